@@ -1,0 +1,18 @@
+// DOS error numbers and the one table that maps host errors onto them.
+#ifndef TABUL_PLATFORM_DOS_ERROR_H_
+#define TABUL_PLATFORM_DOS_ERROR_H_
+
+constexpr int kDosOk = 0;
+constexpr int kDosFileNotFound = 2;
+constexpr int kDosPathNotFound = 3;
+constexpr int kDosTooManyOpenFiles = 4;
+constexpr int kDosAccessDenied = 5;
+constexpr int kDosReadPastEnd = 100;
+constexpr int kDosWriteFailed = 101;
+constexpr int kDosFileNotOpen = 103;
+constexpr int kDosOutOfMemory = 203;
+
+/// The DOS error number for host errno `err`; `fallback` for an errno the table lacks.
+int DosErrorFromErrno(int err, int fallback);
+
+#endif  // TABUL_PLATFORM_DOS_ERROR_H_

@@ -1,0 +1,100 @@
+// The file system with DOS semantics: drives, case-blind names, search, text and record files.
+//
+// Names are DOS paths ("C:\GT\GT.CNF", drive X mapped by TABUL_DRIVE_X) or host paths; "\" and
+// "/" both separate components, and every component is looked up without regard to ASCII case.
+// Every operation returns a DOS error number (dos_error.h): 0 for success.
+#ifndef TABUL_PLATFORM_FILES_H_
+#define TABUL_PLATFORM_FILES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/text.h"
+
+constexpr int kAttrReadOnly = 0x01;
+constexpr int kAttrHidden = 0x02;
+constexpr int kAttrSystem = 0x04;
+constexpr int kAttrVolume = 0x08;
+constexpr int kAttrDirectory = 0x10;
+constexpr int kAttrArchive = 0x20;
+constexpr int kAttrAnyFile = 0x3F;
+
+/// Searches for the first entry, in directory order, that matches `pattern` ("*" and "?" in
+/// the last component only) and that `mask` admits (none of its hidden, system and directory
+/// attributes missing from the mask). On success sets *name to the entry's bare name as the
+/// directory holds it. Fails with 2 when nothing matches, 3 when the folder is not there.
+int FindFirst(std::string_view pattern, int mask, std::string* name);
+
+/// The attributes of the entry `name` (no wildcards), or a negative value when it is not found.
+int FileAttributes(std::string_view name);
+
+constexpr int kFileBufferSize = 16384;
+
+/// A text file open for reading or writing. Lines end at CR LF, lone LF or lone CR on reading;
+/// the physical end or the first 0x1A byte ends the file. Lines are written with CR LF.
+/// Output is buffered; a write error is reported by the write that meets it, at the latest by
+/// TextClose.
+struct TextFile {
+  int fd = -1;
+  bool writing = false;
+  bool atEnd = false;   ///< reading: the end (physical or 0x1A) has been met
+  int error = 0;        ///< writing: a failure not yet reported
+  int start = 0, fill = 0;
+  char buffer[kFileBufferSize];
+};
+
+/// Opens `name` for reading. A folder, FIFO or socket fails with 5; a missing file with 2.
+int TextOpenRead(TextFile* f, std::string_view name);
+/// Creates `name` empty for writing (an existing file, found in any letter case, is emptied).
+/// A read-only entry fails with 5, as does a folder.
+int TextCreate(TextFile* f, std::string_view name);
+/// Opens `name` for appending, after removing the first 0x1A within its last 128 bytes and
+/// everything after it. A read-only entry fails with 5.
+int TextAppend(TextFile* f, std::string_view name);
+/// True when the file is at its end (physical end or 0x1A). Fails with 103 on a file not open
+/// for reading.
+int TextEof(TextFile* f, bool* eof);
+/// Reads the next line: keeps its first `max` characters in buf, sets *length, and moves to the
+/// start of the next line. A read at the end gives an empty line and succeeds.
+int TextReadLine(TextFile* f, char* buf, int max, int* length);
+/// Writes bytes as they are (no line end). Fails with 101 when the host write fails.
+int TextWrite(TextFile* f, std::string_view s);
+/// Writes `s` and CR LF.
+int TextWriteLn(TextFile* f, std::string_view s = {});
+/// Flushes and closes; reports a write failure still pending. Fails with 103 when not open.
+int TextClose(TextFile* f);
+
+/// TextReadLine into a bounded text of its own capacity.
+template <int N>
+int TextReadLine(TextFile* f, Text<N>* line) {
+  int length = 0;
+  int err = TextReadLine(f, line->buf, N, &length);
+  line->len = static_cast<unsigned char>(length);
+  return err;
+}
+
+/// A file of fixed-size records, open for reading only.
+struct RecordFile {
+  int fd = -1;
+  int recordSize = 0;
+  int64_t position = 0;  ///< next record to read
+};
+
+/// Opens `name` for reading with records of `recordSize` bytes. Same failures as TextOpenRead.
+int RecordOpenRead(RecordFile* f, std::string_view name, int recordSize);
+/// Reads the next record into `record`; fails with 100 when fewer than a whole record remain.
+int RecordRead(RecordFile* f, void* record);
+/// The number of whole records in the file (a trailing partial record is not counted).
+int RecordCount(RecordFile* f, int32_t* count);
+/// Closes; fails with 103 when not open.
+int RecordClose(RecordFile* f);
+
+/// Erases file `name`. A read-only entry or a folder fails with 5, a missing one with 2.
+int FileErase(std::string_view name);
+
+/// The host path that `name` stands for, as a lookup resolves it (for messages and tests);
+/// fails like FindFirst.
+int HostPathOf(std::string_view name, std::string* hostPath);
+
+#endif  // TABUL_PLATFORM_FILES_H_

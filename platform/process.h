@@ -1,0 +1,19 @@
+// Ending the process: orderly stops, runtime errors and the I/O check.
+#ifndef TABUL_PLATFORM_PROCESS_H_
+#define TABUL_PLATFORM_PROCESS_H_
+
+/// Ends the run with exit code `code`, after ConsoleShutdown (final screen, screen dump).
+/// Open files are left as they are. Never returns.
+[[noreturn]] void Halt(int code);
+
+/// Writes "Runtime error NNN at LOCATION." at the cursor in the current window and colour,
+/// ends the line, and halts with `code` as exit code. Never returns.
+[[noreturn]] void RunError(int code, const char* location);
+
+/// The I/O check after a strict operation: a non-zero DOS error number stops the run through
+/// RunError; 0 returns.
+inline void IoCheck(int error, const char* location) {
+  if (error != 0) RunError(error, location);
+}
+
+#endif  // TABUL_PLATFORM_PROCESS_H_
