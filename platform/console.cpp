@@ -1,0 +1,159 @@
+#include "platform/console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+ConsoleModel console;
+
+namespace {
+
+constexpr unsigned char kBell = 0x07;
+constexpr unsigned char kInitialAttr = 0x07;
+
+void FillRow(int row, int left, int right, unsigned char attr) {
+  for (int c = left; c <= right; ++c) console.cells[row - 1][c - 1] = ConsoleCell{' ', attr};
+}
+
+void ScrollWindowUp() {
+  ConsoleModel& m = console;
+  TerminalBeforeScroll(m.windowLeft, m.windowTop, m.windowRight, m.windowBottom);
+  for (int r = m.windowTop; r < m.windowBottom; ++r)
+    for (int c = m.windowLeft; c <= m.windowRight; ++c) m.cells[r - 1][c - 1] = m.cells[r][c - 1];
+  FillRow(m.windowBottom, m.windowLeft, m.windowRight, m.attr);
+}
+
+void NextRow() {
+  console.cursorColumn = console.windowLeft;
+  if (console.cursorRow < console.windowBottom)
+    ++console.cursorRow;
+  else
+    ScrollWindowUp();
+}
+
+void AppendHex(unsigned char b, std::string* out) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  out->push_back(kDigits[b >> 4]);
+  out->push_back(kDigits[b & 0x0F]);
+}
+
+}  // namespace
+
+void ConsoleInit(bool render) {
+  TerminalDetach();  // a console started afresh ends any drawing of the one before
+  for (auto& row : console.cells)
+    for (auto& cell : row) cell = ConsoleCell{' ', kInitialAttr};
+  console.cursorRow = 1;
+  console.cursorColumn = 1;
+  console.windowLeft = 1;
+  console.windowTop = 1;
+  console.windowRight = kScreenColumns;
+  console.windowBottom = kScreenRows;
+  console.attr = kInitialAttr;
+  console.normalAttr = kInitialAttr;
+  console.bells = 0;
+  if (render) TerminalAttach();
+}
+
+void ConsoleWindow(int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows) return;
+  if (left > right || top > bottom) return;
+  console.windowLeft = left;
+  console.windowTop = top;
+  console.windowRight = right;
+  console.windowBottom = bottom;
+  console.cursorColumn = left;
+  console.cursorRow = top;
+}
+
+void ConsoleClear() {
+  for (int r = console.windowTop; r <= console.windowBottom; ++r)
+    FillRow(r, console.windowLeft, console.windowRight, console.attr);
+  console.cursorColumn = console.windowLeft;
+  console.cursorRow = console.windowTop;
+}
+
+void ConsoleClearEol() {
+  FillRow(console.cursorRow, console.cursorColumn, console.windowRight, console.attr);
+}
+
+void ConsoleGotoXY(int column, int row) {
+  if (column < 1 || row < 1) return;
+  if (column > console.windowRight - console.windowLeft + 1) return;
+  if (row > console.windowBottom - console.windowTop + 1) return;
+  console.cursorColumn = console.windowLeft + column - 1;
+  console.cursorRow = console.windowTop + row - 1;
+}
+
+int ConsoleWhereX() {
+  return console.cursorColumn - console.windowLeft + 1;
+}
+
+int ConsoleWhereY() {
+  return console.cursorRow - console.windowTop + 1;
+}
+
+void ConsoleTextColor(int colour) {
+  console.attr = static_cast<unsigned char>((console.attr & 0x70) | (colour & 0x0F));
+}
+
+void ConsoleNormVideo() {
+  console.attr = console.normalAttr;
+}
+
+void ConsoleWrite(std::string_view text) {
+  for (char ch : text) {
+    unsigned char b = static_cast<unsigned char>(ch);
+    if (b == kBell) {
+      ++console.bells;
+      TerminalBell();
+      continue;
+    }
+    console.cells[console.cursorRow - 1][console.cursorColumn - 1] = ConsoleCell{b, console.attr};
+    if (console.cursorColumn < console.windowRight)
+      ++console.cursorColumn;
+    else
+      NextRow();
+  }
+}
+
+void ConsoleWriteLn(std::string_view text) {
+  ConsoleWrite(text);
+  NextRow();
+  // A line end is a natural moment for the terminal to catch up with the model.
+  ConsoleFlush();
+}
+
+bool ConsoleWriteDump(const char* path) {
+  std::string out;
+  out.reserve(kScreenRows * (kScreenColumns * 3 + 2) + 80);
+  for (const auto& row : console.cells) {
+    for (const auto& cell : row) out.push_back(static_cast<char>(cell.ch));
+    out.push_back('\n');
+  }
+  for (const auto& row : console.cells) {
+    for (const auto& cell : row) AppendHex(cell.attr, &out);
+    out.push_back('\n');
+  }
+  out += "cursor " + std::to_string(console.cursorRow) + ' ' +
+         std::to_string(console.cursorColumn) + '\n';
+  out += "window " + std::to_string(console.windowLeft) + ' ' + std::to_string(console.windowTop) +
+         ' ' + std::to_string(console.windowRight) + ' ' + std::to_string(console.windowBottom) +
+         '\n';
+  out += "attribute ";
+  AppendHex(console.attr, &out);
+  out += '\n';
+  out += "bells " + std::to_string(console.bells) + '\n';
+
+  std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
+  if (!f) return false;
+  bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  bool closed = std::fclose(f) == 0;
+  return written && closed;
+}
+
+void ConsoleShutdown() {
+  TerminalDetach();
+  const char* path = std::getenv("TABUL_SCREEN_DUMP");
+  if (path && *path) ConsoleWriteDump(path);
+}

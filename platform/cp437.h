@@ -1,0 +1,14 @@
+// Code page 437 glyphs as Unicode, for drawing PC screen bytes on a UTF-8 terminal.
+#ifndef TABUL_PLATFORM_CP437_H_
+#define TABUL_PLATFORM_CP437_H_
+
+#include <string>
+
+/// The Unicode code point of the glyph the PC shows for byte `c`; 0x00 shows as a space.
+/// Never a control character.
+char32_t Cp437CodePoint(unsigned char c);
+
+/// Appends the UTF-8 form of the glyph of byte `c` to `out`.
+void AppendCp437Utf8(unsigned char c, std::string* out);
+
+#endif  // TABUL_PLATFORM_CP437_H_

@@ -1,0 +1,24 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/process.h"
+
+void Halt(int code) {
+  ConsoleShutdown();
+  std::exit(code);
+}
+
+void RunError(int code, const char* location) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", code);
+  std::string line = "Runtime error ";
+  line += number;
+  line += " at ";
+  line += location ? location : "";
+  line += '.';
+  ConsoleWrite(line);
+  ConsoleWriteLn();
+  Halt(code);
+}
