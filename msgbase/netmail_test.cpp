@@ -1,0 +1,68 @@
+#include "msgbase/netmail.h"
+
+#include "msgbase/test_fixture.h"
+
+namespace {
+
+using NetmailTest = InstallationTest;
+
+TEST_F(NetmailTest, NetmailLineGivesDirectoryAndName) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string directory;
+    std::string name;
+  };
+  const std::string longDirectory(300, 'A');
+  const Case cases[] = {
+      {"empty file", "", "", "Netmail"},
+      {"no netmail line", "C:\\ECHO One\r\nab\r\n", "", "Netmail"},
+      {"first of several", "ab~C:\\NET\r\nxy~D:\\OTHER Second\r\n", "C:\\NET", "Netmail"},
+      {"tilde first, second, fourth", "~b C:\\X\r\na~b\r\nabc~\r\n12~C:\\N\r\n", "C:\\N",
+       "Netmail"},
+      {"short lines skipped", "~\r\nab\r\n~~\r\nxx~C:\\M Net\r\n", "C:\\M", "Net"},
+      {"only the three characters", "ab~\r\n", "", "Netmail"},
+      {"one space and a name", "..~C:\\NET Netmail Area\r\n", "C:\\NET", "Netmail Area"},
+      {"several spaces", "..~C:\\NET    Inbound  mail  \r\n", "C:\\NET", "Inbound  mail  "},
+      {"spaces only", "..~C:\\NET   \r\n", "C:\\NET", ""},
+      {"space right after the tilde", "..~  Some Name\r\n", "", "Some Name"},
+      {"last line without line end", "x\r\n..~C:\\LAST Final", "C:\\LAST", "Final"},
+      {"lone LF lines", "a\n..~C:\\LF Lf\n", "C:\\LF", "Lf"},
+      {"end-of-file character", "ab\x1a..~C:\\HIDDEN\r\n", "", "Netmail"},
+      {"line beyond 255 characters", "..~" + longDirectory + " Name\r\n..~C:\\NEXT\r\n",
+       std::string(252, 'A'), "Netmail"},
+      {"rest of a long line skipped",
+       "xx" + std::string(253, 'A') + "..~C:\\WRONG\r\n..~C:\\NET\r\n", "C:\\NET", "Netmail"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(root + "/gtmdir.bbs", c.file);
+    areaName = "left over";
+    Text<255> result("left over");
+    FindNetmailPath(&result);
+    EXPECT_EQ(result, c.directory);
+    EXPECT_EQ(areaName, c.name);
+  }
+}
+
+TEST_F(NetmailTest, FileThatCannotBeOpenedIsAFileError) {
+  std::string dump = root + "/screen.dump";
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder" : "missing");
+    std::filesystem::remove_all(root + "/gtmdir.bbs");
+    std::filesystem::remove(root + "/tabul.err");
+    if (folder) std::filesystem::create_directory(root + "/gtmdir.bbs");
+    EXPECT_EXIT(
+        {
+          setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
+          Text<255> result;
+          FindNetmailPath(&result);
+        },
+        testing::ExitedWithCode(1), "");
+    const std::string entry = "Error:  File error:  " + root + "\\gtmdir.bbs";
+    EXPECT_EQ(ReadBytes(root + "/tabul.err"), "\r\n" + entry + "\r\n");
+    EXPECT_EQ(DumpRow(dump, 2), Padded(entry));
+  }
+}
+
+}  // namespace

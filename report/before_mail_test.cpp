@@ -1,0 +1,120 @@
+#include "report/before_mail.h"
+
+#include <cstring>
+
+#include "msgbase/test_fixture.h"
+
+namespace {
+
+const std::string kHeader = "High# Description" + std::string(46, ' ') + "TaBuL BeforeMail";
+const std::string kTildes = "~~~~~ ~~~~~~~~~~~";
+const std::string kStatus = std::string(21, '\xB1') + kBanner + std::string(18, '\xB1') + " ";
+
+class BeforeMailTest : public InstallationTest {
+ protected:
+  void AddArea(const std::string& folder, const std::string& name, int16_t high) {
+    ListArea(Area(folder, high, ""), name);
+  }
+  void SetNetmail(const std::string& line) {
+    WriteBytes(root + "/gtmdir.bbs", "x\r\n" + line + "\r\n");
+  }
+  /// The run in the window that start-up leaves.
+  void Run() {
+    ConsoleInit(false);
+    ConsoleWindow(1, 3, 80, 24);
+    ConsoleTextColor(14);
+    RunBeforeMail();
+  }
+};
+
+TEST_F(BeforeMailTest, ScreenOfANetmailAreaAlone) {
+  EXPECT_EQ(std::strlen(kBanner), 40u);
+  EXPECT_EQ(kBanner[0], ' ');
+  EXPECT_EQ(kBanner[39], ' ');
+  EXPECT_NE(std::string(kBanner).find("TaBuL"), std::string::npos);
+  std::string net = Area("NET", 5, "");
+  SetNetmail("..~" + net + " Matrix");
+  Run();
+  EXPECT_EQ(kHeader.size(), 79u);
+  EXPECT_EQ(ScreenRow(1), Padded(kHeader));
+  EXPECT_EQ(ScreenRow(1).substr(63, 16), "TaBuL BeforeMail");
+  EXPECT_EQ(ScreenRow(2), Padded(kTildes));
+  EXPECT_EQ(ScreenRow(3), Padded("    4 Matrix"));
+  EXPECT_EQ(ScreenRow(4), Padded(""));
+  EXPECT_EQ(ScreenRow(25), kStatus);
+  EXPECT_EQ(ScreenRow(25).substr(21, 40), kBanner);
+  for (int c = 0; c < 79; ++c) {
+    EXPECT_EQ(console.cells[0][c].attr & 0x0F, 11) << c;
+    EXPECT_EQ(console.cells[24][c].attr & 0x0F, 11) << c;
+  }
+  EXPECT_EQ(console.cells[2][0].attr & 0x0F, 14);
+  EXPECT_EQ(Entries(net), (std::vector<std::string>{"5.HMN", "MESSAGE.CTL"}));
+  EXPECT_EQ(console.windowTop, 3);
+  EXPECT_EQ(console.windowBottom, 24);
+  EXPECT_EQ(console.attr & 0x0F, 14);
+}
+
+TEST_F(BeforeMailTest, EveryAreaInListOrderThenNetmail) {
+  AddArea("A1", "First", 10);
+  AddArea("A2", "Quiet", 1);
+  AddArea("A3", "Empty", 0);
+  AddArea("A4", "Last", 2);
+  WriteBytes(root + "/A1/3.HMN", "");
+  WriteBytes(root + "/A1/8.HMN", "");
+  std::string net = Area("NET", 700, "650.HMN");
+  SetNetmail("..~" + net);
+  Run();
+  EXPECT_EQ(ScreenRow(3), Padded("    9 First"));
+  EXPECT_EQ(ScreenRow(4), Padded("    1 Last"));
+  EXPECT_EQ(ScreenRow(5), Padded("  699 Netmail"));
+  EXPECT_EQ(ScreenRow(6), Padded(""));
+  const std::pair<const char*, const char*> markers[] = {
+      {"A1", "10.HMN"}, {"A2", "1.HMN"}, {"A3", "0.HMN"}, {"A4", "2.HMN"}, {"NET", "700.HMN"}};
+  for (const auto& [folder, marker] : markers)
+    EXPECT_EQ(Entries(root + "/" + folder), (std::vector<std::string>{marker, "MESSAGE.CTL"}))
+        << folder;
+}
+
+TEST_F(BeforeMailTest, ManyAreasScrollOnlyTheirRegion) {
+  for (int i = 0; i < 30; ++i) AddArea("A" + std::to_string(i), "Area " + std::to_string(i), 10);
+  SetNetmail("..~" + Area("NET", 3, ""));
+  Run();
+  EXPECT_EQ(ScreenRow(1), Padded(kHeader));
+  EXPECT_EQ(ScreenRow(2), Padded(kTildes));
+  EXPECT_EQ(ScreenRow(25), kStatus);
+  EXPECT_EQ(ScreenRow(22), Padded("    9 Area 29"));
+  EXPECT_EQ(ScreenRow(23), Padded("    2 Netmail"));
+  EXPECT_EQ(ScreenRow(24), Padded(""));
+}
+
+TEST_F(BeforeMailTest, NetmailDirectoryCutTo128Characters) {
+  std::string folder = std::string(128 - root.size() - 1, 'N');
+  std::string net = Area(folder, 4, "");
+  ASSERT_EQ(net.size(), 128u);
+  SetNetmail("..~" + net + "EXTRA");
+  Run();
+  EXPECT_EQ(Entries(net), (std::vector<std::string>{"4.HMN", "MESSAGE.CTL"}));
+  EXPECT_EQ(messagePath, net);
+}
+
+TEST_F(BeforeMailTest, WithoutNetmailLineTheRunStopsAfterTheEchomailAreas) {
+  AddArea("A1", "First", 10);
+  AddArea("A2", "Second", 20);
+  SetNetmail("no netmail");
+  std::string dump = root + "/screen.dump";
+  EXPECT_EXIT(
+      {
+        setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
+        Run();
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(std::filesystem::exists(root + "/A1/10.HMN"));
+  EXPECT_TRUE(std::filesystem::exists(root + "/A2/20.HMN"));
+  EXPECT_EQ(DumpRow(dump, 5), Padded(""));
+  EXPECT_EQ(DumpRow(dump, 6), Padded("Error:  Invalid message path:  "));
+  EXPECT_EQ(DumpRow(dump, 7), Padded("Invalid message path:  "));
+  EXPECT_NE(DumpTail(dump).find("bells 2\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes(root + "/tabul.err"), "\r\nError:  \aInvalid message path:  \r\n");
+}
+
+}  // namespace
