@@ -30,7 +30,8 @@ extern ConsoleModel console;
 
 /// Resets the model: every cell a space in 0x07, cursor at row 1 column 1, the window the whole
 /// screen, normal attribute 0x07. With `render` true and a controlling terminal (/dev/tty opens
-/// for writing), the model is drawn there from now on; otherwise nothing is drawn.
+/// for writing), the model is drawn there from now on; otherwise nothing is drawn. A drawing
+/// started by an earlier call ends first.
 void ConsoleInit(bool render);
 
 /// Sets the window in screen coordinates and puts the cursor on its top-left corner.

@@ -31,6 +31,22 @@ void AppendSgr(unsigned char attr, std::string* out) {
   *out += buf;
 }
 
+// Over a short run of unchanged plain characters in the current colours, sending them again
+// is cheaper than moving the cursor past them.
+bool RedrawGap(const ConsoleModel& model, const TerminalView& view, int row, int column,
+               std::string* out) {
+  constexpr int kWorthMoving = 4;
+  int from = view.cursorColumn;
+  if (view.cursorRow != row || from < 1 || from >= column || column - from > kWorthMoving)
+    return false;
+  for (int c = from; c < column; ++c) {
+    const ConsoleCell& cell = model.cells[row - 1][c - 1];
+    if (cell.attr != view.attr || cell.ch < 0x20 || cell.ch > 0x7E) return false;
+  }
+  for (int c = from; c < column; ++c) AppendCp437Utf8(model.cells[row - 1][c - 1].ch, out);
+  return true;
+}
+
 }  // namespace
 
 void TerminalViewInit(TerminalView* view, int rows, int columns) {
@@ -57,7 +73,9 @@ void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::str
       ConsoleCell& shown = view->shown[r - 1][c - 1];
       bool& known = view->known[r - 1][c - 1];
       if (known && shown.ch == cell.ch && shown.attr == cell.attr) continue;
-      if (view->cursorRow != r || view->cursorColumn != c) AppendCursorTo(r, c, out);
+      if (view->cursorRow != r || view->cursorColumn != c) {
+        if (!RedrawGap(model, *view, r, c, out)) AppendCursorTo(r, c, out);
+      }
       if (view->attr != cell.attr) {
         AppendSgr(cell.attr, out);
         view->attr = cell.attr;

@@ -581,6 +581,15 @@ TEST(TerminalDrawTest, DrawsOnlyWhatChanged) {
   ConsoleWrite("ok");
   TerminalDrawChanges(console, &view, &out);
   EXPECT_EQ(out, "\x1b[3;10Hok");
+
+  // A short gap of unchanged plain cells is sent again rather than skipped with a move.
+  out.clear();
+  ConsoleGotoXY(14, 3);
+  ConsoleWrite("X");
+  ConsoleGotoXY(30, 3);
+  ConsoleWrite("Y");
+  TerminalDrawChanges(console, &view, &out);
+  EXPECT_EQ(out, "  X\x1b[3;30HY");
 }
 
 TEST(TerminalDrawTest, DataBytesReachTheTerminalOnlyAsGlyphs) {
