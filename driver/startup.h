@@ -19,7 +19,7 @@ extern Text<255> controlFileName;  ///< "\MESSAGE.CTL" or "\GTMESSAG.CTL"
 extern Text<255> bulletinBase;     ///< bulletin name without extension
 extern Text<255> plainBulletinName;
 extern Text<255> colourBulletinName;
-extern Text<255> workName;  ///< scratch file name, built just before each use
+extern Text<255> workName;     ///< scratch file name, built just before each use
 extern Text<255> messagePath;  ///< directory of the area being processed
 extern Text<255> areaName;     ///< display name of the area being processed
 extern uint16_t startYear, startMonth, startDay, startHour, startMinute;
@@ -33,5 +33,8 @@ extern MemoryMark memoryMark;  ///< recorded by the driver before Startup
 void Startup();
 /// Full-screen window, cursor to row 25 column 1, clear that row, normal attribute.
 void RestoreScreen();
+/// Names both bulletins from params[4]: bulletinBase is params[4] cut at its first ".", or
+/// "TaBuL" when that leaves nothing; the colour bulletin adds ".CBS". Opens no file.
+void NameBulletins();
 
 #endif  // TABUL_DRIVER_STARTUP_H_

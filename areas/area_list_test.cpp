@@ -1,0 +1,132 @@
+#include "areas/area_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/file_checks.h"
+#include "driver/startup.h"
+#include "driver/test_dump.h"
+#include "platform/console.h"
+#include "platform/memory.h"
+
+namespace {
+
+class LoadAreaListTest : public GtHomeTest {
+ protected:
+  void SetUp() override {
+    GtHomeTest::SetUp();
+    params[3] = "ROUTING.BBS";
+    sectionFound = false;
+    areaListHead = nullptr;
+    mark = MemoryMarkNow();
+  }
+  void TearDown() override { MemoryRelease(mark); }
+
+  std::vector<std::string> LoadedLines() {
+    std::vector<std::string> lines;
+    for (AreaRecord* r = areaListHead->next; r; r = r->next) lines.push_back(r->line.str());
+    return lines;
+  }
+  static int32_t RecordCost() {
+    return (static_cast<int32_t>(sizeof(AreaRecord)) + kArenaGrain - 1) / kArenaGrain * kArenaGrain;
+  }
+
+  std::string routing = tmp / "Routing.bbs";
+  MemoryMark mark;
+};
+
+TEST_F(LoadAreaListTest, TakesTheLinesBetweenHeadingAndEnd) {
+  const std::string longLine(100, 'L');
+  struct Case {
+    std::string file;
+    std::vector<std::string> areas;
+  } cases[] = {
+      {"; routing\r\nMESSAGE DISTRIBUTION\r\nA 1\r\nB 2\r\nEND\r\nnever read\r\n", {"A 1", "B 2"}},
+      {"Message Distribution\r\nA\r\nend\r\n", {"A"}},
+      {"message distribution\nEND \n END\n\n; comment\nMESSAGE DISTRIBUTION\nEnd\nlater",
+       {"END ", " END", "", "; comment", "MESSAGE DISTRIBUTION"}},
+      {" MESSAGE DISTRIBUTION\r\nMESSAGE DISTRIBUTION \r\nMESSAGE  DISTRIBUTION\r\nA\r\n", {}},
+      {"[MESSAGE DISTRIBUTION]\r\nA\r\n", {}},
+      {"x\r\nMESSAGE DISTRIBUTION", {}},
+      {"MESSAGE DISTRIBUTION\r\nEND\r\nA\r\n", {}},
+      {"", {}},
+      {"MESSAGE DISTRIBUTION\r\nA\r\nB", {"A", "B"}},
+      {"MESSAGE DISTRIBUTION\r\nA\r\n\x1A"
+       "B\r\n",
+       {"A"}},
+      {"MESSAGE DISTRIBUTION\r\n" + longLine + "\r\nnext\r\n", {longLine.substr(0, 80), "next"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    WriteHostFile(routing, c.file);
+    LoadAreaList();
+    ASSERT_NE(areaListHead, nullptr);
+    EXPECT_EQ(LoadedLines(), c.areas) << c.file;
+    AreaRecord* last = areaListHead;
+    while (last->next) last = last->next;
+    EXPECT_EQ(currentArea, last);
+    EXPECT_TRUE(areaListHead->line.empty() && areaListHead->path.empty());
+    TearDown();
+  }
+}
+
+TEST_F(LoadAreaListTest, ShowsTheMemoryLeftAfterEachRecord) {
+  WriteHostFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\nC\r\nEND\r\n");
+  const int32_t before = MemoryAvailable();
+  LoadAreaList();
+  const int32_t cost = RecordCost();
+  EXPECT_EQ(memAtStart, before);
+  const std::vector<std::string> expected = {
+      std::to_string(before) + " bytes available at start.",
+      "",
+      "Loading MESSAGE DISTRIBUTION Section....",
+      "  " + std::to_string(before - 2 * cost) + " bytes available",
+      "  " + std::to_string(before - 3 * cost) + " bytes available",
+      "  " + std::to_string(before - 4 * cost) + " bytes available",
+      std::to_string(before - 4 * cost) + " bytes available after loading.",
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(ScreenRow(3 + static_cast<int>(i)), expected[i]) << i;
+  EXPECT_EQ(console.cursorRow, 10);
+  MemoryRelease(mark);
+  EXPECT_EQ(MemoryAvailable(), memAtStart);
+}
+
+TEST_F(LoadAreaListTest, MissingRoutingFileStopsAfterTheLoadingLines) {
+  EXPECT_STOP_WITH_DUMP(1, dumpPath, LoadAreaList());
+  ScreenDump d = LoadScreenDump(dumpPath);
+  ASSERT_TRUE(d.loaded);
+  EXPECT_EQ(d.Row(5), "Loading MESSAGE DISTRIBUTION Section....");
+  EXPECT_EQ(d.Row(6), "SYSOP:  File NOT found:  " + tmp.path + "\\ROUTING.BBS");
+  EXPECT_EQ(d.bells, 1);
+}
+
+TEST_F(LoadAreaListTest, RoutingFileThatCannotBeOpenedIsLogged) {
+  std::filesystem::create_directory(routing);
+  EXPECT_STOP_WITH_DUMP(1, dumpPath, LoadAreaList());
+  const std::string entry = "Error:  File error:  " + tmp.path + "\\ROUTING.BBS";
+  EXPECT_EQ(ReadHostFile(tmp / "tabul.err"), "\r\n" + entry + "\r\n");
+  ScreenDump d = LoadScreenDump(dumpPath);
+  ASSERT_TRUE(d.loaded);
+  EXPECT_EQ(d.Row(7), entry);
+  EXPECT_EQ(d.bells, 0);
+}
+
+TEST_F(LoadAreaListTest, NoMemoryForARecordIsRuntimeError203) {
+  WriteHostFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\n");
+  // Room for the sentinel and one area only.
+  EXPECT_STOP_WITH_DUMP(203, dumpPath, {
+    MemoryAllocate(MemoryAvailable() - 2 * RecordCost(), "test");
+    LoadAreaList();
+  });
+  ScreenDump d = LoadScreenDump(dumpPath);
+  ASSERT_TRUE(d.loaded);
+  EXPECT_EQ(d.Row(6), "  0 bytes available");
+  EXPECT_EQ(d.Row(7), "Runtime error 203 at LoadAreaList.");
+  EXPECT_FALSE(std::filesystem::exists(tmp / "tabul.err"));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "driver/file_checks.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "driver/startup.h"
+#include "driver/test_dump.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace {
+
+class FileChecks : public GtHomeTest {
+ protected:
+  void SetUp() override {
+    GtHomeTest::SetUp();
+    pendingFileError = 0;
+  }
+  std::string LogPath() const { return tmp / "tabul.err"; }
+  // A lenient open of a file that is not there, checked at once: the run must stop.
+  void ExpectFailedOpenStops(const std::string& name) {
+    EXPECT_STOP_WITH_DUMP(1, dumpPath, {
+      TextFile f;
+      pendingFileError = TextOpenRead(&f, name);
+      CheckFileError(name);
+    });
+  }
+};
+
+TEST_F(FileChecks, FileExistsFindsEveryKindOfEntry) {
+  std::filesystem::create_directory(tmp / "FOLDER");
+  WriteHostFile(tmp / ".hidden", "");
+  WriteHostFile(tmp / "readonly.txt", "x");
+  chmod((tmp / "readonly.txt").c_str(), 0444);
+  std::filesystem::create_directory(tmp / "MSG");
+  WriteHostFile(tmp / "MSG/123.HMN", "");
+  struct Case {
+    std::string name;
+    bool exists;
+  } cases[] = {
+      {tmp / "FOLDER", true},       {tmp / "folder", true},    {tmp / ".hidden", true},
+      {tmp / "readonly.txt", true}, {tmp / "MSG/*.HMN", true}, {tmp / "MSG\\*.hmn", true},
+      {tmp / "MSG/*.CTL", false},   {tmp / "missing", false},  {tmp / "missing/x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+}
+
+TEST_F(FileChecks, ResolveFirstMatchGivesTheBareName) {
+  std::filesystem::create_directory(tmp / "MSG");
+  WriteHostFile(tmp / "MSG/123.HMN", "");
+  Text<255> name(tmp / "MSG\\*.HMN");
+  ResolveFirstMatch(&name);
+  EXPECT_EQ(name.str(), "123.HMN");
+}
+
+TEST_F(FileChecks, MissingFileStopsWithTheSysopLine) {
+  std::filesystem::create_directory(tmp / "MSG");
+  const std::string pattern = tmp / "MSG\\*.HMN";
+  for (bool throughResolve : {false, true}) {
+    ConsoleTextColor(14);
+    EXPECT_STOP_WITH_DUMP(1, dumpPath, {
+      Text<255> name(pattern);
+      if (throughResolve) ResolveFirstMatch(&name);
+      FatalMissingFile(name);
+    });
+    ScreenDump d = LoadScreenDump(dumpPath);
+    ASSERT_TRUE(d.loaded);
+    EXPECT_EQ(d.Row(3), "SYSOP:  File NOT found:  " + pattern);
+    EXPECT_EQ(d.Attr(3, 1), 0x0E) << "the colour current at the call";
+    EXPECT_EQ(d.bells, 1);
+    EXPECT_EQ(d.cursorRow, 4);
+    EXPECT_EQ(d.attribute, 0x0E) << "the normal attribute is not restored";
+    EXPECT_EQ(d.windowTop, 3);
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+  }
+}
+
+TEST_F(FileChecks, FailedLenientOperationIsLoggedAndShown) {
+  const std::string name = tmp / "MSG\\1\\5.HMN";
+  ExpectFailedOpenStops(name);
+  const std::string entry = "Error:  File error:  " + name;
+  EXPECT_EQ(ReadHostFile(LogPath()), "\r\n" + entry + "\r\n");
+  ScreenDump d = LoadScreenDump(dumpPath);
+  ASSERT_TRUE(d.loaded);
+  EXPECT_EQ(d.Row(3), "");
+  EXPECT_EQ(d.Row(4), entry);
+  EXPECT_EQ(d.cursorRow, 5);
+  EXPECT_EQ(d.bells, 0);
+}
+
+TEST_F(FileChecks, LogKeepsEntriesOldestFirst) {
+  ExpectFailedOpenStops(tmp / "first");
+  ExpectFailedOpenStops(tmp / "second");
+  EXPECT_EQ(ReadHostFile(LogPath()), "\r\nError:  File error:  " + (tmp / "first") +
+                                         "\r\n\r\nError:  File error:  " + (tmp / "second") +
+                                         "\r\n");
+}
+
+TEST_F(FileChecks, EntryReplacesTheEndOfFileCharacter) {
+  WriteHostFile(LogPath(), "\r\nError:  old\r\n\x1A");
+  LogError("new");
+  EXPECT_EQ(ReadHostFile(LogPath()), "\r\nError:  old\r\n\r\nError:  new\r\n");
+}
+
+TEST_F(FileChecks, LongMessagesAreCut) {
+  ExpectFailedOpenStops(tmp / std::string(300, 'x'));
+  std::string full = "File error:  " + (tmp / std::string(300, 'x'));
+  EXPECT_EQ(ReadHostFile(LogPath()), "\r\nError:  " + full.substr(0, 255) + "\r\n");
+}
+
+TEST_F(FileChecks, CheckFileErrorAfterSuccessDoesNothing) {
+  WriteHostFile(tmp / "present", "x");
+  TextFile f;
+  pendingFileError = TextOpenRead(&f, tmp / "present");
+  ConsoleModel before = console;
+  CheckFileError(tmp / "present");
+  TextClose(&f);
+  EXPECT_EQ(pendingFileError, 0);
+  EXPECT_TRUE(SameScreen(before, console));
+  EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(FileChecks, UnwritableLogWritesNothingAnywhere) {
+  std::filesystem::create_directory(LogPath());  // a folder in the log's place
+  ConsoleModel before = console;
+  LogError("lost");
+  EXPECT_TRUE(SameScreen(before, console));
+  ExpectFailedOpenStops(tmp / "missing");  // the stop itself still happens
+  ScreenDump d = LoadScreenDump(dumpPath);
+  ASSERT_TRUE(d.loaded);
+  EXPECT_EQ(d.Row(3), "");
+  EXPECT_EQ(d.cursorRow, 3);
+}
+
+}  // namespace
