@@ -14,7 +14,8 @@ std::string EnvironmentGet(std::string_view name);
 std::string ProgramPath();
 /// How many arguments the command tail holds.
 int ParamCount();
-/// Argument `index` (from 1) of the command tail; empty beyond ParamCount().
+/// Argument `index` (from 1) of the command tail; empty beyond ParamCount(). Index 0 gives
+/// ProgramPath().
 std::string ParamStr(int index);
 
 #endif  // TABUL_PLATFORM_ENVIRONMENT_H_

@@ -47,7 +47,8 @@ struct TextFile {
 /// Opens `name` for reading. A folder, FIFO or socket fails with 5; a missing file with 2.
 int TextOpenRead(TextFile* f, std::string_view name);
 /// Creates `name` empty for writing (an existing file, found in any letter case, is emptied).
-/// A read-only entry fails with 5, as does a folder.
+/// A read-only entry fails with 5, as does a folder; a new name holding "*" or "?", or none at
+/// all (a path ending in a separator), fails with 3.
 int TextCreate(TextFile* f, std::string_view name);
 /// Opens `name` for appending, after removing the first 0x1A within its last 128 bytes and
 /// everything after it. A read-only entry fails with 5.
@@ -81,9 +82,11 @@ struct RecordFile {
   int64_t position = 0;  ///< next record to read
 };
 
-/// Opens `name` for reading with records of `recordSize` bytes. Same failures as TextOpenRead.
+/// Opens `name` for reading with records of `recordSize` bytes. Same failures as TextOpenRead;
+/// a `recordSize` below 1 fails with 5.
 int RecordOpenRead(RecordFile* f, std::string_view name, int recordSize);
-/// Reads the next record into `record`; fails with 100 when fewer than a whole record remain.
+/// Reads the next record into `record`; fails with 100 when fewer than a whole record remain
+/// (the position stays; `record` may then hold part of the bytes).
 int RecordRead(RecordFile* f, void* record);
 /// The number of whole records in the file (a trailing partial record is not counted).
 int RecordCount(RecordFile* f, int32_t* count);
@@ -93,8 +96,9 @@ int RecordClose(RecordFile* f);
 /// Erases file `name`. A read-only entry or a folder fails with 5, a missing one with 2.
 int FileErase(std::string_view name);
 
-/// The host path that `name` stands for, as a lookup resolves it (for messages and tests);
-/// fails like FindFirst.
+/// The host path that `name` stands for, as a lookup resolves it (for messages and tests): for
+/// a missing last component, the folder found joined with the name as written. Fails like
+/// FindFirst.
 int HostPathOf(std::string_view name, std::string* hostPath);
 
 #endif  // TABUL_PLATFORM_FILES_H_

@@ -13,14 +13,15 @@ struct MemoryMark {
   int32_t used;
 };
 
-/// Takes `bytes` from the arena, zero-filled. When they do not fit, ends the run with
-/// runtime error 203 at `location`; never returns null.
+/// Takes `bytes` from the arena, zero-filled. When they do not fit (or `bytes` is negative),
+/// ends the run with runtime error 203 at `location`; never returns null.
 void* MemoryAllocate(int32_t bytes, const char* location);
 /// Bytes still available in the arena.
 int32_t MemoryAvailable();
 /// The arena's current state, to return to later.
 MemoryMark MemoryMarkNow();
-/// Gives back everything allocated since `mark`.
+/// Gives back everything allocated since `mark`. A mark beyond the present state (taken
+/// after an older mark that the arena has since returned to) is ignored.
 void MemoryRelease(MemoryMark mark);
 
 #endif  // TABUL_PLATFORM_MEMORY_H_

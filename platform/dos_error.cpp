@@ -1,0 +1,30 @@
+#include "platform/dos_error.h"
+
+#include <cerrno>
+
+namespace {
+
+struct ErrnoMapping {
+  int err;
+  int dos;
+};
+
+// The nearest DOS meaning of each host error the file layer can meet.
+constexpr ErrnoMapping kErrnoTable[] = {
+    {ENOENT, kDosFileNotFound},     {ENOTDIR, kDosPathNotFound}, {ENAMETOOLONG, kDosPathNotFound},
+    {ELOOP, kDosPathNotFound},      {ENODEV, kDosPathNotFound},  {EMFILE, kDosTooManyOpenFiles},
+    {ENFILE, kDosTooManyOpenFiles}, {EACCES, kDosAccessDenied},  {EPERM, kDosAccessDenied},
+    {EROFS, kDosAccessDenied},      {EISDIR, kDosAccessDenied},  {ETXTBSY, kDosAccessDenied},
+    {EBUSY, kDosAccessDenied},      {EEXIST, kDosAccessDenied},  {ENOTEMPTY, kDosAccessDenied},
+    {ENXIO, kDosAccessDenied},  // a FIFO without reader, a socket
+    {EAGAIN, kDosAccessDenied},     {ENOSPC, kDosWriteFailed},   {EDQUOT, kDosWriteFailed},
+    {EFBIG, kDosWriteFailed},       {EIO, kDosWriteFailed},      {EBADF, kDosFileNotOpen},
+};
+
+}  // namespace
+
+int DosErrorFromErrno(int err, int fallback) {
+  for (const ErrnoMapping& m : kErrnoTable)
+    if (m.err == err) return m.dos;
+  return fallback;
+}

@@ -1,0 +1,631 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/dir_cache.h"
+#include "platform/dos_error.h"
+#include "platform/host_path.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tabul_files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    setenv("TABUL_DRIVE_X", root_.c_str(), 1);
+    DirCacheClear();
+  }
+  void TearDown() override {
+    unsetenv("TABUL_DRIVE_X");
+    DirCacheClear();
+    std::filesystem::remove_all(root_);
+  }
+
+  std::string Host(const std::string& rel) const { return root_ + "/" + rel; }
+  void Put(const std::string& rel, std::string_view content) const {
+    std::ofstream out(Host(rel), std::ios::binary);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    ASSERT_TRUE(out.good()) << rel;
+  }
+  void Folder(const std::string& rel) const { ASSERT_EQ(mkdir(Host(rel).c_str(), 0755), 0) << rel; }
+  void ReadOnly(const std::string& rel) const { ASSERT_EQ(chmod(Host(rel).c_str(), 0444), 0); }
+  std::string Content(const std::string& rel) const {
+    std::ifstream in(Host(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The folder's entries, sorted.
+  std::vector<std::string> Entries(const std::string& rel) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Host(rel)))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Backdates a folder so that its listing may be cached.
+  void Age(const std::string& rel) const {
+    timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Host(rel).c_str(), old, 0), 0);
+  }
+
+  std::string root_;
+};
+
+std::string Found(std::string_view pattern, int mask, int* err = nullptr) {
+  std::string name;
+  int e = FindFirst(pattern, mask, &name);
+  if (err) *err = e;
+  return e == 0 ? name : "";
+}
+
+int CreateEmpty(std::string_view name) {
+  TextFile f;
+  int err = TextCreate(&f, name);
+  if (err) return err;
+  return TextClose(&f);
+}
+
+int OpenRead(std::string_view name) {
+  TextFile f;
+  int err = TextOpenRead(&f, name);
+  if (err == 0) TextClose(&f);
+  return err;
+}
+
+int Append(std::string_view name, std::string_view line) {
+  TextFile f;
+  int err = TextAppend(&f, name);
+  if (err) return err;
+  err = TextWriteLn(&f, line);
+  int closeErr = TextClose(&f);
+  return err ? err : closeErr;
+}
+
+// Reads every line until TextEof, then checks that a read at the end is empty and succeeds.
+std::vector<std::string> ReadLines(std::string_view name, int max) {
+  std::vector<std::string> lines;
+  TextFile f;
+  EXPECT_EQ(TextOpenRead(&f, name), 0);
+  std::vector<char> buf(static_cast<std::size_t>(max) + 1);
+  bool eof = false;
+  while (TextEof(&f, &eof) == 0 && !eof) {
+    int length = -1;
+    EXPECT_EQ(TextReadLine(&f, buf.data(), max, &length), 0);
+    lines.emplace_back(buf.data(), static_cast<std::size_t>(length));
+    if (lines.size() > 100) break;
+  }
+  int length = -1;
+  EXPECT_EQ(TextReadLine(&f, buf.data(), max, &length), 0);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(TextClose(&f), 0);
+  return lines;
+}
+
+TEST_F(FilesTest, AttributesAndSearchMasks) {
+  Put("plain.txt", "p");
+  Put("ro.txt", "r");
+  ReadOnly("ro.txt");
+  Put(".hid", "h");
+  ASSERT_EQ(mkfifo(Host("fifo").c_str(), 0644), 0);
+  Folder("sub");
+  Folder(".hsub");
+  ASSERT_EQ(symlink("plain.txt", Host("link").c_str()), 0);
+  ASSERT_EQ(symlink("sub", Host("dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", Host("dangling").c_str()), 0);
+
+  struct {
+    const char* name;
+    int attributes;
+  } const attributeCases[] = {
+      {"plain.txt", 0},      {"ro.txt", kAttrReadOnly},   {".hid", kAttrHidden},
+      {"fifo", kAttrSystem}, {"sub", kAttrDirectory},     {".hsub", kAttrDirectory | kAttrHidden},
+      {"link", 0},           {"dirlink", kAttrDirectory}, {"dangling", -1},
+  };
+  for (const auto& c : attributeCases)
+    EXPECT_EQ(FileAttributes(std::string("X:\\") + c.name), c.attributes) << c.name;
+
+  struct {
+    const char* name;
+    int mask;
+    bool found;
+  } const maskCases[] = {
+      {"plain.txt", 0x00, true}, {"plain.txt", 0x20, true}, {"plain.txt", 0x10, true},
+      {"ro.txt", 0x00, true},    {"ro.txt", 0x20, true},    {".hid", 0x20, false},
+      {".hid", 0x10, false},     {".hid", 0x02, true},      {"fifo", 0x20, false},
+      {"fifo", 0x04, true},      {"sub", 0x20, false},      {"sub", 0x10, true},
+      {".hsub", 0x10, false},    {".hsub", 0x02, false},    {".hsub", 0x12, true},
+      {"link", 0x20, true},      {"dirlink", 0x20, false},  {"dirlink", 0x10, true},
+      {"dangling", 0x3F, false}, {"fifo", 0x3F, true},      {".hsub", 0x3F, true},
+  };
+  for (const auto& c : maskCases) {
+    std::string pattern = std::string("X:\\") + c.name;
+    int err = -1;
+    std::string name = Found(pattern, c.mask, &err);
+    EXPECT_EQ(err, c.found ? 0 : kDosFileNotFound) << c.name << " mask " << c.mask;
+    if (c.found) {
+      EXPECT_EQ(name, c.name);
+    }
+  }
+}
+
+TEST_F(FilesTest, WildcardMaskAdmitsOnlyWhatItNames) {
+  Folder("m");
+  Put("m/.hid", "");
+  Put("m/plain", "");
+  Folder("m/sub");
+  EXPECT_EQ(Found("X:\\m\\*", 0x20), "plain");
+  EXPECT_EQ(Found("X:\\m\\.*", 0x10), "");  // only a hidden entry matches
+  std::string folderOrFile = Found("X:\\m\\*", 0x10);
+  EXPECT_TRUE(folderOrFile == "plain" || folderOrFile == "sub") << folderOrFile;
+  std::string any = Found("X:\\m\\*", 0x3F);
+  EXPECT_TRUE(any == ".hid" || any == "plain" || any == "sub") << any;
+  EXPECT_EQ(Found("X:\\m\\.*", 0x02), ".hid");
+  int err = 0;
+  Found("X:\\m\\s*", 0x20, &err);
+  EXPECT_EQ(err, kDosFileNotFound);
+}
+
+TEST_F(FilesTest, Wildcards) {
+  Folder("w");
+  Put("w/123.HMN", "");
+  Put("w/x.txt", "");
+  Put("w/ab", "");
+  Folder("w/Sub");
+  Put("w/Sub/in.txt", "");
+  Folder("empty");
+
+  struct {
+    const char* pattern;
+    const char* found;  // "" for nothing found (2)
+  } const cases[] = {
+      {"X:\\w\\*.hmn", "123.HMN"},
+      {"X:\\w\\1?3.HmN", "123.HMN"},
+      {"X:\\w\\?.TXT", "x.txt"},
+      {"X:\\w\\A?", "ab"},
+      {"X:\\w\\?", ""},
+      {"X:\\w\\*X*", "x.txt"},
+      {"X:\\w\\*.h", ""},
+      {"X:\\w\\??", "ab"},
+      {"X:\\w\\*1*.*", "123.HMN"},
+      {"X:\\w\\SUB\\*.TXT", "in.txt"},
+      {"X:\\empty\\*", ""},  // "." and ".." are never returned
+      {"X:\\empty\\*.*", ""},
+  };
+  for (const auto& c : cases) {
+    int err = -1;
+    std::string name = Found(c.pattern, 0x3F, &err);
+    EXPECT_EQ(name, c.found) << c.pattern;
+    EXPECT_EQ(err, *c.found ? 0 : kDosFileNotFound) << c.pattern;
+  }
+  // A wildcard anywhere but in the last component matches nothing.
+  int err = 0;
+  Found("X:\\w\\S*\\in.txt", 0x3F, &err);
+  EXPECT_EQ(err, kDosPathNotFound);
+  Found("X:\\?\\*", 0x3F, &err);
+  EXPECT_EQ(err, kDosPathNotFound);
+  // "." and ".." as names are not entries either.
+  Found("X:\\w\\.", 0x3F, &err);
+  EXPECT_EQ(err, kDosFileNotFound);
+  Found("X:\\w\\..", 0x3F, &err);
+  EXPECT_EQ(err, kDosFileNotFound);
+}
+
+TEST(WildcardMatchTest, Patterns) {
+  struct {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } const cases[] = {
+      {"*", "", true},
+      {"*", "anything", true},
+      {"?", "", false},
+      {"?", "a", true},
+      {"*.HMN", "5.hmn", true},
+      {"*.HMN", ".HMN", true},
+      {"*.HMN", "5.HMN.bak", false},
+      {"*.HMN", "5.HMNX", false},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbYcd", false},
+      {"a*bc", "abcbc", true},
+      {"**a", "a", true},
+      {"A?C", "abc", true},
+      {"A?C", "ac", false},
+      {"abc", "ABC", true},
+      {"*.*", "noext", false},
+      {"*\xE9", "caf\xC9", false},  // only ASCII folds
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+}
+
+TEST_F(FilesTest, CaseBlindLookupInNestedComponents) {
+  ASSERT_TRUE(std::filesystem::create_directories(Host("Gt/Msg/One")));
+  Put("Gt/Msg/One/Message.Ctl", "ctl");
+  const char* spellings[] = {"X:\\GT\\MSG\\ONE\\MESSAGE.CTL", "x:gt/msg/one/message.ctl",
+                             "X:\\Gt\\Msg\\One\\Message.Ctl"};
+  for (const char* name : spellings) {
+    std::string host;
+    EXPECT_EQ(HostPathOf(name, &host), 0) << name;
+    EXPECT_EQ(host, Host("Gt/Msg/One/Message.Ctl")) << name;
+    EXPECT_EQ(Found(name, 0x20), "Message.Ctl") << name;
+    EXPECT_EQ(OpenRead(name), 0) << name;
+  }
+  // Host paths are case-blind too.
+  std::string host;
+  EXPECT_EQ(HostPathOf(root_ + "\\GT\\msg/ONE\\message.ctl", &host), 0);
+  EXPECT_EQ(host, Host("Gt/Msg/One/Message.Ctl"));
+}
+
+TEST_F(FilesTest, ExactSpellingWinsOverOtherCase) {
+  Folder("dup");
+  Put("dup/abc", "lower");
+  Put("dup/ABC", "upper");
+  Folder("D");
+  Folder("d");
+  Put("d/only", "");
+  auto first = [](std::string_view name) {
+    TextFile f;
+    Text<20> line;
+    EXPECT_EQ(TextOpenRead(&f, name), 0) << name;
+    EXPECT_EQ(TextReadLine(&f, &line), 0);
+    TextClose(&f);
+    return line.str();
+  };
+  EXPECT_EQ(first("X:\\DUP\\abc"), "lower");
+  EXPECT_EQ(first("X:\\DUP\\ABC"), "upper");
+  std::string other = first("X:\\dup\\Abc");
+  EXPECT_TRUE(other == "lower" || other == "upper") << other;
+  EXPECT_EQ(Found("X:\\dup\\ABC", 0x20), "ABC");
+  // The exact folder is taken even though the other one holds the name.
+  EXPECT_EQ(OpenRead("X:\\d\\ONLY"), 0);
+  EXPECT_EQ(OpenRead("X:\\D\\only"), kDosFileNotFound);
+}
+
+TEST_F(FilesTest, CreateReusesOtherCaseAndNamesNewFilesAsWritten) {
+  Put("Report.Txt", "old contents\r\n");
+  TextFile f;
+  ASSERT_EQ(TextCreate(&f, "X:\\REPORT.TXT"), 0);
+  ASSERT_EQ(TextWriteLn(&f, "new"), 0);
+  ASSERT_EQ(TextClose(&f), 0);
+  EXPECT_EQ(Entries(""), std::vector<std::string>{"Report.Txt"});
+  EXPECT_EQ(Content("Report.Txt"), "new\r\n");
+
+  Folder("Area");
+  EXPECT_EQ(CreateEmpty("X:\\AREA\\5.HMN"), 0);
+  EXPECT_EQ(Entries("Area"), std::vector<std::string>{"5.HMN"});
+  EXPECT_EQ(Entries(""), (std::vector<std::string>{"Area", "Report.Txt"}));
+  EXPECT_EQ(CreateEmpty("x:area\\5.hmn"), 0);
+  EXPECT_EQ(Entries("Area"), std::vector<std::string>{"5.HMN"});
+}
+
+TEST_F(FilesTest, TextWritesBytesAsTheyAreWithCrLf) {
+  std::string big;
+  for (int i = 0; i < 3 * kFileBufferSize + 7; ++i) big += static_cast<char>(i % 251 + 1);
+  TextFile f;
+  ASSERT_EQ(TextCreate(&f, "X:\\OUT.TXT"), 0);
+  EXPECT_EQ(TextWrite(&f, "a"), 0);
+  EXPECT_EQ(TextWriteLn(&f, "b"), 0);
+  EXPECT_EQ(TextWriteLn(&f), 0);
+  EXPECT_EQ(TextWrite(&f, big), 0);
+  EXPECT_EQ(TextWrite(&f, std::string_view("\x1a\0\n", 3)), 0);
+  ASSERT_EQ(TextClose(&f), 0);
+  EXPECT_EQ(Content("OUT.TXT"), "ab\r\n\r\n" + big + std::string("\x1a\0\n", 3));
+}
+
+TEST_F(FilesTest, DriveSpellings) {
+  Folder("sub");
+  Put("sub/f.txt", "");
+  setenv("TABUL_DRIVE_Y", (root_ + "/").c_str(), 1);
+  const std::string names[] = {
+      "X:\\sub\\f.txt",      "X:sub\\f.txt",         "x:\\SUB\\F.TXT",
+      "X:/sub/f.txt",        "X:\\\\sub\\\\\\f.txt", "Y:\\sub\\f.txt",
+      root_ + "/sub//f.txt", root_ + "\\sub\\f.txt", root_ + "/\\sub/\\F.TXT",
+  };
+  for (const std::string& name : names) {
+    std::string host;
+    EXPECT_EQ(HostPathOf(name, &host), 0) << name;
+    EXPECT_EQ(std::filesystem::path(host), std::filesystem::path(Host("sub/f.txt"))) << name;
+    EXPECT_EQ(Found(name, 0x20), "f.txt") << name;
+  }
+  unsetenv("TABUL_DRIVE_Y");
+}
+
+TEST_F(FilesTest, UnmappedDriveAndNamesThatNameNothing) {
+  unsetenv("TABUL_DRIVE_Q");
+  setenv("TABUL_DRIVE_R", "", 1);
+  Folder("sub");
+  // An unmapped drive has no folders; a name ending in a separator names nothing.
+  struct {
+    const char* name;
+    int missing;
+  } const cases[] = {
+      {"Q:\\F.TXT", kDosPathNotFound}, {"q:f.txt", kDosPathNotFound},
+      {"R:\\F.TXT", kDosPathNotFound}, {"X:\\sub\\", kDosFileNotFound},
+      {"X:\\", kDosFileNotFound},      {"X:", kDosFileNotFound},
+  };
+  for (const auto& c : cases) {
+    int err = 0;
+    Found(c.name, 0x3F, &err);
+    EXPECT_EQ(err, c.missing) << c.name;
+    EXPECT_LT(FileAttributes(c.name), 0) << c.name;
+    EXPECT_EQ(OpenRead(c.name), c.missing) << c.name;
+    EXPECT_EQ(CreateEmpty(c.name), kDosPathNotFound) << c.name;
+  }
+  unsetenv("TABUL_DRIVE_R");
+  EXPECT_EQ(Entries("sub"), std::vector<std::string>{});
+  // Names no DOS file could have are refused, not created.
+  EXPECT_EQ(CreateEmpty("X:\\sub\\*.HMN"), kDosPathNotFound);
+  EXPECT_EQ(CreateEmpty(std::string_view("X:\\sub\\a\0b", 10)), kDosPathNotFound);
+  EXPECT_EQ(Entries("sub"), std::vector<std::string>{});
+}
+
+TEST_F(FilesTest, ErrorNumbers) {
+  Put("plain.txt", "p");
+  Put("ro.txt", "r");
+  ReadOnly("ro.txt");
+  Folder("sub");
+  ASSERT_EQ(mkfifo(Host("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("loop", Host("loop").c_str()), 0);
+  ASSERT_EQ(symlink("fifo", Host("fifolink").c_str()), 0);
+  std::string longName = "X:\\" + std::string(300, 'n');
+
+  struct {
+    const char* what;
+    int err;
+    int expected;
+  } const cases[] = {
+      {"open a missing file", OpenRead("X:\\MISSING.TXT"), kDosFileNotFound},
+      {"open in a missing folder", OpenRead("X:\\NOPE\\A.TXT"), kDosPathNotFound},
+      {"open below a file", OpenRead("X:\\PLAIN.TXT\\A.TXT"), kDosPathNotFound},
+      {"open a folder", OpenRead("X:\\SUB"), kDosAccessDenied},
+      {"open a FIFO", OpenRead("X:\\FIFO"), kDosAccessDenied},
+      {"open a link to a FIFO", OpenRead("X:\\FIFOLINK"), kDosAccessDenied},
+      {"open a looping link", OpenRead("X:\\LOOP"), kDosPathNotFound},
+      {"open a name too long", OpenRead(longName), kDosPathNotFound},
+      {"create a name too long", CreateEmpty(longName), kDosPathNotFound},
+      {"create in a missing folder", CreateEmpty("X:\\NOPE\\A.TXT"), kDosPathNotFound},
+      {"create over a folder", CreateEmpty("X:\\SUB"), kDosAccessDenied},
+      {"create over a FIFO", CreateEmpty("X:\\FIFO"), kDosAccessDenied},
+      {"create over read-only", CreateEmpty("X:\\RO.TXT"), kDosAccessDenied},
+      {"append to read-only", Append("X:\\RO.TXT", "x"), kDosAccessDenied},
+      {"append to a missing file", Append("X:\\MISSING.TXT", "x"), kDosFileNotFound},
+      {"append to a folder", Append("X:\\SUB", "x"), kDosAccessDenied},
+      {"erase read-only", FileErase("X:\\RO.TXT"), kDosAccessDenied},
+      {"erase a folder", FileErase("X:\\SUB"), kDosAccessDenied},
+      {"erase a missing file", FileErase("X:\\MISSING.TXT"), kDosFileNotFound},
+      {"erase in a missing folder", FileErase("X:\\NOPE\\A"), kDosPathNotFound},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.err, c.expected) << c.what;
+  // The refusals changed nothing.
+  EXPECT_EQ(Content("ro.txt"), "r");
+  EXPECT_EQ(FileAttributes("X:\\SUB"), kAttrDirectory);
+  EXPECT_EQ(FileErase("X:\\PLAIN.TXT"), 0);
+  EXPECT_EQ(FileAttributes("X:\\plain.txt"), -1);
+}
+
+TEST_F(FilesTest, ClosedFilesFailWith103) {
+  Put("a.txt", "a\r\n");
+  TextFile f;
+  char c;
+  int length = 0;
+  bool eof = false;
+  EXPECT_EQ(TextReadLine(&f, &c, 1, &length), kDosFileNotOpen);
+  EXPECT_EQ(TextEof(&f, &eof), kDosFileNotOpen);
+  EXPECT_EQ(TextWrite(&f, "x"), kDosFileNotOpen);
+  EXPECT_EQ(TextClose(&f), kDosFileNotOpen);
+  ASSERT_EQ(TextOpenRead(&f, "X:\\A.TXT"), 0);
+  EXPECT_EQ(TextWriteLn(&f, "x"), kDosFileNotOpen);  // open for reading only
+  EXPECT_EQ(TextClose(&f), 0);
+  EXPECT_EQ(TextClose(&f), kDosFileNotOpen);
+  ASSERT_EQ(TextCreate(&f, "X:\\B.TXT"), 0);
+  EXPECT_EQ(TextEof(&f, &eof), kDosFileNotOpen);  // open for writing only
+  EXPECT_EQ(TextReadLine(&f, &c, 1, &length), kDosFileNotOpen);
+  EXPECT_EQ(TextClose(&f), 0);
+
+  RecordFile r;
+  int32_t count = 0;
+  EXPECT_EQ(RecordRead(&r, &c), kDosFileNotOpen);
+  EXPECT_EQ(RecordCount(&r, &count), kDosFileNotOpen);
+  EXPECT_EQ(RecordClose(&r), kDosFileNotOpen);
+}
+
+TEST_F(FilesTest, WriteToAFullDeviceFailsWith101) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TextFile f;
+  ASSERT_EQ(TextCreate(&f, "/dev/full"), 0);
+  EXPECT_EQ(TextWriteLn(&f, "buffered"), 0);
+  EXPECT_EQ(TextClose(&f), kDosWriteFailed);
+  // A write that fills the buffer reports the failure itself.
+  ASSERT_EQ(TextCreate(&f, "/dev/full"), 0);
+  EXPECT_EQ(TextWrite(&f, std::string(2 * kFileBufferSize, 'x')), kDosWriteFailed);
+  TextClose(&f);
+}
+
+// Opens `name` until the host runs out of descriptors; exits with the error met.
+[[noreturn]] void OpenUntilRefused(const char* name) {
+  rlimit few{};
+  few.rlim_cur = few.rlim_max = 16;
+  setrlimit(RLIMIT_NOFILE, &few);
+  static RecordFile files[32];
+  int err = 0;
+  for (RecordFile& r : files)
+    if ((err = RecordOpenRead(&r, name, 1)) != 0) break;
+  std::_Exit(err);
+}
+
+TEST_F(FilesTest, TooManyOpenFilesIs4) {
+  Put("a.txt", "a");
+  EXPECT_EXIT(OpenUntilRefused("X:\\A.TXT"), ::testing::ExitedWithCode(kDosTooManyOpenFiles), "");
+}
+
+TEST_F(FilesTest, LineEnds) {
+  std::string longLine(kFileBufferSize - 1, 'x');  // its CR LF straddles the buffer's end
+  struct {
+    std::string content;
+    int max;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"a\r\nb\r\n", 255, {"a", "b"}},
+      {"a\nb\n", 255, {"a", "b"}},
+      {"a\rb\r", 255, {"a", "b"}},
+      {"a\r\nb", 255, {"a", "b"}},
+      {"a\r\n\r\nb\n", 255, {"a", "", "b"}},
+      {"a\n\rb", 255, {"a", "", "b"}},
+      {"\r\n", 255, {""}},
+      {"", 255, {}},
+      {"a\x1a"
+       "b\r\nc\r\n",
+       255,
+       {"a"}},
+      {"a\r\n\x1a\r\n", 255, {"a"}},
+      {"\x1a", 255, {}},
+      {"a\r\x1a", 255, {"a"}},
+      {std::string("n\0l\r\n", 5), 255, {std::string("n\0l", 3)}},
+      {"abcdef\r\nxy\r\nlonger\n", 3, {"abc", "xy", "lon"}},
+      {longLine + "\r\nz", 255, {std::string(255, 'x'), "z"}},
+      {longLine + "\rz", kFileBufferSize, {longLine, "z"}},
+      {"abc\r\n", 0, {""}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string name = "t" + std::to_string(n++);
+    Put(name, c.content);
+    EXPECT_EQ(ReadLines("X:\\" + name, c.max), c.lines) << name;
+  }
+}
+
+TEST_F(FilesTest, TextEofAtEndMark) {
+  struct {
+    std::string content;
+    bool eofAtStart;
+  } const cases[] = {{"", true}, {"\x1a tail", true}, {"a", false}, {"\r\n", false}};
+  for (const auto& c : cases) {
+    Put("e.txt", c.content);
+    TextFile f;
+    bool eof = !c.eofAtStart;
+    ASSERT_EQ(TextOpenRead(&f, "X:\\E.TXT"), 0);
+    EXPECT_EQ(TextEof(&f, &eof), 0);
+    EXPECT_EQ(eof, c.eofAtStart) << c.content;
+    TextClose(&f);
+  }
+}
+
+TEST_F(FilesTest, AppendRemovesTheEndMarkTail) {
+  std::string far = "\x1a" + std::string(200, 'y');
+  std::string edge = "\x1a" + std::string(127, 'y');  // the mark is the 128th byte from the end
+  struct {
+    std::string before;
+    std::string after;
+  } const cases[] = {
+      {"old\r\n\x1a", "old\r\nnew\r\n"},
+      {"old\r\n", "old\r\nnew\r\n"},
+      {"", "new\r\n"},
+      {"a\x1a"
+       "b\x1a"
+       "c",
+       "anew\r\n"},
+      {far, far + "new\r\n"},
+      {edge, "new\r\n"},
+      {"z" + edge, "znew\r\n"},
+  };
+  for (const auto& c : cases) {
+    Put("log.err", c.before);
+    EXPECT_EQ(Append("X:\\LOG.ERR", "new"), 0);
+    EXPECT_EQ(Content("log.err"), c.after);
+  }
+}
+
+TEST_F(FilesTest, RecordFiles) {
+  Put("r.dat", "aaaabbbbccccdd");
+  RecordFile r;
+  ASSERT_EQ(RecordOpenRead(&r, "X:\\R.DAT", 4), 0);
+  int32_t count = -1;
+  EXPECT_EQ(RecordCount(&r, &count), 0);
+  EXPECT_EQ(count, 3);
+  char record[4];
+  for (const char* expected : {"aaaa", "bbbb", "cccc"}) {
+    ASSERT_EQ(RecordRead(&r, record), 0);
+    EXPECT_EQ(std::string(record, 4), expected);
+  }
+  EXPECT_EQ(RecordRead(&r, record), kDosReadPastEnd);
+  EXPECT_EQ(RecordRead(&r, record), kDosReadPastEnd);
+  EXPECT_EQ(RecordClose(&r), 0);
+
+  Put("empty.dat", "");
+  ASSERT_EQ(RecordOpenRead(&r, "X:\\EMPTY.DAT", 128), 0);
+  EXPECT_EQ(RecordCount(&r, &count), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(RecordRead(&r, record), kDosReadPastEnd);
+  EXPECT_EQ(RecordClose(&r), 0);
+
+  EXPECT_EQ(RecordOpenRead(&r, "X:\\MISSING.DAT", 4), kDosFileNotFound);
+  EXPECT_EQ(RecordOpenRead(&r, "X:\\R.DAT", 0), kDosAccessDenied);
+  Folder("d");
+  EXPECT_EQ(RecordOpenRead(&r, "X:\\D", 4), kDosAccessDenied);
+}
+
+TEST_F(FilesTest, HostPathOfMissingNameJoinsTheFoundFolder) {
+  Folder("Area");
+  std::string host;
+  EXPECT_EQ(HostPathOf("X:\\AREA\\NEW.TXT", &host), 0);
+  EXPECT_EQ(host, Host("Area/NEW.TXT"));
+  EXPECT_EQ(HostPathOf("X:\\NOPE\\NEW.TXT", &host), kDosPathNotFound);
+}
+
+TEST_F(FilesTest, SearchesStayInStepWithCreateAndErase) {
+  Folder("area");
+  Put("area/5.HMN", "");
+  Put("area/17.HMN", "");
+  Age("area");
+  int err = 0;
+  // Erasing whatever comes first until nothing is left, as the marker loop does.
+  for (int pass = 0; pass < 3; ++pass) {
+    std::string first = Found("X:\\AREA\\*.HMN", 0x3F, &err);
+    if (err) break;
+    EXPECT_EQ(FileErase("X:\\AREA\\" + first), 0) << first;
+  }
+  EXPECT_EQ(err, kDosFileNotFound);
+  EXPECT_EQ(CreateEmpty("X:\\AREA\\9.HMN"), 0);
+  EXPECT_EQ(Found("X:\\AREA\\*.HMN", 0x3F), "9.HMN");
+  EXPECT_EQ(Found("X:\\area\\9.hmn", 0x3F), "9.HMN");
+  EXPECT_EQ(Entries("area"), std::vector<std::string>{"9.HMN"});
+}
+
+TEST_F(FilesTest, CachedListingServesUnchangedFoldersAndNoticesChanges) {
+  Folder("big");
+  for (int i = 0; i < 50; ++i) Put("big/f" + std::to_string(i), "");
+  Age("big");
+  EXPECT_EQ(Found("X:\\big\\F7", 0x20), "f7");
+  long reads = DirCacheStatsNow().folderReads;
+  EXPECT_EQ(Found("X:\\big\\F8", 0x20), "f8");
+  EXPECT_EQ(Found("X:\\big\\?9", 0x20), "f9");
+  EXPECT_EQ(DirCacheStatsNow().folderReads, reads);
+  // A change by someone else makes the folder be read again.
+  Put("big/New", "");
+  EXPECT_EQ(Found("X:\\big\\NEW", 0x20), "New");
+  // A fresh folder is never trusted: rebuilt at the same path, it is read anew.
+  std::filesystem::remove_all(Host("big"));
+  Folder("big");
+  Put("big/Other", "");
+  int err = 0;
+  Found("X:\\big\\F7", 0x20, &err);
+  EXPECT_EQ(err, kDosFileNotFound);
+  EXPECT_EQ(Found("X:\\big\\*", 0x20), "Other");
+}
+
+}  // namespace

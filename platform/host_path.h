@@ -1,0 +1,59 @@
+// From DOS and host names to host paths: drive mapping and case-blind lookup.
+#ifndef TABUL_PLATFORM_HOST_PATH_H_
+#define TABUL_PLATFORM_HOST_PATH_H_
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// A name split into its host starting point and its components.
+struct SplitName {
+  std::string root;  ///< host folder the components start from ("" for the current directory)
+  std::vector<std::string_view> parts;  ///< never empty; the last is empty when nothing is named
+};
+
+/// Splits `name` ("X:" maps to $TABUL_DRIVE_X, either letter case; "\" and "/" separate; empty
+/// middle components dropped). The parts point into `name`. Fails with 3 for a drive without
+/// its variable (or with an empty one) and for a name holding a NUL byte.
+int SplitDosName(std::string_view name, SplitName* out);
+
+/// Where a name leads on the host.
+struct HostLookup {
+  std::string folder;  ///< host folder holding the last component ("" for the current directory)
+  std::string name;    ///< the last component as the folder holds it, or as written when missing
+  std::string path;    ///< folder and name joined
+  bool exists = false;
+  struct stat st {};  ///< the entry, links followed, when it exists
+};
+
+/// Resolves the folder made of the first `count` parts of `split`, case-blind (the exact
+/// spelling first). Fails with 3 when one is missing, is not a folder or holds a wildcard,
+/// otherwise with the DOS error of the host failure (5 for a folder that may not be searched).
+int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder);
+
+/// Looks `name` up case-blind in host folder `folder`, which has been resolved: the exact
+/// spelling wins, otherwise the first match in directory order; a dangling link is not there.
+/// An empty name, "*" or "?" in it, find nothing. Returns 0 with out->exists telling whether
+/// the entry is there; fails with 3 when the folder is not there.
+int LookupInFolder(const std::string& folder, std::string_view name, HostLookup* out);
+
+/// Resolves the whole of `name`: first as spelt (one stat), then component by component.
+/// Returns 0 with out->exists cleared for a missing last component (the folder found, the name
+/// as written); fails like SplitDosName and ResolveFolder.
+int ResolveName(std::string_view name, HostLookup* out);
+
+/// `folder` and `name` joined by "/" ("" stands for the current directory).
+std::string HostJoin(const std::string& folder, std::string_view name);
+/// The argument for host calls on `folder`: "." for the current directory.
+const char* HostFolderArg(const std::string& folder);
+
+/// True when `s` holds "*" or "?".
+bool HasWildcard(std::string_view s);
+/// ASCII-case-blind comparison.
+bool SameNameCaseBlind(std::string_view a, std::string_view b);
+/// Whether `name` matches `pattern` ("*" any run, "?" one character, the rest case-blind).
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+#endif  // TABUL_PLATFORM_HOST_PATH_H_
