@@ -1,0 +1,156 @@
+// Whole-program test harness: small board installations in a temporary folder, a run of the
+// built binary on one of them without a terminal, and the screen dump it leaves.
+#ifndef TABUL_TESTS_HARNESS_H_
+#define TABUL_TESTS_HARNESS_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harness {
+
+/// A temporary installation. The run's current directory is `root`; drive C: is `c`;
+/// the GT home "C:\GT" is `gt`. The harness keeps its own files in root/.harness, which
+/// the file checks leave out.
+struct Board {
+  std::string root;
+  std::string c;
+  std::string gt;
+};
+
+/// A message area of a made-up board: its folder c/GT/MSG/<dir>, its display name, a control
+/// file whose high message number is base + records - 1, and marker files already present.
+struct AreaSpec {
+  std::string dir;
+  std::string name;
+  int base = 1;
+  int records = 1;
+  std::vector<std::string> markers = {};
+};
+
+/// GT.CNF giving colorW = ESC "[1m" ESC "[33m" and colorH = ESC "[1m" ESC "[37m".
+extern const char kGtCnf[];
+extern const char kColorW[];
+extern const char kColorH[];
+extern const char kAnsiReset[];
+
+/// Makes a fresh temporary folder with c/GT; fails the test when it cannot.
+Board MakeBoard();
+/// Removes the whole folder, read-only entries included.
+void RemoveBoard(const Board& board);
+
+/// Creates or replaces `path` with `bytes`, making the folders on the way.
+void WriteFile(const std::string& path, std::string_view bytes);
+/// The bytes of `path`; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+/// Makes `path` and the folders on the way.
+void MakeDir(const std::string& path);
+/// A control file of `records` 128-byte records (then `extraBytes` more) whose record 0 holds
+/// `base` as a little-endian signed 16-bit number at offset 1.
+void WriteControlFile(const std::string& path, int base, long records, int extraBytes = 0);
+/// Each line followed by CR LF.
+std::string Lines(const std::vector<std::string>& lines);
+/// The DOS path of an area folder: "C:\GT\MSG\" + dir.
+std::string AreaPath(const std::string& dir);
+/// A routing file line for an area: its DOS path, a node number, "," and ";" + name.
+std::string RoutingLine(const std::string& dir, const std::string& name);
+/// The host folder of an area: c/GT/MSG/<dir>.
+std::string AreaFolder(const Board& board, const std::string& dir);
+/// The path of an area's folder or file relative to the board's root, as the file checks
+/// name it: "c/GT/MSG/<dir>" or "c/GT/MSG/<dir>/<file>".
+std::string AreaRel(const std::string& dir, const std::string& file = "");
+
+/// Makes the area's folder, its control file (`controlName`) and its markers.
+void AddArea(const Board& board, const AreaSpec& area,
+             const std::string& controlName = "MESSAGE.CTL");
+/// The routing file c/GT/ROUTING.BBS: a comment, "MESSAGE DISTRIBUTION", `lines`, "END".
+void WriteRouting(const Board& board, const std::vector<std::string>& lines);
+/// A whole board: GT.CNF (kGtCnf), ROUTING.BBS listing `areas`, every area folder, and
+/// gtmdir.bbs with a local area line and, when `netmail` is given, its "~" line naming it
+/// by `netmail->name` (no name given when that is empty).
+void Populate(const Board& board, const std::vector<AreaSpec>& areas,
+              const AreaSpec* netmail = nullptr);
+
+/// The screen dump: 25 rows of 80 character bytes and 80 attributes, then the state lines.
+struct Dump {
+  bool ok = false;
+  std::string text[25];
+  std::string attr[25];
+  int cursorRow = 0, cursorColumn = 0;
+  int windowLeft = 0, windowTop = 0, windowRight = 0, windowBottom = 0;
+  int attribute = -1;
+  long bells = -1;
+};
+
+/// Parses the dump format; false, with the reason in `why`, when the bytes do not follow it.
+bool ParseDump(const std::string& bytes, Dump* dump, std::string* why);
+/// Row `row` (from 1) as its 80 bytes, trailing spaces removed when `trim`.
+std::string RowText(const Dump& dump, int row, bool trim = true);
+/// The attribute of the cell at `row`, `column` (from 1).
+int Attr(const Dump& dump, int row, int column);
+
+/// A piece of a screen row: text written in one attribute.
+struct Piece {
+  std::string text;
+  int attr;
+};
+/// Row `row` holds the pieces one after the other from column 1, and every cell after them
+/// is a space in `restAttr`. Reports the first differing cell.
+::testing::AssertionResult RowIs(const Dump& dump, int row, const std::vector<Piece>& pieces,
+                                 int restAttr = 0x07);
+::testing::AssertionResult RowIs(const Dump& dump, int row, const std::string& text, int attr,
+                                 int restAttr = 0x07);
+/// Every cell of rows `first` to `last` is a space in `attr`.
+::testing::AssertionResult RowsBlank(const Dump& dump, int first, int last, int attr = 0x07);
+
+/// How to start the program, and which files the run may create, remove or change (paths
+/// relative to the board's root, "/"-separated). Every other file must be left alone.
+struct RunSpec {
+  std::vector<std::string> args;
+  std::string argv0;  ///< empty: the binary's path
+  std::string gtPath = "C:\\GT";
+  bool setGtPath = true;                   ///< false: GTPATH not in the environment
+  std::map<std::string, std::string> env;  ///< added to the environment
+  std::string fakeTime;                    ///< e.g. "1996-03-07 09:05:00": run under faketime
+  std::set<std::string> created, removed, changed;
+};
+
+struct RunResult {
+  int exitCode = -1;  ///< -1 when the process did not exit by itself
+  int signal = 0;
+  std::string out, err;
+  Dump dump;
+  long maxRssKiB = 0;
+};
+
+/// Runs the binary on the board: in a new session (no controlling terminal), current
+/// directory the board's root, an environment of only PATH, HOME, TZ=UTC, GTPATH,
+/// TABUL_DRIVE_C, TABUL_SCREEN_DUMP and `spec.env`, standard input /dev/null. Fails the test
+/// when the process writes to standard output or error, leaves no readable dump, runs longer
+/// than two minutes, or when the files under the root differ from before other than by
+/// exactly `spec.created`, `spec.removed` and `spec.changed`.
+RunResult RunTabul(const Board& board, const RunSpec& spec,
+                   std::source_location where = std::source_location::current());
+/// A RunSpec with these arguments and the files the run is to create.
+RunSpec Spec(std::vector<std::string> args, std::set<std::string> created = {});
+
+/// True when /usr/bin/faketime is there.
+bool HaveFaketime();
+
+/// A test with its own board, removed afterwards.
+struct BoardTest : ::testing::Test {
+  Board board;
+  void SetUp() override { board = MakeBoard(); }
+  void TearDown() override { RemoveBoard(board); }
+};
+
+}  // namespace harness
+
+#endif  // TABUL_TESTS_HARNESS_H_
