@@ -473,6 +473,24 @@ TEST_F(FilesTest, TooManyOpenFilesIs4) {
   EXPECT_EXIT(OpenUntilRefused("X:\\A.TXT"), ::testing::ExitedWithCode(kDosTooManyOpenFiles), "");
 }
 
+// Writes past a file size limit of 100 bytes; exits with the error the writes report.
+[[noreturn]] void WritePastSizeLimit(const char* name) {
+  rlimit small{};
+  small.rlim_cur = small.rlim_max = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  TextFile f;
+  int err = TextCreate(&f, name);
+  if (!err) err = TextWrite(&f, std::string(3 * kFileBufferSize, 'x'));
+  int closeErr = TextClose(&f);
+  std::_Exit(err ? err : closeErr);
+}
+
+TEST_F(FilesTest, FileSizeLimitIsAWriteFailureNotASignal) {
+  // A fresh process, so that nothing earlier has set the signal aside already.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(WritePastSizeLimit("X:\\BIG.TXT"), ::testing::ExitedWithCode(kDosWriteFailed), "");
+}
+
 TEST_F(FilesTest, LineEnds) {
   std::string longLine(kFileBufferSize - 1, 'x');  // its CR LF straddles the buffer's end
   struct {
