@@ -36,6 +36,10 @@ struct UsageCase {
   std::vector<std::string> args;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
 class UsageScreenTest : public BoardTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(UsageScreenTest, ShowsTheUsageScreenCellForCellWithoutABell) {
@@ -77,6 +81,10 @@ struct WrongWords {
   const char* label;
   std::vector<std::string> args;
 };
+
+void PrintTo(const WrongWords& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class WrongWordsTest : public BoardTest, public ::testing::WithParamInterface<WrongWords> {};
 
@@ -132,6 +140,10 @@ struct GtPathForm {
   const char* gtPath;
   const char* shownName;
 };
+
+void PrintTo(const GtPathForm& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class GtPathFormTest : public BoardTest, public ::testing::WithParamInterface<GtPathForm> {};
 
@@ -211,6 +223,10 @@ struct BulletinName {
   std::vector<std::string> nameArg;  // empty: no fourth argument
   std::set<std::string> files;
 };
+
+void PrintTo(const BulletinName& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class BulletinNameTest : public BoardTest, public ::testing::WithParamInterface<BulletinName> {};
 
