@@ -5,11 +5,13 @@
 //
 // Each area directory holds its control file and FILES_PER_AREA message files, so that a run
 // that lists a folder once per lookup shows up in the figures.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,17 @@
 namespace {
 
 std::string board;
+int areaCount = 0;
+
+// A board's folders are usually last changed long before the mail event; so are these.
+void BackdateFolders() {
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  for (int i = 0; i <= areaCount; ++i)
+    utimensat(AT_FDCWD, (board + "/c/GT/MSG/A" + std::to_string(i)).c_str(), times, 0);
+}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
@@ -42,6 +55,7 @@ std::string ControlFile(int base, int records) {
 }
 
 void MakeBoard(int areas, int filesPerArea) {
+  areaCount = areas;
   char tmpl[] = "/tmp/tabul-bench-XXXXXX";
   board = mkdtemp(tmpl);
   std::string gt = board + "/c/GT";
@@ -87,6 +101,7 @@ int Run(const std::vector<std::string>& wrapper, const std::vector<std::string>&
 }
 
 double TimedRun(const std::vector<std::string>& args) {
+  BackdateFolders();
   auto start = std::chrono::steady_clock::now();
   int rc = Run({}, args);
   double ms =
@@ -100,6 +115,7 @@ bool HaveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0
 /// System calls of one run by name, from strace's summary.
 std::map<std::string, long> CountCalls(const std::vector<std::string>& args) {
   std::string out = board + "/strace.txt";
+  BackdateFolders();
   Run({"strace", "-f", "-c", "-o", out}, args);
   std::map<std::string, long> calls;
   std::ifstream f(out);

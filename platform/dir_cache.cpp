@@ -104,13 +104,28 @@ int DirListing(const std::string& folder, const std::vector<std::string>** names
   return kDosOk;
 }
 
+namespace {
+
+// After the program's own change the listing is known again, so it takes the folder's new
+// timestamps instead of being read afresh at its next use.
+void TakeNewState(Listing* l) {
+  struct stat st;
+  if (stat(HostArg(l->folder), &st) != 0 || st.st_dev != l->dev || st.st_ino != l->ino) return;
+  l->mtime = st.st_mtim;
+  l->ctime = st.st_ctim;
+}
+
+}  // namespace
+
 void DirCacheAdded(const std::string& folder, const std::string& name) {
   auto it = byFolder.find(folder);
   if (it == byFolder.end()) return;
   std::vector<std::string>& names = it->second->names;
-  if (std::find(names.begin(), names.end(), name) != names.end()) return;
-  names.push_back(name);
-  ++totalNames;
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    names.push_back(name);
+    ++totalNames;
+  }
+  TakeNewState(&*it->second);
   while (totalNames > kDirCacheNameLimit) Drop(byFolder.find(lru.back().folder));
 }
 
@@ -119,9 +134,11 @@ void DirCacheRemoved(const std::string& folder, const std::string& name) {
   if (it == byFolder.end()) return;
   std::vector<std::string>& names = it->second->names;
   auto pos = std::find(names.begin(), names.end(), name);
-  if (pos == names.end()) return;
-  names.erase(pos);
-  --totalNames;
+  if (pos != names.end()) {
+    names.erase(pos);
+    --totalNames;
+  }
+  TakeNewState(&*it->second);
 }
 
 void DirCacheClear() {

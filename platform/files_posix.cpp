@@ -147,6 +147,16 @@ int OpenRecords(std::string_view name, int* fd) {
 }  // namespace
 
 int FindFirst(std::string_view pattern, int mask, std::string* name) {
+  if (!HasWildcard(pattern)) {
+    // One name: a lookup, which costs a single stat when it is spelt as the host has it.
+    HostLookup found;
+    if (int err = ResolveName(pattern, &found)) return err;
+    if (found.name.empty() || found.name == "." || found.name == "..") return kDosFileNotFound;
+    if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.st), mask))
+      return kDosFileNotFound;
+    *name = found.name;
+    return kDosOk;
+  }
   SplitName split;
   if (int err = SplitDosName(pattern, &split)) return err;
   std::string folder;
