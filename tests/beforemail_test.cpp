@@ -13,12 +13,6 @@ constexpr int kCyan = 0x0B;
 constexpr int kYellow = 0x0E;
 const std::string kShade = "\xB1";
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 RunSpec BeforeMail(std::set<std::string> created, std::set<std::string> removed = {}) {
   RunSpec spec = Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, std::move(created));
   spec.removed = std::move(removed);

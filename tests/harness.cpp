@@ -186,6 +186,16 @@ void WriteControlFile(const std::string& path, int base, long records, int extra
   WriteFile(path, bytes);
 }
 
+std::string Spaces(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";

@@ -55,6 +55,10 @@ void MakeDir(const std::string& path);
 /// A control file of `records` 128-byte records (then `extraBytes` more) whose record 0 holds
 /// `base` as a little-endian signed 16-bit number at offset 1.
 void WriteControlFile(const std::string& path, int base, long records, int extraBytes = 0);
+/// `n` spaces.
+std::string Spaces(int n);
+/// `s` `n` times over.
+std::string Repeat(const std::string& s, int n);
 /// Each line followed by CR LF.
 std::string Lines(const std::vector<std::string>& lines);
 /// The DOS path of an area folder: "C:\GT\MSG\" + dir.

@@ -19,10 +19,6 @@ std::string Placed(int width, std::initializer_list<int> columns, char ch) {
   return s;
 }
 
-std::string Spaces(int n) {
-  return std::string(static_cast<std::size_t>(n), ' ');
-}
-
 // A board on which a BEFOREMAIL run completes: one echomail area and the netmail area.
 void SmallBoard(const Board& board) {
   AreaSpec netmail{"NET", "", 5, 1};
