@@ -342,6 +342,12 @@ int Attr(const Dump& dump, int row, int column) {
   return ::testing::AssertionSuccess();
 }
 
+std::string ShellQuote(const std::string& s) {
+  std::string out = "'";
+  for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
+
 bool HaveFaketime() {
   return access("/usr/bin/faketime", X_OK) == 0;
 }
@@ -375,13 +381,21 @@ RunResult RunTabul(const Board& board, const RunSpec& spec, std::source_location
 
   std::string exe = TABUL_BINARY;
   std::vector<std::string> argStrings;
-  if (!spec.fakeTime.empty()) {
+  if (!spec.wrapper.empty()) {
+    const std::string script = own + "/command.sh";
+    std::string line = "exec " + ShellQuote(TABUL_BINARY);
+    for (const std::string& a : spec.args) line += " " + ShellQuote(a);
+    WriteFile(script, "#!/bin/sh\n" + line + "\n");
+    chmod(script.c_str(), 0755);
+    exe = spec.wrapper[0];
+    for (std::string a : spec.wrapper) argStrings.push_back(a == "@COMMAND@" ? script : a);
+  } else if (!spec.fakeTime.empty()) {
     exe = "/usr/bin/faketime";
     argStrings = {"faketime", spec.fakeTime, TABUL_BINARY};
   } else {
     argStrings = {spec.argv0.empty() ? std::string(TABUL_BINARY) : spec.argv0};
   }
-  argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
+  if (spec.wrapper.empty()) argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
   std::vector<char*> argv, envp;
   for (std::string& s : argStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -431,8 +445,10 @@ RunResult RunTabul(const Board& board, const RunSpec& spec, std::source_location
   result.maxRssKiB = usage.ru_maxrss;
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
-  EXPECT_EQ(result.out, "") << "the program wrote to standard output";
-  EXPECT_EQ(result.err, "") << "the program wrote to standard error";
+  if (spec.wrapper.empty()) {
+    EXPECT_EQ(result.out, "") << "the program wrote to standard output";
+    EXPECT_EQ(result.err, "") << "the program wrote to standard error";
+  }
   std::string why;
   if (!ParseDump(ReadFile(dumpPath), &result.dump, &why)) ADD_FAILURE() << "screen dump: " << why;
 

@@ -124,6 +124,9 @@ struct RunSpec {
   std::map<std::string, std::string> env;  ///< added to the environment
   std::string fakeTime;                    ///< e.g. "1996-03-07 09:05:00": run under faketime
   std::set<std::string> created, removed, changed;
+  /// When given, started instead of the binary, with "@COMMAND@" standing for a shell script
+  /// that runs the binary with its arguments; its standard output is then not checked.
+  std::vector<std::string> wrapper;
 };
 
 struct RunResult {
@@ -145,6 +148,8 @@ RunResult RunTabul(const Board& board, const RunSpec& spec,
 /// A RunSpec with these arguments and the files the run is to create.
 RunSpec Spec(std::vector<std::string> args, std::set<std::string> created = {});
 
+/// `s` quoted for the shell.
+std::string ShellQuote(const std::string& s);
 /// True when /usr/bin/faketime is there.
 bool HaveFaketime();
 
