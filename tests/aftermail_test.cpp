@@ -503,6 +503,42 @@ TEST_F(AfterMailTest, ColourBulletinThatCannotBeCreatedLeavesThePlainOneEmpty) {
   EXPECT_EQ(ReadFile(board.gt + "/NEWS.CBS"), "old");
 }
 
+TEST_F(AfterMailTest, FailedBulletinWriteStopsWithRuntimeError101) {
+  // A plain bulletin of some 8,000 bytes, over a limit that leaves room for the screen dump.
+  std::vector<AreaSpec> areas;
+  for (int k = 100; k < 300; ++k)
+    areas.push_back(Counted("A" + std::to_string(k), "Area number " + std::to_string(k), 1));
+  Populate(board, areas);
+  RunSpec spec = AfterMail();
+  spec.fileSizeLimit = 7000;
+  RunResult r = RunTabul(board, spec);
+  EXPECT_EQ(r.exitCode, 101);
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row)
+    shown = shown || RowText(r.dump, row).rfind("Runtime error 101 at ", 0) == 0;
+  EXPECT_TRUE(shown) << "the runtime error line is on the screen";
+}
+
+TEST_F(AfterMailTest, NameTooLongForTheColourJoinIsCutInTheColourBulletinOnly) {
+  // gtmdir.bbs lines are read up to 255 characters: "NM~C:N " and a 248-character name.
+  std::string name = std::string(240, 'n') + "ABCDEFGH";
+  Populate(board, {});
+  WriteControlFile(board.c + "/N/MESSAGE.CTL", 103, 1);
+  WriteFile(board.c + "/N/100.HMN", "");
+  WriteFile(board.gt + "/gtmdir.bbs", Lines({"NM~C:N " + name}));
+  RunResult r = RunTabul(board, AfterMail());
+  ASSERT_EQ(r.exitCode, 0);
+  std::string plain = Plain(board);
+  EXPECT_EQ(Body(plain).front(), "    3 " + name);
+  // colorW, the space and the name joined hold 255 characters: the name's last 3 are lost.
+  std::string entry = "    " + std::string(kColorH) + "3" + kColorW + " " + name.substr(0, 245);
+  EXPECT_NE(Colour(board).find("\r\n" + entry + "\r\n"), std::string::npos);
+  // The screen shows it whole, over four rows.
+  std::string shown = RowText(r.dump, 1, false) + RowText(r.dump, 2, false) +
+                      RowText(r.dump, 3, false) + RowText(r.dump, 4);
+  EXPECT_EQ(shown, "    3 " + name);
+}
+
 struct RoundTrip {
   const char* label;
   std::string dir, dosDir;

@@ -36,6 +36,11 @@ void ExpectInvalidPath(const Board& board, const Dump& d, int row, const std::st
   EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  \a" + message + "\r\n");
 }
 
+void ReplaceAll(std::string* s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s->find(from); p != std::string::npos; p = s->find(from, p + to.size()))
+    s->replace(p, from.size(), to);
+}
+
 using BeforeMailTest = BoardTest;
 
 TEST_F(BeforeMailTest, ThreeAreasEndWithExactlyOneMarkerEach) {
@@ -329,6 +334,46 @@ TEST_F(BeforeMailTest, MoreLinesThanTheRegionHoldsScrollOnlyTheRegion) {
                       kYellow, kYellow));
   ExpectInvalidPath(board, d, 21, "");
   EXPECT_TRUE(RowsBlank(d, 24, 24, kYellow));
+}
+
+struct PathForm {
+  const char* label;
+  std::string routingPath;  // how the routing file names folder c/GT/MSG/A
+};
+
+void PrintTo(const PathForm& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class PathFormTest : public BoardTest, public ::testing::WithParamInterface<PathForm> {};
+
+TEST_P(PathFormTest, AreaFolderIsFoundHoweverItsPathIsWritten) {
+  AreaSpec netmail{"NET", "", 1, 1};
+  Populate(board, {{"A", "Alpha", 10, 1}}, &netmail);
+  std::string path = GetParam().routingPath;
+  ReplaceAll(&path, "@ROOT@", board.root);
+  WriteRouting(board, {path + " ,;Alpha"});
+  RunResult r = RunTabul(board, BeforeMail({AreaRel("A", "10.HMN"), AreaRel("NET", "1.HMN")}));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(RowText(r.dump, 1), "    9 Alpha");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PathFormTest,
+                         ::testing::Values(PathForm{"DosPath", "C:\\GT\\MSG\\A"},
+                                           PathForm{"LowerCase", "c:\\gt\\msg\\a"},
+                                           PathForm{"ForwardSlashes", "C:/GT/MSG/A"},
+                                           PathForm{"DriveRelative", "C:GT\\MSG\\A"},
+                                           PathForm{"HostPath", "@ROOT@/c/GT/MSG/A"},
+                                           PathForm{"RelativeHostPath", "c/gt/msg/a"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(BeforeMailTest, AreaOnAnUnmappedDriveIsAnInvalidMessagePath) {
+  AreaSpec netmail{"NET", "", 1, 1};
+  Populate(board, {}, &netmail);
+  WriteRouting(board, {"D:\\MSG\\A ,;Alpha"});
+  RunResult r = RunTabul(board, BeforeMail({"c/GT/tabul.err"}));
+  EXPECT_EQ(r.exitCode, 1);
+  ExpectInvalidPath(board, r.dump, 3, "D:\\MSG\\A");
 }
 
 struct NetmailLine {

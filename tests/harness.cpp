@@ -410,6 +410,11 @@ RunResult RunTabul(const Board& board, const RunSpec& spec, std::source_location
   if (pid == 0) {
     setsid();
     if (chdir(board.root.c_str()) != 0) _exit(126);
+    if (spec.fileSizeLimit > 0) {
+      struct rlimit limit = {static_cast<rlim_t>(spec.fileSizeLimit),
+                             static_cast<rlim_t>(spec.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     int in = open("/dev/null", O_RDONLY);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -127,6 +127,7 @@ struct RunSpec {
   /// When given, started instead of the binary, with "@COMMAND@" standing for a shell script
   /// that runs the binary with its arguments; its standard output is then not checked.
   std::vector<std::string> wrapper;
+  long fileSizeLimit = 0;  ///< when above 0, the largest file the run may write (RLIMIT_FSIZE)
 };
 
 struct RunResult {
