@@ -124,8 +124,8 @@ TEST_F(AfterMailTest, WorkedExampleBulletinsByteForByteAndTheScreenAtExit) {
   std::string first = RowText(d, 23);
   EXPECT_NE(first.find(" bytes available at start."), std::string::npos) << first;
   EXPECT_TRUE(RowIs(d, 23, first, 0x07, kCyan)) << "row 25 was cleared in colour 11";
-  EXPECT_EQ(RowText(d, 24).find(" bytes available when finished."),
-            first.find(" bytes available at start."));
+  std::string figure = first.substr(0, first.find(' '));
+  EXPECT_EQ(RowText(d, 24), figure + " bytes available when finished.");
   EXPECT_TRUE(RowsBlank(d, 25, 25));
   EXPECT_EQ(d.cursorRow, 25);
   EXPECT_EQ(d.cursorColumn, 1);
@@ -445,16 +445,24 @@ TEST_F(AfterMailTest, MissingGtCnfStopsWithTheSysopLineInEitherMode) {
   }
 }
 
-TEST_F(AfterMailTest, FolderInPlaceOfGtCnfStopsThroughTheErrorLog) {
+class UnopenableGtCnfTest : public BoardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnopenableGtCnfTest, FolderOrFifoInPlaceOfGtCnfStopsThroughTheErrorLog) {
   Populate(board, {Counted("A", "Alpha", 1)});
   std::remove((board.gt + "/GT.CNF").c_str());
-  MakeDir(board.gt + "/GT.CNF");
+  if (GetParam())
+    mkfifo((board.gt + "/GT.CNF").c_str(), 0644);
+  else
+    MakeDir(board.gt + "/GT.CNF");
   RunResult r = RunTabul(board, AfterMail({"c/GT/tabul.err"}));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(RowsBlank(r.dump, 3, 3));
   EXPECT_TRUE(RowIs(r.dump, 4, "Error:  File error:  C:\\GT\\GT.CNF", kYellow));
   EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  File error:  C:\\GT\\GT.CNF\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnopenableGtCnfTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Fifo" : "Folder"; });
 
 TEST_F(AfterMailTest, RepeatedRunWithoutBeforeMailWritesTheSameReport) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";

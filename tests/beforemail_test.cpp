@@ -300,9 +300,13 @@ TEST_F(BeforeMailTest, NoNetmailLineMarksEveryEchomailAreaThenStopsOnTheEmptyPat
   ExpectInvalidPath(board, r.dump, 5, "");
 }
 
-TEST_F(BeforeMailTest, MissingGtmdirStopsThroughTheErrorLogAfterTheEchomailAreas) {
+class UnopenableGtmdirTest : public BoardTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnopenableGtmdirTest, StopsThroughTheErrorLogAfterTheEchomailAreas) {
   Populate(board, {{"A", "Alpha", 10, 1}});
   std::remove((board.gt + "/gtmdir.bbs").c_str());
+  if (GetParam() == 1) MakeDir(board.gt + "/gtmdir.bbs");
+  if (GetParam() == 2) mkfifo((board.gt + "/gtmdir.bbs").c_str(), 0644);
   RunResult r = RunTabul(board, BeforeMail({AreaRel("A", "10.HMN"), "c/GT/tabul.err"}));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(RowIs(r.dump, 3, "    9 Alpha", kYellow, kYellow));
@@ -311,6 +315,11 @@ TEST_F(BeforeMailTest, MissingGtmdirStopsThroughTheErrorLogAfterTheEchomailAreas
   EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  File error:  C:\\GT\\gtmdir.bbs\r\n");
   EXPECT_EQ(r.dump.bells, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnopenableGtmdirTest, ::testing::Values(0, 1, 2), [](const auto& info) {
+      return std::string(info.param == 0 ? "Missing" : info.param == 1 ? "Folder" : "Fifo");
+    });
 
 TEST_F(BeforeMailTest, MoreLinesThanTheRegionHoldsScrollOnlyTheRegion) {
   std::vector<AreaSpec> areas;

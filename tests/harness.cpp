@@ -375,6 +375,10 @@ RunResult RunTabul(const Board& board, const RunSpec& spec, std::source_location
                                             {"TABUL_DRIVE_C", board.c},
                                             {"TABUL_SCREEN_DUMP", dumpPath}};
   if (spec.setGtPath) env["GTPATH"] = spec.gtPath;
+#ifdef TABUL_SANITIZED
+  // faketime preloads its library ahead of the sanitizer's runtime.
+  if (!spec.fakeTime.empty()) env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+#endif
   for (const auto& [k, v] : spec.env) env[k] = v;
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);

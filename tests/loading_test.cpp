@@ -6,6 +6,8 @@
 // lines) and the full arena (the per-area lines). Which lines became areas is read from what
 // a BEFOREMAIL run does with them: a marker per area, or a stop at the first line that names
 // no folder.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -71,10 +73,15 @@ TEST_F(LoadingTest, MissingRoutingFileStopsWithTheSysopLineAfterTheThreeLoadingL
   EXPECT_EQ(std::vector<int>({d.windowTop, d.windowBottom}), std::vector<int>({3, 24}));
 }
 
-TEST_F(LoadingTest, FolderInPlaceOfTheRoutingFileStopsThroughTheErrorLog) {
+class UnopenableRoutingTest : public BoardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnopenableRoutingTest, FolderOrFifoInPlaceOfTheRoutingFileStopsThroughTheErrorLog) {
   LoadingBoard(board, "");
   std::remove((board.gt + "/ROUTING.BBS").c_str());
-  MakeDir(board.gt + "/ROUTING.BBS");
+  if (GetParam())
+    mkfifo((board.gt + "/ROUTING.BBS").c_str(), 0644);
+  else
+    MakeDir(board.gt + "/ROUTING.BBS");
   RunResult r = RunTabul(board, BeforeMail({"c/GT/tabul.err"}));
   EXPECT_EQ(r.exitCode, 1);
   const Dump& d = r.dump;
@@ -85,6 +92,9 @@ TEST_F(LoadingTest, FolderInPlaceOfTheRoutingFileStopsThroughTheErrorLog) {
   EXPECT_EQ(d.bells, 0);
   EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  File error:  C:\\GT\\ROUTING.BBS\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnopenableRoutingTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Fifo" : "Folder"; });
 
 struct Section {
   const char* label;
@@ -260,7 +270,9 @@ TEST_F(LoadingTest, RoutingFileBeyondTheArenaEndsWithRuntimeError203AndLogsNothi
   EXPECT_GE(figure(22), 0);
   EXPECT_TRUE(RowsBlank(d, 1, 2));
   EXPECT_TRUE(RowsBlank(d, 25, 25));
+#ifndef TABUL_SANITIZED  // the sanitizers' shadow memory is no part of the program's
   EXPECT_LT(r.maxRssKiB, (4194304L + 8L * 1024 * 1024) / 1024) << "peak memory in KiB";
+#endif
 }
 
 }  // namespace
