@@ -1,5 +1,6 @@
 // AFTERMAIL runs: the traffic report in the plain bulletin, the colour bulletin and on the
 // screen, the colours from GT.CNF, and the stops of the run.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -344,6 +345,27 @@ INSTANTIATE_TEST_SUITE_P(Names, MarkerNameTest,
                                            // 30000 + 32768 wraps at 16 bits.
                                            MarkerName{"CountWraps", "-32768.HMN", "-2768"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(AfterMailTest, OfSeveralMarkersTheFirstInDirectoryOrderCounts) {
+  Populate(board, {{"A", "Alpha", 1000, 1, {"990.HMN", "900.HMN", "500.HMN", "999.HMN"}}});
+  // Directory order is the host's: read it as the program will meet it.
+  std::string first;
+  DIR* d = opendir(AreaFolder(board, "A").c_str());
+  ASSERT_NE(d, nullptr);
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".HMN") {
+      first = n;
+      break;
+    }
+  }
+  closedir(d);
+  RunResult r = RunTabul(board, AfterMail());
+  ASSERT_EQ(r.exitCode, 0);
+  std::string count = std::to_string(1000 - std::stoi(first));
+  EXPECT_EQ(Body(Plain(board)).front(),
+            Spaces(5 - static_cast<int>(count.size())) + count + " Alpha");
+}
 
 TEST_F(AfterMailTest, EmptyColoursLeaveOnlyTheResetInTheColourBulletin) {
   Populate(board, {Counted("A", "Alpha", 3), Counted("B", "Beta", 4), Counted("C", "Gamma", 5)});

@@ -459,7 +459,10 @@ RunResult RunTabul(const Board& board, const RunSpec& spec, std::source_location
     EXPECT_EQ(result.err, "") << "the program wrote to standard error";
   }
   std::string why;
-  if (!ParseDump(ReadFile(dumpPath), &result.dump, &why)) ADD_FAILURE() << "screen dump: " << why;
+  if (!spec.expectDump)
+    EXPECT_FALSE(Exists(dumpPath)) << "a dump where none was asked for";
+  else if (!ParseDump(ReadFile(dumpPath), &result.dump, &why))
+    ADD_FAILURE() << "screen dump: " << why;
 
   CheckFiles(before, TakeSnapshot(board.root), spec);
   return result;

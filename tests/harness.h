@@ -128,6 +128,7 @@ struct RunSpec {
   /// that runs the binary with its arguments; its standard output is then not checked.
   std::vector<std::string> wrapper;
   long fileSizeLimit = 0;  ///< when above 0, the largest file the run may write (RLIMIT_FSIZE)
+  bool expectDump = true;  ///< false: the run is not to leave a dump where the harness looks
 };
 
 struct RunResult {

@@ -243,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BulletinName{"DotInAFolderName", {"C:\\BBS.DIR\\33"}, {"c/BBS", "c/BBS.CBS"}},
                       BulletinName{"LeadingDot", {".33"}, {"TaBuL", "TaBuL.CBS"}},
                       BulletinName{"NoArgument", {}, {"TaBuL", "TaBuL.CBS"}},
-                      BulletinName{"OnADrive", {"C:\\GT\\NEWS"}, {"c/GT/NEWS", "c/GT/NEWS.CBS"}}),
+                      BulletinName{"OnADrive", {"C:\\GT\\NEWS"}, {"c/GT/NEWS", "c/GT/NEWS.CBS"}},
+                      // Only "a" to "z" are upper-cased.
+                      BulletinName{"LettersAbove127", {"n\xE9ws"}, {"N\xE9WS", "N\xE9WS.CBS"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(StartupTest, FifthArgumentAndFurtherArgumentsChangeNoOutput) {
@@ -261,6 +263,53 @@ TEST_F(StartupTest, FifthArgumentAndFurtherArgumentsChangeNoOutput) {
   EXPECT_EQ(flagged.exitCode, 0);
   EXPECT_EQ(ReadFile(board.root + "/B1"), ReadFile(board.root + "/B2"));
   EXPECT_EQ(ReadFile(board.root + "/B1.CBS"), ReadFile(board.root + "/B2.CBS"));
+}
+
+struct CommandTail {
+  const char* label;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const CommandTail& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class CommandTailTest : public BoardTest, public ::testing::WithParamInterface<CommandTail> {};
+
+TEST_P(CommandTailTest, ArgumentsAreJoinedAndSplitAgainAtBlanks) {
+  SmallBoard(board);
+  RunResult r =
+      RunTabul(board, Spec(GetParam().args, {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")}));
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, CommandTailTest,
+    ::testing::Values(CommandTail{"SpaceInsideAnArgument", {"GT15 BEFOREMAIL", "ROUTING.BBS"}},
+                      CommandTail{"TabInsideAnArgument", {"GT15\tBEFOREMAIL\x01ROUTING.BBS"}},
+                      CommandTail{"EmptyArguments", {"", "GT15", "", "BEFOREMAIL", "ROUTING.BBS"}},
+                      CommandTail{"LeadingAndTrailingBlanks",
+                                  {" GT15", "BEFOREMAIL ", "ROUTING.BBS"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(StartupTest, QuotationMarksAreOrdinaryCharacters) {
+  SmallBoard(board);
+  RunResult r = RunTabul(board, Spec({"GT15", "BEFOREMAIL", "\"ROUTING.BBS\""}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(RowText(r.dump, 6), "SYSOP:  File NOT found:  C:\\GT\\\"ROUTING.BBS\"");
+}
+
+TEST_F(StartupTest, DumpThatCannotBeWrittenChangesNothingElse) {
+  SmallBoard(board);
+  RunSpec spec = Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
+                      {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")});
+  spec.env["TABUL_SCREEN_DUMP"] = board.root + "/no/such/folder/dump";
+  spec.expectDump = false;
+  EXPECT_EQ(RunTabul(board, spec).exitCode, 0);
+  RunSpec stop = Spec({"GT15", "AFTER"});
+  stop.env["TABUL_SCREEN_DUMP"] = board.root + "/no/such/folder/dump";
+  stop.expectDump = false;
+  EXPECT_EQ(RunTabul(board, stop).exitCode, 1);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -132,6 +134,7 @@ struct Cell {
 // What tmux shows at the end of a run of the binary in an 80x25 pane.
 struct TmuxScreen {
   int exitCode = -1;
+  int cursorRow = 0, cursorColumn = 0;  // from 1
   std::vector<std::string> rows;
   std::vector<std::vector<Cell>> cells;
   Dump dump;
@@ -199,7 +202,8 @@ std::vector<std::vector<Cell>> ParseStyled(const std::string& s) {
   return rows;
 }
 
-TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args) {
+TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args, int columns = 80,
+                     int rows = 25) {
   TmuxScreen screen;
   const std::string own = board.root + "/.harness";
   const std::string rc = own + "/rc", dumpPath = own + "/screen.dump";
@@ -221,10 +225,11 @@ TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args) {
     all.insert(all.end(), more.begin(), more.end());
     return all;
   };
-  EXPECT_EQ(Command(with({"-f", own + "/tmux.conf", "new-session", "-d", "-x", "80", "-y", "25",
-                          "-s", "t", "/bin/sh " + own + "/pane.sh"}),
-                    env),
-            0);
+  EXPECT_EQ(
+      Command(with({"-f", own + "/tmux.conf", "new-session", "-d", "-x", std::to_string(columns),
+                    "-y", std::to_string(rows), "-s", "t", "/bin/sh " + own + "/pane.sh"}),
+              env),
+      0);
   for (int waited = 0; waited < 3000 && ReadFile(rc).empty(); ++waited) usleep(10000);
   std::string code = ReadFile(rc);
   if (code.empty()) {
@@ -241,6 +246,12 @@ TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args) {
       at = nl == std::string::npos ? nl : nl + 1;
     }
     screen.cells = ParseStyled(styled);
+    std::string cursor;
+    Command(with({"display-message", "-p", "-t", "t", "#{cursor_x} #{cursor_y}"}), env, &cursor);
+    if (std::sscanf(cursor.c_str(), "%d %d", &screen.cursorColumn, &screen.cursorRow) == 2) {
+      ++screen.cursorColumn;
+      ++screen.cursorRow;
+    }
   }
   Command(with({"kill-server"}), env);
   std::string why;
@@ -333,7 +344,41 @@ TEST_P(TerminalTest, TerminalShowsTheDumpAsCp437GlyphsInItsColours) {
     }
   }
   EXPECT_EQ(t.exitCode, GetParam().exitCode);
+  EXPECT_EQ(t.cursorRow, t.dump.cursorRow);
+  EXPECT_EQ(t.cursorColumn, t.dump.cursorColumn);
 }
+
+struct Size {
+  const char* label;
+  int columns, rows;
+};
+
+void PrintTo(const Size& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class TerminalSizeTest : public BoardTest, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(TerminalSizeTest, OtherTerminalSizesShowTheScreenClippedOrWithRoomAround) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const Size& size = GetParam();
+  ManyAreas(board);
+  TmuxScreen t = RunInTmux(board, {"GT15", "BEFOREMAIL", "ROUTING.BBS"}, size.columns, size.rows);
+  ASSERT_TRUE(t.dump.ok);
+  EXPECT_EQ(t.exitCode, 0);
+  ASSERT_GE(t.rows.size(), static_cast<std::size_t>(size.rows));
+  for (int row = 1; row <= size.rows; ++row) {
+    std::string want;
+    if (row <= 25) want = GlyphRow(t.dump.text[row - 1].substr(0, std::min(size.columns, 80)));
+    EXPECT_EQ(t.rows[row - 1], want) << "row " << row;
+  }
+  EXPECT_EQ(t.cursorRow, std::min(t.dump.cursorRow, size.rows));
+  EXPECT_EQ(t.cursorColumn, std::min(t.dump.cursorColumn, size.columns));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizeTest,
+                         ::testing::Values(Size{"Smaller", 60, 20}, Size{"Larger", 100, 30}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // The recorded bytes from the terminal's side, without script's own first and last lines.
 std::string Typescript(const std::string& log) {
