@@ -166,10 +166,12 @@ TEST_F(AfterMailTest, RunStoppedAfterItsEchomailAreasShowsTheTitleAndStatusRows)
   EXPECT_EQ(RowText(before.dump, 25, false).substr(21, 40), banner);
 }
 
+constexpr int kNoNetmail = -100000;  // gtmdir.bbs names no netmail area
+
 struct Layout {
   const char* label;
   std::vector<AreaSpec> areas;
-  int netmailCount;               // below -99999: no netmail line
+  int netmailCount;               // or kNoNetmail
   std::vector<std::string> body;  // the lines after the head, before the total line
   std::string total;
 };
@@ -183,7 +185,7 @@ class LayoutTest : public BoardTest, public ::testing::WithParamInterface<Layout
 TEST_P(LayoutTest, PlainBulletinHoldsTheRowsAndTheTotal) {
   const Layout& c = GetParam();
   AreaSpec netmail = Counted("NET", "", c.netmailCount);
-  Populate(board, c.areas, c.netmailCount < -99999 ? nullptr : &netmail);
+  Populate(board, c.areas, c.netmailCount == kNoNetmail ? nullptr : &netmail);
   RunResult r = RunTabul(board, AfterMail());
   ASSERT_EQ(r.exitCode, 0);
   std::string plain = Plain(board);
@@ -192,8 +194,6 @@ TEST_P(LayoutTest, PlainBulletinHoldsTheRowsAndTheTotal) {
   want.push_back("");
   EXPECT_EQ(Body(plain), want);
 }
-
-constexpr int kNoNetmail = -100000;
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LayoutTest,
