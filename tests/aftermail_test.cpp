@@ -255,6 +255,45 @@ TEST_F(AfterMailTest, RowWrappingOnTheScreenGivesBothBulletinsTheScreensFill) {
   EXPECT_TRUE(RowIs(r.dump, 2, Spaces(45) + "2 Beta", kYellow, kYellow));
 }
 
+TEST_F(AfterMailTest, ManyAreasKeepTheirColumnsPast255AndScrollOnlyTheReportRegion) {
+  // 257 entries: an 8-bit count of areas wraps, the parity of the rows must not.
+  std::vector<AreaSpec> areas;
+  for (int k = 100; k < 357; ++k) areas.push_back(Counted("A" + std::to_string(k), "N", 1));
+  Populate(board, areas);
+  std::remove((board.gt + "/gtmdir.bbs").c_str());  // stop with the report still on screen
+  RunResult r = RunTabul(board, AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"}));
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string pair = "    1 N" + Spaces(38) + "1 N";
+  EXPECT_EQ(RowText(r.dump, 1).rfind("Message Traffic Report of incoming EchoMail  ", 0), 0u);
+  EXPECT_EQ(RowText(r.dump, 25).substr(0, 19), Repeat(kShade, 19));
+  for (int row = 2; row <= 21; ++row)
+    EXPECT_TRUE(RowIs(r.dump, row, pair, kYellow, kYellow)) << row;
+  // The last, odd entry stands alone; the stop's own line end closes it.
+  EXPECT_TRUE(RowIs(r.dump, 22, "    1 N", kYellow, kYellow));
+  EXPECT_TRUE(RowIs(r.dump, 23, "Error:  File error:  C:\\GT\\gtmdir.bbs", kYellow, kYellow));
+  EXPECT_TRUE(RowsBlank(r.dump, 24, 24, kYellow));
+
+  WriteFile(board.gt + "/gtmdir.bbs", "");
+  RunSpec again = AfterMail({});
+  again.changed = {"c/GT/NEWS", "c/GT/NEWS.CBS"};
+  ASSERT_EQ(RunTabul(board, again).exitCode, 0);
+  std::string plain = Plain(board);
+  std::vector<std::string> want(128, pair);
+  want.insert(want.end(), {"    1 N", "", TotalLine("257", SignOff(plain)), ""});
+  EXPECT_EQ(Body(plain), want);
+}
+
+TEST_F(AfterMailTest, NetmailNameBytesReachBothBulletinsUnchanged) {
+  const std::string name = "Net\x01\x1B[5m\x7F\x80\xB1\xFF";
+  AreaSpec netmail{"NET", name, 104, 1, {"100.HMN"}};
+  Populate(board, {}, &netmail);
+  RunResult r = RunTabul(board, AfterMail());
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Body(Plain(board)).front(), "    4 " + name);
+  EXPECT_NE(Colour(board).find(std::string(kColorW) + " " + name + "\r\n"), std::string::npos);
+  EXPECT_EQ(RowText(r.dump, 1), "    4 " + name);
+}
+
 struct Unmarked {
   const char* label;
   std::string dir;  // the area without a marker
