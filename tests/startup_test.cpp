@@ -27,16 +27,17 @@ void SmallBoard(const Board& board) {
 
 using StartupTest = BoardTest;
 
-struct UsageCase {
+// A command line and the name of its case.
+struct ArgsCase {
   const char* label;
   std::vector<std::string> args;
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) {
+void PrintTo(const ArgsCase& c, std::ostream* os) {
   *os << c.label;
 }
 
-class UsageScreenTest : public BoardTest, public ::testing::WithParamInterface<UsageCase> {};
+class UsageScreenTest : public BoardTest, public ::testing::WithParamInterface<ArgsCase> {};
 
 TEST_P(UsageScreenTest, ShowsTheUsageScreenCellForCellWithoutABell) {
   RunResult r = RunTabul(board, Spec(GetParam().args));
@@ -68,21 +69,12 @@ TEST_P(UsageScreenTest, ShowsTheUsageScreenCellForCellWithoutABell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FewerThanTwoArguments, UsageScreenTest,
-                         ::testing::Values(UsageCase{"None", {}},
-                                           UsageCase{"AValidVersionWord", {"GT15"}},
-                                           UsageCase{"AWrongWord", {"x"}}),
+                         ::testing::Values(ArgsCase{"None", {}},
+                                           ArgsCase{"AValidVersionWord", {"GT15"}},
+                                           ArgsCase{"AWrongWord", {"x"}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-struct WrongWords {
-  const char* label;
-  std::vector<std::string> args;
-};
-
-void PrintTo(const WrongWords& c, std::ostream* os) {
-  *os << c.label;
-}
-
-class WrongWordsTest : public BoardTest, public ::testing::WithParamInterface<WrongWords> {};
+class WrongWordsTest : public BoardTest, public ::testing::WithParamInterface<ArgsCase> {};
 
 TEST_P(WrongWordsTest, ComplainsInTwoLinesNamingArgumentZeroWithOneBell) {
   // Argument 0 is shown as passed, not upper-cased.
@@ -102,11 +94,11 @@ TEST_P(WrongWordsTest, ComplainsInTwoLinesNamingArgumentZeroWithOneBell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VersionOrMode, WrongWordsTest,
-                         ::testing::Values(WrongWords{"WrongMode", {"GT15", "AFTER", "x"}},
-                                           WrongWords{"WrongVersion", {"GT13", "AFTERMAIL", "x"}},
-                                           WrongWords{"Both", {"GT13", "AFTER"}},
-                                           WrongWords{"ModeWithTrailingLetters",
-                                                      {"GT15", "BEFOREMAILS", "x"}}),
+                         ::testing::Values(ArgsCase{"WrongMode", {"GT15", "AFTER", "x"}},
+                                           ArgsCase{"WrongVersion", {"GT13", "AFTERMAIL", "x"}},
+                                           ArgsCase{"Both", {"GT13", "AFTER"}},
+                                           ArgsCase{"ModeWithTrailingLetters",
+                                                    {"GT15", "BEFOREMAILS", "x"}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 class MissingGtPathTest : public BoardTest, public ::testing::WithParamInterface<bool> {};
@@ -265,16 +257,7 @@ TEST_F(StartupTest, FifthArgumentAndFurtherArgumentsChangeNoOutput) {
   EXPECT_EQ(ReadFile(board.root + "/B1.CBS"), ReadFile(board.root + "/B2.CBS"));
 }
 
-struct CommandTail {
-  const char* label;
-  std::vector<std::string> args;
-};
-
-void PrintTo(const CommandTail& c, std::ostream* os) {
-  *os << c.label;
-}
-
-class CommandTailTest : public BoardTest, public ::testing::WithParamInterface<CommandTail> {};
+class CommandTailTest : public BoardTest, public ::testing::WithParamInterface<ArgsCase> {};
 
 TEST_P(CommandTailTest, ArgumentsAreJoinedAndSplitAgainAtBlanks) {
   SmallBoard(board);
@@ -285,11 +268,11 @@ TEST_P(CommandTailTest, ArgumentsAreJoinedAndSplitAgainAtBlanks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, CommandTailTest,
-    ::testing::Values(CommandTail{"SpaceInsideAnArgument", {"GT15 BEFOREMAIL", "ROUTING.BBS"}},
-                      CommandTail{"TabInsideAnArgument", {"GT15\tBEFOREMAIL\x01ROUTING.BBS"}},
-                      CommandTail{"EmptyArguments", {"", "GT15", "", "BEFOREMAIL", "ROUTING.BBS"}},
-                      CommandTail{"LeadingAndTrailingBlanks",
-                                  {" GT15", "BEFOREMAIL ", "ROUTING.BBS"}}),
+    ::testing::Values(ArgsCase{"SpaceInsideAnArgument", {"GT15 BEFOREMAIL", "ROUTING.BBS"}},
+                      ArgsCase{"TabInsideAnArgument", {"GT15\tBEFOREMAIL\x01ROUTING.BBS"}},
+                      ArgsCase{"EmptyArguments", {"", "GT15", "", "BEFOREMAIL", "ROUTING.BBS"}},
+                      ArgsCase{"LeadingAndTrailingBlanks",
+                               {" GT15", "BEFOREMAIL ", "ROUTING.BBS"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(StartupTest, QuotationMarksAreOrdinaryCharacters) {
