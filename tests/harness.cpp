@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,17 @@ std::string Join(const std::set<std::string>& s) {
   return "{" + out + "}";
 }
 
+// The host's own files, which no run may change, whatever a test expects.
+bool IsHostFile(const std::string& path) {
+  std::string name = path.substr(path.rfind('/') + 1);
+  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  auto endsWith = [&](const char* tail) {
+    std::size_t n = std::strlen(tail);
+    return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+  };
+  return name == "GT.CNF" || endsWith(".BBS") || endsWith(".CTL");
+}
+
 void CheckFiles(const Snapshot& before, const Snapshot& after, const RunSpec& spec) {
   std::set<std::string> created, removed, changed;
   for (const auto& [path, entry] : after) {
@@ -107,6 +119,9 @@ void CheckFiles(const Snapshot& before, const Snapshot& after, const RunSpec& sp
   }
   for (const auto& [path, entry] : before)
     if (!after.count(path)) removed.insert(path);
+  for (const std::set<std::string>* touched : {&changed, &removed})
+    for (const std::string& path : *touched)
+      if (IsHostFile(path) && before.at(path).kind == 'f') ADD_FAILURE() << "host file " << path;
   EXPECT_EQ(Join(created), Join(spec.created)) << "files created by the run";
   EXPECT_EQ(Join(removed), Join(spec.removed)) << "files removed by the run";
   EXPECT_EQ(Join(changed), Join(spec.changed)) << "files changed by the run";
