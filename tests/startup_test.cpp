@@ -151,8 +151,23 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, GtPathFormTest,
     ::testing::Values(GtPathForm{"WithoutBackslash", "C:\\GT", "C:\\GT\\NOPE.BBS"},
                       GtPathForm{"WithBackslash", "C:\\GT\\", "C:\\GT\\NOPE.BBS"},
-                      GtPathForm{"DriveRelative", "c:gt", "c:gt\\NOPE.BBS"}),
+                      GtPathForm{"DriveRelative", "c:gt", "c:gt\\NOPE.BBS"},
+                      // Only a backslash counts as the home's end.
+                      GtPathForm{"HostPathEndingInSlash", "c/GT/", "c/GT/\\NOPE.BBS"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(StartupTest, HostPathAsGtPathFindsTheHome) {
+  SmallBoard(board);
+  for (std::string home : {board.gt, std::string("c/gt/")}) {
+    SCOPED_TRACE(home);
+    RunSpec spec = Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
+                        {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")});
+    spec.gtPath = home;
+    EXPECT_EQ(RunTabul(board, spec).exitCode, 0);
+    std::remove((AreaFolder(board, "GEN") + "/10.HMN").c_str());
+    std::remove((AreaFolder(board, "NET") + "/5.HMN").c_str());
+  }
+}
 
 TEST_F(StartupTest, DevelopmentLauncherRunsAfterMailOnRoutingBbsIntoTheDevelopmentBulletin) {
   SmallBoard(board);
