@@ -373,6 +373,23 @@ TEST_F(ConsoleDeathTest, RunErrorWritesLineAndExitsWithItsNumber) {
   std::remove(path.c_str());
 }
 
+TEST_F(ConsoleDeathTest, RunErrorInAOneRowWindowKeepsItsReportOnThatRow) {
+  std::string path = TempPath("runerror-row");
+  EXPECT_EXIT(
+      {
+        setenv("TABUL_SCREEN_DUMP", path.c_str(), 1);
+        ConsoleWindow(1, 25, 80, 25);
+        ConsoleWrite(std::string(30, '\xB1'));
+        RunError(3, "BeginBulletins");
+      },
+      ::testing::ExitedWithCode(3), "");
+  std::string dump = ReadFile(path);
+  ASSERT_GE(dump.size(), 25u * 81);
+  std::string text = "Runtime error 003 at BeginBulletins.";
+  EXPECT_EQ(dump.substr(24 * 81, 80), text + std::string(80 - text.size(), ' '));
+  std::remove(path.c_str());
+}
+
 // ---- Drawing on a terminal ----
 
 TEST(Cp437Test, GlyphsAreNeverControls) {

@@ -18,7 +18,15 @@ void RunError(int code, const char* location) {
   line += " at ";
   line += location ? location : "";
   line += '.';
-  ConsoleWrite(line);
-  ConsoleWriteLn();
+  if (console.windowTop == console.windowBottom) {
+    // In a one-row window the line end would scroll the report away at once, leaving a stop
+    // without a word; the report takes the row instead.
+    ConsoleGotoXY(1, 1);
+    ConsoleClearEol();
+    ConsoleWrite(line);
+  } else {
+    ConsoleWrite(line);
+    ConsoleWriteLn();
+  }
   Halt(code);
 }

@@ -558,8 +558,10 @@ TEST_F(AfterMailTest, PlainBulletinThatCannotBeCreatedStopsBeforeTheColourOne) {
   Populate(board, {Counted("A", "Alpha", 3)});
   RunResult r = RunTabul(board, Spec({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\NOPE\\NEWS"}));
   EXPECT_EQ(r.exitCode, 3);
-  // The report line went to the one-row title window, whose line end scrolled it away.
+  // The stop happens in the one-row title window; the report takes that row rather than
+  // being scrolled away by its line end.
   EXPECT_EQ(std::vector<int>({r.dump.windowTop, r.dump.windowBottom}), std::vector<int>({1, 1}));
+  EXPECT_EQ(RowText(r.dump, 1), "Runtime error 003 at BeginBulletins.");
 }
 
 TEST_F(AfterMailTest, ColourBulletinThatCannotBeCreatedLeavesThePlainOneEmpty) {
