@@ -19,6 +19,7 @@
 #include "colours/colour_config.h"
 #include "driver/file_checks.h"
 #include "driver/startup.h"
+#include "driver/test_dump.h"
 #include "platform/console.h"
 
 /// A fresh folder as the GT home directory, the console reset without a terminal, and the
@@ -65,13 +66,9 @@ class InstallationTest : public ::testing::Test {
     return path;
   }
   static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    WriteHostFile(path, bytes);
   }
-  static std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static std::string ReadBytes(const std::string& path) { return ReadHostFile(path); }
   /// A control file of `records` records whose record 0 holds `base`, plus `extra` bytes.
   static void WriteControlFile(const std::string& dir, int16_t base, int records, int extra = 0) {
     std::string bytes(static_cast<std::size_t>(records) * 128 + extra, '\0');
