@@ -34,10 +34,20 @@ std::string Slurp(const std::string& path) {
 }
 
 struct InstallTest : ::testing::Test {
-  std::string root;
+  std::string root, binary, page;
   void SetUp() override {
     char tmpl[] = "/tmp/tabul-install-XXXXXX";
     root = mkdtemp(tmpl);
+    int status;
+    std::string out = Shell(std::string("cmake --install '") + TABUL_INSTALL_BUILD_DIR +
+                                "' --prefix '" + root + "/prefix'",
+                            &status);
+    ASSERT_EQ(status, 0) << out;
+    binary = root + "/prefix/bin/tabul";
+    page = root + "/prefix/share/man/man1/tabul.1";
+    out =
+        Shell("cp -r '" + std::string(TABUL_SOURCE_DIR) + "/sample' '" + root + "/board'", &status);
+    ASSERT_EQ(status, 0) << out;
   }
   void TearDown() override {
     int status;
@@ -47,17 +57,11 @@ struct InstallTest : ::testing::Test {
 
 TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
   int status;
-  std::string out = Shell(std::string("cmake --install '") + TABUL_INSTALL_BUILD_DIR +
-                              "' --prefix '" + root + "/prefix'",
-                          &status);
-  ASSERT_EQ(status, 0) << out;
-  std::string binary = root + "/prefix/bin/tabul";
-  std::string page = root + "/prefix/share/man/man1/tabul.1";
+  std::string out;
   ASSERT_EQ(access(binary.c_str(), X_OK), 0);
   ASSERT_EQ(access(page.c_str(), R_OK), 0);
+  ASSERT_EQ(access((root + "/prefix/share/doc/tabul/mail-event").c_str(), X_OK), 0);
 
-  out = Shell("cp -r '" + std::string(TABUL_SOURCE_DIR) + "/sample' '" + root + "/board'", &status);
-  ASSERT_EQ(status, 0) << out;
   std::string env = "cd '" + root + "' && TABUL_DRIVE_C='" + root +
                     "/board/c' GTPATH='C:\\GT' TABUL_SCREEN_DUMP='" + root + "/dump' setsid -w ";
   out = Shell(env + "'" + binary + "' GT15 BEFOREMAIL ROUTING.BBS </dev/null", &status);
@@ -80,6 +84,36 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
   for (const char* section : {"SYNOPSIS", "ENVIRONMENT", "TABUL_DRIVE_", "TABUL_SCREEN_DUMP",
                               "EXIT STATUS", "EXAMPLE", "FILES"})
     EXPECT_NE(out.find(section), std::string::npos) << section;
+}
+
+// The README's mail-event script, as a sysop would install it, on the sample board.
+TEST_F(InstallTest, MailEventScriptWritesTheBulletinAndKeepsTheScreenOfAFailedRun) {
+  std::string script = root + "/prefix/share/doc/tabul/mail-event";
+  // The README shows the script a sysop installs, word for word.
+  EXPECT_NE(Slurp(std::string(TABUL_SOURCE_DIR) + "/README.md").find(Slurp(script)),
+            std::string::npos);
+  std::string import = root + "/import";
+  std::ofstream(import) << "#!/bin/sh\nhead -c 640 /dev/zero >>'" << root
+                        << "/board/c/GT/MSG/GENERAL/MESSAGE.CTL'\n";
+  chmod(import.c_str(), 0755);
+  std::string env = "cd '" + root + "' && PATH='" + root +
+                    "/prefix/bin':\"$PATH\" TABUL_DRIVE_C='" + root + "/board/c' IMPORT='" +
+                    import + "' LOGDIR='" + root + "/log' BULLETIN='C:\\GT\\NEWS' GTPATH='C:\\GT' ";
+  int status;
+  std::string out = Shell(env + "setsid -w '" + script + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "");
+  std::string bulletin = Slurp(root + "/board/c/GT/NEWS");
+  EXPECT_NE(bulletin.find("    5 General Chat"), std::string::npos) << bulletin;
+  EXPECT_NE(bulletin.find("Total Messages Received:  5 "), std::string::npos) << bulletin;
+  EXPECT_EQ(Shell("ls -A '" + root + "/log'", &status), "");  // no screen kept after success
+
+  // A routing file that is not there: the run stops, and its screen says why.
+  out = Shell(env + "ROUTING=NOSUCH.BBS setsid -w '" + script + "'", &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("failed with exit code 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("SYSOP:  File NOT found:  C:\\GT\\NOSUCH.BBS"), std::string::npos) << out;
+  EXPECT_NE(Shell("ls '" + root + "/log'", &status).find("screen."), std::string::npos);
 }
 
 }  // namespace
