@@ -22,7 +22,7 @@ void ReplaceAll(std::string* s, const std::string& from, const std::string& to) 
 }
 
 // An area whose count is `count`: marker 100.HMN, high message number 100 + count.
-AreaSpec Counted(const std::string& dir, const std::string& name, int count) {
+AreaPlan Counted(const std::string& dir, const std::string& name, int count) {
   return {dir, name, 100 + count, 1, {"100.HMN"}};
 }
 
@@ -66,8 +66,8 @@ std::string TotalLine(const std::string& count, const std::string& signOff) {
   return kLabel + count + Spaces(15 - static_cast<int>(count.size())) + signOff;
 }
 
-RunSpec AfterMail(std::set<std::string> created = {"c/GT/NEWS", "c/GT/NEWS.CBS"}) {
-  return Spec({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"}, std::move(created));
+RunPlan AfterMail(std::set<std::string> created = {"c/GT/NEWS", "c/GT/NEWS.CBS"}) {
+  return Plan({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"}, std::move(created));
 }
 
 std::string Plain(const Board& board) {
@@ -81,15 +81,15 @@ using AfterMailTest = BoardTest;
 
 TEST_F(AfterMailTest, WorkedExampleBulletinsByteForByteAndTheScreenAtExit) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
-  AreaSpec netmail{"NETMAIL", "", 1010, 3, {"1009.HMN"}};
+  AreaPlan netmail{"NETMAIL", "", 1010, 3, {"1009.HMN"}};
   Populate(board,
            {{"GENERAL", "General_Chat", 121, 10, {"120.HMN"}},
             {"PROGRAM", "Programming", 57, 1, {"57.HMN"}}},
            &netmail);
-  RunSpec spec = Spec({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\BULLETIN"},
+  RunPlan plan = Plan({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\BULLETIN"},
                       {"c/GT/BULLETIN", "c/GT/BULLETIN.CBS"});
-  spec.fakeTime = "1996-03-07 09:05:00";
-  RunResult r = RunTabul(board, spec);
+  plan.fakeTime = "1996-03-07 09:05:00";
+  RunResult r = RunTabul(board, plan);
   ASSERT_EQ(r.exitCode, 0);
 
   std::string plain = ReadFile(board.gt + "/BULLETIN");
@@ -138,9 +138,9 @@ TEST_F(AfterMailTest, RunStoppedAfterItsEchomailAreasShowsTheTitleAndStatusRows)
   Populate(board, {{"GENERAL", "General_Chat", 121, 10, {"120.HMN"}},
                    {"PROGRAM", "Programming", 57, 1, {"57.HMN"}}});
   std::remove((board.gt + "/gtmdir.bbs").c_str());
-  RunSpec spec = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"});
-  spec.fakeTime = "1996-03-07 09:05:00";
-  RunResult r = RunTabul(board, spec);
+  RunPlan plan = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"});
+  plan.fakeTime = "1996-03-07 09:05:00";
+  RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 1);
   const Dump& d = r.dump;
   std::string title = "Message Traffic Report of incoming EchoMail  3/07/96  9:05";
@@ -158,7 +158,7 @@ TEST_F(AfterMailTest, RunStoppedAfterItsEchomailAreasShowsTheTitleAndStatusRows)
   EXPECT_NE(banner.find("TaBuL"), std::string::npos) << banner;
 
   // The BeforeMail run's status line carries the same banner, two columns further right.
-  RunSpec beforeMail = Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, {AreaRel("GENERAL", "130.HMN")});
+  RunPlan beforeMail = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, {AreaRel("GENERAL", "130.HMN")});
   beforeMail.removed = {AreaRel("GENERAL", "120.HMN")};
   beforeMail.changed = {"c/GT/tabul.err"};
   RunResult before = RunTabul(board, beforeMail);
@@ -170,7 +170,7 @@ constexpr int kNoNetmail = -100000;  // gtmdir.bbs names no netmail area
 
 struct Layout {
   const char* label;
-  std::vector<AreaSpec> areas;
+  std::vector<AreaPlan> areas;
   int netmailCount;               // or kNoNetmail
   std::vector<std::string> body;  // the lines after the head, before the total line
   std::string total;
@@ -184,7 +184,7 @@ class LayoutTest : public BoardTest, public ::testing::WithParamInterface<Layout
 
 TEST_P(LayoutTest, PlainBulletinHoldsTheRowsAndTheTotal) {
   const Layout& c = GetParam();
-  AreaSpec netmail = Counted("NET", "", c.netmailCount);
+  AreaPlan netmail = Counted("NET", "", c.netmailCount);
   Populate(board, c.areas, c.netmailCount == kNoNetmail ? nullptr : &netmail);
   RunResult r = RunTabul(board, AfterMail());
   ASSERT_EQ(r.exitCode, 0);
@@ -257,7 +257,7 @@ TEST_F(AfterMailTest, RowWrappingOnTheScreenGivesBothBulletinsTheScreensFill) {
 
 TEST_F(AfterMailTest, ManyAreasKeepTheirColumnsPast255AndScrollOnlyTheReportRegion) {
   // 257 entries: an 8-bit count of areas wraps, the parity of the rows must not.
-  std::vector<AreaSpec> areas;
+  std::vector<AreaPlan> areas;
   for (int k = 100; k < 357; ++k) areas.push_back(Counted("A" + std::to_string(k), "N", 1));
   Populate(board, areas);
   std::remove((board.gt + "/gtmdir.bbs").c_str());  // stop with the report still on screen
@@ -274,7 +274,7 @@ TEST_F(AfterMailTest, ManyAreasKeepTheirColumnsPast255AndScrollOnlyTheReportRegi
   EXPECT_TRUE(RowsBlank(r.dump, 24, 24, kYellow));
 
   WriteFile(board.gt + "/gtmdir.bbs", "");
-  RunSpec again = AfterMail({});
+  RunPlan again = AfterMail({});
   again.changed = {"c/GT/NEWS", "c/GT/NEWS.CBS"};
   ASSERT_EQ(RunTabul(board, again).exitCode, 0);
   std::string plain = Plain(board);
@@ -285,7 +285,7 @@ TEST_F(AfterMailTest, ManyAreasKeepTheirColumnsPast255AndScrollOnlyTheReportRegi
 
 TEST_F(AfterMailTest, NetmailNameBytesReachBothBulletinsUnchanged) {
   const std::string name = "Net\x01\x1B[5m\x7F\x80\xB1\xFF";
-  AreaSpec netmail{"NET", name, 104, 1, {"100.HMN"}};
+  AreaPlan netmail{"NET", name, 104, 1, {"100.HMN"}};
   Populate(board, {}, &netmail);
   RunResult r = RunTabul(board, AfterMail());
   ASSERT_EQ(r.exitCode, 0);
@@ -308,27 +308,27 @@ class UnmarkedTest : public BoardTest, public ::testing::WithParamInterface<Unma
 TEST_P(UnmarkedTest, ReportEqualsTheReportOfTheListWithoutThatArea) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
   const std::string unmarked = GetParam().dir;
-  std::vector<AreaSpec> all = {Counted("A", "Alpha", 1), Counted("B", "Beta", 2),
+  std::vector<AreaPlan> all = {Counted("A", "Alpha", 1), Counted("B", "Beta", 2),
                                Counted("C", "Gamma", 3), Counted("D", "Delta", 4)};
-  AreaSpec netmail = Counted("NET", "", 5);
-  std::vector<AreaSpec> without;
-  for (AreaSpec a : all)
+  AreaPlan netmail = Counted("NET", "", 5);
+  std::vector<AreaPlan> without;
+  for (AreaPlan a : all)
     if (a.dir != unmarked) without.push_back(a);
 
   // The area stays on the board, with a control file but no marker.
-  for (AreaSpec& a : all)
+  for (AreaPlan& a : all)
     if (a.dir == unmarked) a.markers.clear();
   if (unmarked == "NET") netmail.markers.clear();
   Populate(board, all, &netmail);
-  RunSpec spec = AfterMail();
-  spec.fakeTime = "2003-04-05 06:07:00";
-  RunResult r = RunTabul(board, spec);
+  RunPlan plan = AfterMail();
+  plan.fakeTime = "2003-04-05 06:07:00";
+  RunResult r = RunTabul(board, plan);
   ASSERT_EQ(r.exitCode, 0);
   std::string plain = Plain(board), colour = Colour(board);
 
   Board reference = MakeBoard();
   Populate(reference, unmarked == "NET" ? all : without, unmarked == "NET" ? nullptr : &netmail);
-  RunResult want = RunTabul(reference, spec);
+  RunResult want = RunTabul(reference, plan);
   EXPECT_EQ(plain, ReadFile(reference.gt + "/NEWS"));
   EXPECT_EQ(colour, ReadFile(reference.gt + "/NEWS.CBS"));
   for (int row = 1; row <= 25; ++row) {
@@ -498,7 +498,7 @@ TEST_F(AfterMailTest, MissingGtCnfStopsWithTheSysopLineInEitherMode) {
   std::remove((board.gt + "/GT.CNF").c_str());
   for (const char* mode : {"AFTERMAIL", "BEFOREMAIL"}) {
     SCOPED_TRACE(mode);
-    RunResult r = RunTabul(board, Spec({"GT15", mode, "ROUTING.BBS", "C:\\GT\\NEWS"}));
+    RunResult r = RunTabul(board, Plan({"GT15", mode, "ROUTING.BBS", "C:\\GT\\NEWS"}));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(RowIs(r.dump, 3, "SYSOP:  File NOT found:  C:\\GT\\GT.CNF", kYellow));
     EXPECT_TRUE(RowsBlank(r.dump, 4, 25));
@@ -527,14 +527,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnopenableGtCnfTest, ::testing::Values(false, tr
 
 TEST_F(AfterMailTest, RepeatedRunWithoutBeforeMailWritesTheSameReport) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
-  AreaSpec netmail = Counted("NET", "", 5);
+  AreaPlan netmail = Counted("NET", "", 5);
   Populate(board, {Counted("A", "Alpha", 3), Counted("B", "Beta", 4)}, &netmail);
-  RunSpec first = AfterMail();
+  RunPlan first = AfterMail();
   first.fakeTime = "2004-05-06 07:08:00";
   ASSERT_EQ(RunTabul(board, first).exitCode, 0);
   std::string plain = Plain(board), colour = Colour(board);
   // Both bulletins are replaced by the same bytes and no marker is touched.
-  RunSpec second = first;
+  RunPlan second = first;
   second.created = {};
   ASSERT_EQ(RunTabul(board, second).exitCode, 0);
   EXPECT_EQ(Plain(board), plain);
@@ -545,9 +545,9 @@ TEST_F(AfterMailTest, ExistingLongerBulletinsAreEmptiedFirst) {
   Populate(board, {Counted("A", "Alpha", 3)});
   WriteFile(board.gt + "/news", std::string(5000, 'x'));
   WriteFile(board.gt + "/NEWS.cbs", std::string(5000, 'y'));
-  RunSpec spec = AfterMail({});
-  spec.changed = {"c/GT/news", "c/GT/NEWS.cbs"};
-  ASSERT_EQ(RunTabul(board, spec).exitCode, 0);
+  RunPlan plan = AfterMail({});
+  plan.changed = {"c/GT/news", "c/GT/NEWS.cbs"};
+  ASSERT_EQ(RunTabul(board, plan).exitCode, 0);
   std::string plain = ReadFile(board.gt + "/news");
   EXPECT_EQ(plain.find("xxxxxxxxxx"), std::string::npos);
   EXPECT_EQ(Body(plain).front(), "    3 Alpha");
@@ -556,7 +556,7 @@ TEST_F(AfterMailTest, ExistingLongerBulletinsAreEmptiedFirst) {
 
 TEST_F(AfterMailTest, PlainBulletinThatCannotBeCreatedStopsBeforeTheColourOne) {
   Populate(board, {Counted("A", "Alpha", 3)});
-  RunResult r = RunTabul(board, Spec({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\NOPE\\NEWS"}));
+  RunResult r = RunTabul(board, Plan({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\NOPE\\NEWS"}));
   EXPECT_EQ(r.exitCode, 3);
   // The stop happens in the one-row title window; the report takes that row rather than
   // being scrolled away by its line end.
@@ -576,13 +576,13 @@ TEST_F(AfterMailTest, ColourBulletinThatCannotBeCreatedLeavesThePlainOneEmpty) {
 
 TEST_F(AfterMailTest, FailedBulletinWriteStopsWithRuntimeError101) {
   // A plain bulletin of some 8,000 bytes, over a limit that leaves room for the screen dump.
-  std::vector<AreaSpec> areas;
+  std::vector<AreaPlan> areas;
   for (int k = 100; k < 300; ++k)
     areas.push_back(Counted("A" + std::to_string(k), "Area number " + std::to_string(k), 1));
   Populate(board, areas);
-  RunSpec spec = AfterMail();
-  spec.fileSizeLimit = 7000;
-  RunResult r = RunTabul(board, spec);
+  RunPlan plan = AfterMail();
+  plan.fileSizeLimit = 7000;
+  RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 101);
   bool shown = false;
   for (int row = 1; row <= 25; ++row)
@@ -630,7 +630,7 @@ TEST_P(RoundTripTest, AfterMailCountsTheRecordsAddedSinceBeforeMail) {
   WriteRouting(board, {c.dosDir + " ,;Round"});
   AddArea(board, {"NET", "", 1, 1});
   WriteFile(board.gt + "/gtmdir.bbs", Lines({"NM~C:\\GT\\MSG\\NET"}));
-  ASSERT_EQ(RunTabul(board, Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
+  ASSERT_EQ(RunTabul(board, Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
                                  {AreaRel(c.dir, c.marker), AreaRel("NET", "1.HMN")}))
                 .exitCode,
             0);
@@ -669,9 +669,9 @@ class TitleDateTest : public BoardTest, public ::testing::WithParamInterface<Tit
 TEST_P(TitleDateTest, TitleEndsInTheStartDateAndTime) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
   Populate(board, {});
-  RunSpec spec = AfterMail();
-  spec.fakeTime = GetParam().fakeTime;
-  RunResult r = RunTabul(board, spec);
+  RunPlan plan = AfterMail();
+  plan.fakeTime = GetParam().fakeTime;
+  RunResult r = RunTabul(board, plan);
   ASSERT_EQ(r.exitCode, 0);
   std::string title =
       std::string("Message Traffic Report of incoming EchoMail  ") + GetParam().ending;

@@ -13,10 +13,10 @@ constexpr int kCyan = 0x0B;
 constexpr int kYellow = 0x0E;
 const std::string kShade = "\xB1";
 
-RunSpec BeforeMail(std::set<std::string> created, std::set<std::string> removed = {}) {
-  RunSpec spec = Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, std::move(created));
-  spec.removed = std::move(removed);
-  return spec;
+RunPlan BeforeMail(std::set<std::string> created, std::set<std::string> removed = {}) {
+  RunPlan plan = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, std::move(created));
+  plan.removed = std::move(removed);
+  return plan;
 }
 
 // gtmdir.bbs without a netmail line: the run stops right after its echomail areas, with the
@@ -44,7 +44,7 @@ void ReplaceAll(std::string* s, const std::string& from, const std::string& to) 
 using BeforeMailTest = BoardTest;
 
 TEST_F(BeforeMailTest, ThreeAreasEndWithExactlyOneMarkerEach) {
-  AreaSpec netmail{"NET", "", 7, 1, {"7.HMN"}};
+  AreaPlan netmail{"NET", "", 7, 1, {"7.HMN"}};
   Populate(board,
            {{"A", "Alpha", 40, 3, {"5.HMN", "17.HMN", "9.HMN"}},
             {"B", "Beta", 20, 1, {"20.HMN"}},
@@ -90,13 +90,13 @@ TEST_F(BeforeMailTest, ScreenCellForCellOnARunThatStopsAfterItsEchomailAreas) {
 }
 
 TEST_F(BeforeMailTest, CompleteRunShowsTheSameAreaLinesTwoRowsHigher) {
-  std::vector<AreaSpec> areas = {
+  std::vector<AreaPlan> areas = {
       {"A", "Alpha", 10, 1}, {"B", "Beta", 1, 1}, {"C", "Gamma", 300, 1}};
   Populate(board, areas);
   WithoutNetmail(board);
   RunResult stopped = RunTabul(board, BeforeMail({AreaRel("A", "10.HMN"), AreaRel("B", "1.HMN"),
                                                   AreaRel("C", "300.HMN"), "c/GT/tabul.err"}));
-  AreaSpec netmail{"NET", "", 1, 1};
+  AreaPlan netmail{"NET", "", 1, 1};
   RemoveBoard(board);
   board = MakeBoard();
   Populate(board, areas, &netmail);
@@ -128,7 +128,7 @@ class HighNumberTest : public BoardTest, public ::testing::WithParamInterface<Hi
 
 TEST_P(HighNumberTest, MarkerCarriesTheNumberAndTheLineShowsItLessOne) {
   const HighNumber& c = GetParam();
-  AreaSpec netmail{"NET", "", 1, 1};
+  AreaPlan netmail{"NET", "", 1, 1};
   Populate(board, {{"A", "Alpha", 0, 0}}, &netmail);
   WriteControlFile(AreaFolder(board, "A") + "/MESSAGE.CTL", c.base, c.records, c.extraBytes);
   RunResult r = RunTabul(board, BeforeMail({AreaRel("A", c.marker), AreaRel("NET", "1.HMN")}));
@@ -159,9 +159,9 @@ TEST_F(BeforeMailTest, GtFourteenReadsGtmessagCtl) {
   AddArea(board, {"A", "Alpha", 50, 1}, "GTMESSAG.CTL");
   AddArea(board, {"NET", "", 3, 1}, "GTMESSAG.CTL");
   WriteFile(board.gt + "/gtmdir.bbs", Lines({"NM~C:\\GT\\MSG\\NET"}));
-  RunSpec spec = BeforeMail({AreaRel("A", "50.HMN"), AreaRel("NET", "3.HMN")});
-  spec.args[0] = "gt14";
-  RunResult r = RunTabul(board, spec);
+  RunPlan plan = BeforeMail({AreaRel("A", "50.HMN"), AreaRel("NET", "3.HMN")});
+  plan.args[0] = "gt14";
+  RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(RowText(r.dump, 1), "   49 Alpha");
 }
@@ -178,7 +178,7 @@ void PrintTo(const ShortControl& c, std::ostream* os) {
 class ShortControlTest : public BoardTest, public ::testing::WithParamInterface<ShortControl> {};
 
 TEST_P(ShortControlTest, StopsWithRuntimeError100LeavingTheAreaAndLaterAreasAsTheyWere) {
-  AreaSpec netmail{"NET", "", 1, 1};
+  AreaPlan netmail{"NET", "", 1, 1};
   Populate(board,
            {{"A", "Alpha", 10, 1, {"2.HMN"}},
             {"B", "Beta", 20, 1, {"3.HMN"}},
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortControlTest,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BeforeMailTest, MissingAreaFolderStopsAsAnInvalidMessagePath) {
-  AreaSpec netmail{"NET", "", 1, 1};
+  AreaPlan netmail{"NET", "", 1, 1};
   Populate(board, {{"A", "Alpha", 10, 1}, {"B", "Beta", 20, 1, {"3.HMN"}}}, &netmail);
   WriteRouting(board,
                {RoutingLine("A", "Alpha"), RoutingLine("GONE", "Gone"), RoutingLine("B", "Beta")});
@@ -222,7 +222,7 @@ void PrintTo(const NoControl& c, std::ostream* os) {
 class NoControlTest : public BoardTest, public ::testing::WithParamInterface<NoControl> {};
 
 TEST_P(NoControlTest, StopsWithTheSysopLineNamingTheControlFile) {
-  AreaSpec netmail{"NET", "", 1, 1};
+  AreaPlan netmail{"NET", "", 1, 1};
   Populate(board, {{"A", "Alpha", 10, 1}, {"B", "Beta", 20, 1, {"3.HMN"}}}, &netmail);
   std::string folder = AreaFolder(board, "B");
   std::remove((folder + "/MESSAGE.CTL").c_str());
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BeforeMailTest, AreaPathNamingAFileIsStoppedByTheControlFileCheck) {
-  AreaSpec netmail{"NET", "", 1, 1};
+  AreaPlan netmail{"NET", "", 1, 1};
   Populate(board, {{"A", "Alpha", 10, 1}}, &netmail);
   WriteFile(board.gt + "/MSG/PLAIN", "not a folder");
   WriteRouting(board, {RoutingLine("PLAIN", "Plain")});
@@ -269,7 +269,7 @@ void PrintTo(const StuckMarker& c, std::ostream* os) {
 class StuckMarkerTest : public BoardTest, public ::testing::WithParamInterface<StuckMarker> {};
 
 TEST_P(StuckMarkerTest, OldMarkerThatCannotBeErasedStopsWithRuntimeError5) {
-  AreaSpec netmail{"NET", "", 1, 1};
+  AreaPlan netmail{"NET", "", 1, 1};
   Populate(board, {{"A", "Alpha", 10, 1}, {"B", "Beta", 20, 1}}, &netmail);
   GetParam().make(AreaFolder(board, "B") + "/3.HMN");
   RunResult r = RunTabul(board, BeforeMail({AreaRel("A", "10.HMN")}));
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(BeforeMailTest, MoreLinesThanTheRegionHoldsScrollOnlyTheRegion) {
-  std::vector<AreaSpec> areas;
+  std::vector<AreaPlan> areas;
   for (int k = 1; k <= 30; ++k) {
     std::string n = (k < 10 ? "0" : "") + std::to_string(k);
     areas.push_back({"A" + n, "Area" + n, 100 + k, 1});
@@ -330,7 +330,7 @@ TEST_F(BeforeMailTest, MoreLinesThanTheRegionHoldsScrollOnlyTheRegion) {
   Populate(board, areas);
   WithoutNetmail(board);
   std::set<std::string> created = {"c/GT/tabul.err"};
-  for (const AreaSpec& a : areas) created.insert(AreaRel(a.dir, std::to_string(a.base) + ".HMN"));
+  for (const AreaPlan& a : areas) created.insert(AreaRel(a.dir, std::to_string(a.base) + ".HMN"));
   RunResult r = RunTabul(board, BeforeMail(created));
   EXPECT_EQ(r.exitCode, 1);
   const Dump& d = r.dump;
@@ -357,7 +357,7 @@ void PrintTo(const PathForm& c, std::ostream* os) {
 class PathFormTest : public BoardTest, public ::testing::WithParamInterface<PathForm> {};
 
 TEST_P(PathFormTest, AreaFolderIsFoundHoweverItsPathIsWritten) {
-  AreaSpec netmail{"NET", "", 1, 1};
+  AreaPlan netmail{"NET", "", 1, 1};
   Populate(board, {{"A", "Alpha", 10, 1}}, &netmail);
   std::string path = GetParam().routingPath;
   ReplaceAll(&path, "@ROOT@", board.root);
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, PathFormTest,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BeforeMailTest, AreaOnAnUnmappedDriveIsAnInvalidMessagePath) {
-  AreaSpec netmail{"NET", "", 1, 1};
+  AreaPlan netmail{"NET", "", 1, 1};
   Populate(board, {}, &netmail);
   WriteRouting(board, {"D:\\MSG\\A ,;Alpha"});
   RunResult r = RunTabul(board, BeforeMail({"c/GT/tabul.err"}));
@@ -426,7 +426,7 @@ TEST_F(BeforeMailTest, LongNetmailNameContinuesOnTheNextRow) {
   std::string name(100, 'n');
   name[73] = 'X';  // column 80 of the first row
   name[74] = 'Y';  // column 1 of the next
-  AreaSpec netmail{"NET", name, 12, 1};
+  AreaPlan netmail{"NET", name, 12, 1};
   Populate(board, {}, &netmail);
   RunResult r = RunTabul(board, BeforeMail({AreaRel("NET", "12.HMN")}));
   EXPECT_EQ(r.exitCode, 0);

@@ -13,15 +13,15 @@ constexpr int kYellow = 0x0E;
 
 // One area and the netmail area, and a second routing file whose area does not exist.
 void LogBoard(const Board& board) {
-  AreaSpec netmail{"NET", "", 5, 1};
+  AreaPlan netmail{"NET", "", 5, 1};
   Populate(board, {{"A", "Alpha", 10, 1}}, &netmail);
   WriteFile(board.gt + "/GONE.BBS",
             Lines({"MESSAGE DISTRIBUTION", RoutingLine("GONE", "Gone"), "END"}));
 }
 
 // A BEFOREMAIL run that stops on the missing folder of GONE.BBS.
-RunSpec GoneRun() {
-  return Spec({"GT15", "BEFOREMAIL", "GONE.BBS"});
+RunPlan GoneRun() {
+  return Plan({"GT15", "BEFOREMAIL", "GONE.BBS"});
 }
 
 const std::string kGoneEntry = "\r\nError:  \aInvalid message path:  C:\\GT\\MSG\\GONE\r\n";
@@ -31,10 +31,10 @@ using ErrorLogTest = BoardTest;
 TEST_F(ErrorLogTest, TwoFailingRunsLeaveTwoEntriesOldestFirst) {
   LogBoard(board);
   std::remove((board.gt + "/gtmdir.bbs").c_str());
-  RunSpec first =
-      Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, {AreaRel("A", "10.HMN"), "c/GT/tabul.err"});
+  RunPlan first =
+      Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, {AreaRel("A", "10.HMN"), "c/GT/tabul.err"});
   EXPECT_EQ(RunTabul(board, first).exitCode, 1);
-  RunSpec second = GoneRun();
+  RunPlan second = GoneRun();
   second.changed = {"c/GT/tabul.err"};
   EXPECT_EQ(RunTabul(board, second).exitCode, 1);
   EXPECT_EQ(ReadFile(board.gt + "/tabul.err"),
@@ -55,9 +55,9 @@ class OldLogTest : public BoardTest, public ::testing::WithParamInterface<OldLog
 TEST_P(OldLogTest, NewEntryFollowsWhatTheOldLogKeeps) {
   LogBoard(board);
   WriteFile(board.gt + "/tabul.err", GetParam().before);
-  RunSpec spec = GoneRun();
-  spec.changed = {"c/GT/tabul.err"};
-  EXPECT_EQ(RunTabul(board, spec).exitCode, 1);
+  RunPlan plan = GoneRun();
+  plan.changed = {"c/GT/tabul.err"};
+  EXPECT_EQ(RunTabul(board, plan).exitCode, 1);
   EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), GetParam().after + kGoneEntry);
 }
 
@@ -113,7 +113,7 @@ TEST_F(ErrorLogTest, UnwritableLogLeavesAFileErrorStopWithoutAMessage) {
   std::remove((board.gt + "/gtmdir.bbs").c_str());
   MakeDir(board.gt + "/tabul.err");
   RunResult r =
-      RunTabul(board, Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, {AreaRel("A", "10.HMN")}));
+      RunTabul(board, Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, {AreaRel("A", "10.HMN")}));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(RowIs(r.dump, 3, "    9 Alpha", kYellow, kYellow));
   EXPECT_TRUE(RowsBlank(r.dump, 4, 24, kYellow));

@@ -108,7 +108,7 @@ bool IsHostFile(const std::string& path) {
   return name == "GT.CNF" || endsWith(".BBS") || endsWith(".CTL");
 }
 
-void CheckFiles(const Snapshot& before, const Snapshot& after, const RunSpec& spec) {
+void CheckFiles(const Snapshot& before, const Snapshot& after, const RunPlan& plan) {
   std::set<std::string> created, removed, changed;
   for (const auto& [path, entry] : after) {
     auto it = before.find(path);
@@ -122,9 +122,9 @@ void CheckFiles(const Snapshot& before, const Snapshot& after, const RunSpec& sp
   for (const std::set<std::string>* touched : {&changed, &removed})
     for (const std::string& path : *touched)
       if (IsHostFile(path) && before.at(path).kind == 'f') ADD_FAILURE() << "host file " << path;
-  EXPECT_EQ(Join(created), Join(spec.created)) << "files created by the run";
-  EXPECT_EQ(Join(removed), Join(spec.removed)) << "files removed by the run";
-  EXPECT_EQ(Join(changed), Join(spec.changed)) << "files changed by the run";
+  EXPECT_EQ(Join(created), Join(plan.created)) << "files created by the run";
+  EXPECT_EQ(Join(removed), Join(plan.removed)) << "files removed by the run";
+  EXPECT_EQ(Join(changed), Join(plan.changed)) << "files changed by the run";
 }
 
 std::string Printable(std::string_view s) {
@@ -233,7 +233,7 @@ std::string AreaRel(const std::string& dir, const std::string& file) {
   return "c/GT/MSG/" + dir + (file.empty() ? "" : "/" + file);
 }
 
-void AddArea(const Board& board, const AreaSpec& area, const std::string& controlName) {
+void AddArea(const Board& board, const AreaPlan& area, const std::string& controlName) {
   std::string folder = AreaFolder(board, area.dir);
   MakeDir(folder);
   WriteControlFile(folder + "/" + controlName, area.base, area.records);
@@ -247,10 +247,10 @@ void WriteRouting(const Board& board, const std::vector<std::string>& lines) {
   WriteFile(board.gt + "/ROUTING.BBS", Lines(all));
 }
 
-void Populate(const Board& board, const std::vector<AreaSpec>& areas, const AreaSpec* netmail) {
+void Populate(const Board& board, const std::vector<AreaPlan>& areas, const AreaPlan* netmail) {
   WriteFile(board.gt + "/GT.CNF", kGtCnf);
   std::vector<std::string> lines;
-  for (const AreaSpec& a : areas) {
+  for (const AreaPlan& a : areas) {
     AddArea(board, a);
     lines.push_back(RoutingLine(a.dir, a.name));
   }
@@ -367,14 +367,14 @@ bool HaveFaketime() {
   return access("/usr/bin/faketime", X_OK) == 0;
 }
 
-RunSpec Spec(std::vector<std::string> args, std::set<std::string> created) {
-  RunSpec spec;
-  spec.args = std::move(args);
-  spec.created = std::move(created);
-  return spec;
+RunPlan Plan(std::vector<std::string> args, std::set<std::string> created) {
+  RunPlan plan;
+  plan.args = std::move(args);
+  plan.created = std::move(created);
+  return plan;
 }
 
-RunResult RunTabul(const Board& board, const RunSpec& spec, std::source_location where) {
+RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location where) {
   ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
                                "whole-program run");
   RunResult result;
@@ -389,32 +389,32 @@ RunResult RunTabul(const Board& board, const RunSpec& spec, std::source_location
                                             {"TZ", "UTC"},
                                             {"TABUL_DRIVE_C", board.c},
                                             {"TABUL_SCREEN_DUMP", dumpPath}};
-  if (spec.setGtPath) env["GTPATH"] = spec.gtPath;
+  if (plan.setGtPath) env["GTPATH"] = plan.gtPath;
 #ifdef TABUL_SANITIZED
   // faketime preloads its library ahead of the sanitizer's runtime.
-  if (!spec.fakeTime.empty()) env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
+  if (!plan.fakeTime.empty()) env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
 #endif
-  for (const auto& [k, v] : spec.env) env[k] = v;
+  for (const auto& [k, v] : plan.env) env[k] = v;
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
 
   std::string exe = TABUL_BINARY;
   std::vector<std::string> argStrings;
-  if (!spec.wrapper.empty()) {
+  if (!plan.wrapper.empty()) {
     const std::string script = own + "/command.sh";
     std::string line = "exec " + ShellQuote(TABUL_BINARY);
-    for (const std::string& a : spec.args) line += " " + ShellQuote(a);
+    for (const std::string& a : plan.args) line += " " + ShellQuote(a);
     WriteFile(script, "#!/bin/sh\n" + line + "\n");
     chmod(script.c_str(), 0755);
-    exe = spec.wrapper[0];
-    for (std::string a : spec.wrapper) argStrings.push_back(a == "@COMMAND@" ? script : a);
-  } else if (!spec.fakeTime.empty()) {
+    exe = plan.wrapper[0];
+    for (std::string a : plan.wrapper) argStrings.push_back(a == "@COMMAND@" ? script : a);
+  } else if (!plan.fakeTime.empty()) {
     exe = "/usr/bin/faketime";
-    argStrings = {"faketime", spec.fakeTime, TABUL_BINARY};
+    argStrings = {"faketime", plan.fakeTime, TABUL_BINARY};
   } else {
-    argStrings = {spec.argv0.empty() ? std::string(TABUL_BINARY) : spec.argv0};
+    argStrings = {plan.argv0.empty() ? std::string(TABUL_BINARY) : plan.argv0};
   }
-  if (spec.wrapper.empty()) argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
+  if (plan.wrapper.empty()) argStrings.insert(argStrings.end(), plan.args.begin(), plan.args.end());
   std::vector<char*> argv, envp;
   for (std::string& s : argStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -429,9 +429,9 @@ RunResult RunTabul(const Board& board, const RunSpec& spec, std::source_location
   if (pid == 0) {
     setsid();
     if (chdir(board.root.c_str()) != 0) _exit(126);
-    if (spec.fileSizeLimit > 0) {
-      struct rlimit limit = {static_cast<rlim_t>(spec.fileSizeLimit),
-                             static_cast<rlim_t>(spec.fileSizeLimit)};
+    if (plan.fileSizeLimit > 0) {
+      struct rlimit limit = {static_cast<rlim_t>(plan.fileSizeLimit),
+                             static_cast<rlim_t>(plan.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     int in = open("/dev/null", O_RDONLY);
@@ -469,17 +469,17 @@ RunResult RunTabul(const Board& board, const RunSpec& spec, std::source_location
   result.maxRssKiB = usage.ru_maxrss;
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
-  if (spec.wrapper.empty()) {
+  if (plan.wrapper.empty()) {
     EXPECT_EQ(result.out, "") << "the program wrote to standard output";
     EXPECT_EQ(result.err, "") << "the program wrote to standard error";
   }
   std::string why;
-  if (!spec.expectDump)
+  if (!plan.expectDump)
     EXPECT_FALSE(Exists(dumpPath)) << "a dump where none was asked for";
   else if (!ParseDump(ReadFile(dumpPath), &result.dump, &why))
     ADD_FAILURE() << "screen dump: " << why;
 
-  CheckFiles(before, TakeSnapshot(board.root), spec);
+  CheckFiles(before, TakeSnapshot(board.root), plan);
   return result;
 }
 

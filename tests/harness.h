@@ -26,7 +26,7 @@ struct Board {
 
 /// A message area of a made-up board: its folder c/GT/MSG/<dir>, its display name, a control
 /// file whose high message number is base + records - 1, and marker files already present.
-struct AreaSpec {
+struct AreaPlan {
   std::string dir;
   std::string name;
   int base = 1;
@@ -72,15 +72,15 @@ std::string AreaFolder(const Board& board, const std::string& dir);
 std::string AreaRel(const std::string& dir, const std::string& file = "");
 
 /// Makes the area's folder, its control file (`controlName`) and its markers.
-void AddArea(const Board& board, const AreaSpec& area,
+void AddArea(const Board& board, const AreaPlan& area,
              const std::string& controlName = "MESSAGE.CTL");
 /// The routing file c/GT/ROUTING.BBS: a comment, "MESSAGE DISTRIBUTION", `lines`, "END".
 void WriteRouting(const Board& board, const std::vector<std::string>& lines);
 /// A whole board: GT.CNF (kGtCnf), ROUTING.BBS listing `areas`, every area folder, and
 /// gtmdir.bbs with a local area line and, when `netmail` is given, its "~" line naming it
 /// by `netmail->name` (no name given when that is empty).
-void Populate(const Board& board, const std::vector<AreaSpec>& areas,
-              const AreaSpec* netmail = nullptr);
+void Populate(const Board& board, const std::vector<AreaPlan>& areas,
+              const AreaPlan* netmail = nullptr);
 
 /// The screen dump: 25 rows of 80 character bytes and 80 attributes, then the state lines.
 struct Dump {
@@ -116,7 +116,7 @@ struct Piece {
 
 /// How to start the program, and which files the run may create, remove or change (paths
 /// relative to the board's root, "/"-separated). Every other file must be left alone.
-struct RunSpec {
+struct RunPlan {
   std::vector<std::string> args;
   std::string argv0;  ///< empty: the binary's path
   std::string gtPath = "C:\\GT";
@@ -141,14 +141,14 @@ struct RunResult {
 
 /// Runs the binary on the board: in a new session (no controlling terminal), current
 /// directory the board's root, an environment of only PATH, HOME, TZ=UTC, GTPATH,
-/// TABUL_DRIVE_C, TABUL_SCREEN_DUMP and `spec.env`, standard input /dev/null. Fails the test
+/// TABUL_DRIVE_C, TABUL_SCREEN_DUMP and `plan.env`, standard input /dev/null. Fails the test
 /// when the process writes to standard output or error, leaves no readable dump, runs longer
 /// than two minutes, or when the files under the root differ from before other than by
-/// exactly `spec.created`, `spec.removed` and `spec.changed`.
-RunResult RunTabul(const Board& board, const RunSpec& spec,
+/// exactly `plan.created`, `plan.removed` and `plan.changed`.
+RunResult RunTabul(const Board& board, const RunPlan& plan,
                    std::source_location where = std::source_location::current());
-/// A RunSpec with these arguments and the files the run is to create.
-RunSpec Spec(std::vector<std::string> args, std::set<std::string> created = {});
+/// A RunPlan with these arguments and the files the run is to create.
+RunPlan Plan(std::vector<std::string> args, std::set<std::string> created = {});
 
 /// `s` quoted for the shell.
 std::string ShellQuote(const std::string& s);

@@ -25,7 +25,7 @@ const std::string kGamma = RoutingLine("C", "Gamma");
 // Areas A, B and C (high message numbers 10, 20, 30) and the netmail area (5); the routing
 // file is the case's own.
 void LoadingBoard(const Board& board, const std::string& routing) {
-  AreaSpec netmail{"NET", "", 5, 1};
+  AreaPlan netmail{"NET", "", 5, 1};
   Populate(board, {{"A", "Alpha", 10, 1}, {"B", "Beta", 20, 1}, {"C", "Gamma", 30, 1}}, &netmail);
   WriteFile(board.gt + "/ROUTING.BBS", routing);
 }
@@ -38,8 +38,8 @@ std::set<std::string> Marked(const std::vector<std::string>& dirs) {
   return files;
 }
 
-RunSpec BeforeMail(std::set<std::string> created) {
-  return Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, std::move(created));
+RunPlan BeforeMail(std::set<std::string> created) {
+  return Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, std::move(created));
 }
 
 // `count` area lines naming folders x0, x1, ... that do not exist.
@@ -57,7 +57,7 @@ using LoadingTest = BoardTest;
 
 TEST_F(LoadingTest, MissingRoutingFileStopsWithTheSysopLineAfterTheThreeLoadingLines) {
   LoadingBoard(board, "");
-  RunResult r = RunTabul(board, Spec({"GT15", "BEFOREMAIL", "NOPE.BBS"}));
+  RunResult r = RunTabul(board, Plan({"GT15", "BEFOREMAIL", "NOPE.BBS"}));
   EXPECT_EQ(r.exitCode, 1);
   const Dump& d = r.dump;
   std::string first = RowText(d, 3);

@@ -21,7 +21,7 @@ std::string Placed(int width, std::initializer_list<int> columns, char ch) {
 
 // A board on which a BEFOREMAIL run completes: one echomail area and the netmail area.
 void SmallBoard(const Board& board) {
-  AreaSpec netmail{"NET", "", 5, 1};
+  AreaPlan netmail{"NET", "", 5, 1};
   Populate(board, {{"GEN", "General", 10, 1}}, &netmail);
 }
 
@@ -40,7 +40,7 @@ void PrintTo(const ArgsCase& c, std::ostream* os) {
 class UsageScreenTest : public BoardTest, public ::testing::WithParamInterface<ArgsCase> {};
 
 TEST_P(UsageScreenTest, ShowsTheUsageScreenCellForCellWithoutABell) {
-  RunResult r = RunTabul(board, Spec(GetParam().args));
+  RunResult r = RunTabul(board, Plan(GetParam().args));
   EXPECT_EQ(r.exitCode, 1);
   const Dump& d = r.dump;
   EXPECT_TRUE(RowsBlank(d, 1, 2));
@@ -78,9 +78,9 @@ class WrongWordsTest : public BoardTest, public ::testing::WithParamInterface<Ar
 
 TEST_P(WrongWordsTest, ComplainsInTwoLinesNamingArgumentZeroWithOneBell) {
   // Argument 0 is shown as passed, not upper-cased.
-  RunSpec spec = Spec(GetParam().args);
-  spec.argv0 = "C:\\Bbs\\Tabul.exe";
-  RunResult r = RunTabul(board, spec);
+  RunPlan plan = Plan(GetParam().args);
+  plan.argv0 = "C:\\Bbs\\Tabul.exe";
+  RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 1);
   const Dump& d = r.dump;
   EXPECT_TRUE(RowsBlank(d, 1, 2));
@@ -105,12 +105,12 @@ class MissingGtPathTest : public BoardTest, public ::testing::WithParamInterface
 
 TEST_P(MissingGtPathTest, AsksForGtPathOnRowOneInYellow) {
   SmallBoard(board);
-  RunSpec spec = Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"});
+  RunPlan plan = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"});
   if (GetParam())
-    spec.gtPath = "";
+    plan.gtPath = "";
   else
-    spec.setGtPath = false;
-  RunResult r = RunTabul(board, spec);  // nothing may be read or written: no marker, no log
+    plan.setGtPath = false;
+  RunResult r = RunTabul(board, plan);  // nothing may be read or written: no marker, no log
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(RowIs(r.dump, 1, "Please set the GTPATH before running TaBuL v.08", kYellow));
   EXPECT_TRUE(RowsBlank(r.dump, 2, 25));
@@ -138,9 +138,9 @@ class GtPathFormTest : public BoardTest, public ::testing::WithParamInterface<Gt
 TEST_P(GtPathFormTest, HomeGetsExactlyOneTrailingBackslash) {
   // A missing routing file shows the full name that GTPATH led to.
   SmallBoard(board);
-  RunSpec spec = Spec({"GT15", "BEFOREMAIL", "nope.bbs"});
-  spec.gtPath = GetParam().gtPath;
-  RunResult r = RunTabul(board, spec);
+  RunPlan plan = Plan({"GT15", "BEFOREMAIL", "nope.bbs"});
+  plan.gtPath = GetParam().gtPath;
+  RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(
       RowIs(r.dump, 6, std::string("SYSOP:  File NOT found:  ") + GetParam().shownName, kYellow));
@@ -160,10 +160,10 @@ TEST_F(StartupTest, HostPathAsGtPathFindsTheHome) {
   SmallBoard(board);
   for (std::string home : {board.gt, std::string("c/gt/")}) {
     SCOPED_TRACE(home);
-    RunSpec spec = Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
+    RunPlan plan = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
                         {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")});
-    spec.gtPath = home;
-    EXPECT_EQ(RunTabul(board, spec).exitCode, 0);
+    plan.gtPath = home;
+    EXPECT_EQ(RunTabul(board, plan).exitCode, 0);
     std::remove((AreaFolder(board, "GEN") + "/10.HMN").c_str());
     std::remove((AreaFolder(board, "NET") + "/5.HMN").c_str());
   }
@@ -174,10 +174,10 @@ TEST_F(StartupTest, DevelopmentLauncherRunsAfterMailOnRoutingBbsIntoTheDevelopme
   WriteFile(AreaFolder(board, "GEN") + "/7.HMN", "");
   MakeDir(board.c + "/DEV");
   // The arguments are not read: GT14 would look for GTMESSAG.CTL, BEFOREMAIL would mark.
-  RunSpec spec = Spec({"GT14", "BEFOREMAIL", "OTHER.BBS", "C:\\ELSEWHERE"},
+  RunPlan plan = Plan({"GT14", "BEFOREMAIL", "OTHER.BBS", "C:\\ELSEWHERE"},
                       {"c/DEV/BULLETIN", "c/DEV/BULLETIN.CBS"});
-  spec.argv0 = "C:\\DEV\\TABUL.EXE";
-  RunResult r = RunTabul(board, spec);
+  plan.argv0 = "C:\\DEV\\TABUL.EXE";
+  RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 0);
   std::string plain = ReadFile(board.c + "/DEV/BULLETIN");
   EXPECT_NE(plain.find("\r\n    3 General\r\n"), std::string::npos) << plain;
@@ -186,16 +186,16 @@ TEST_F(StartupTest, DevelopmentLauncherRunsAfterMailOnRoutingBbsIntoTheDevelopme
 TEST_F(StartupTest, LauncherPathIsComparedExactlyIncludingCase) {
   SmallBoard(board);
   MakeDir(board.c + "/DEV");
-  RunSpec spec = Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
+  RunPlan plan = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
                       {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")});
-  spec.argv0 = "c:\\dev\\tabul.exe";
-  RunResult r = RunTabul(board, spec);
+  plan.argv0 = "c:\\dev\\tabul.exe";
+  RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 0);
 }
 
 TEST_F(StartupTest, CompleteRunEndsWithTwoEqualMemoryLinesOnRows23And24) {
   SmallBoard(board);
-  RunResult r = RunTabul(board, Spec({"gt16", "beforemail", "routing.bbs"},
+  RunResult r = RunTabul(board, Plan({"gt16", "beforemail", "routing.bbs"},
                                      {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")}));
   ASSERT_EQ(r.exitCode, 0);
   const Dump& d = r.dump;
@@ -238,7 +238,7 @@ TEST_P(BulletinNameTest, AfterMailCreatesBothBulletinsUnderTheNamesOfItsFourthAr
   MakeDir(board.c + "/BBS.DIR");
   std::vector<std::string> args = {"GT15", "AFTERMAIL", "ROUTING.BBS"};
   args.insert(args.end(), GetParam().nameArg.begin(), GetParam().nameArg.end());
-  RunResult r = RunTabul(board, Spec(args, GetParam().files));
+  RunResult r = RunTabul(board, Plan(args, GetParam().files));
   EXPECT_EQ(r.exitCode, 0);
 }
 
@@ -260,9 +260,9 @@ TEST_F(StartupTest, FifthArgumentAndFurtherArgumentsChangeNoOutput) {
   SmallBoard(board);
   WriteFile(AreaFolder(board, "GEN") + "/7.HMN", "");
   const char* when = "2001-02-03 04:05:06";
-  RunSpec one = Spec({"GT15", "AFTERMAIL", "ROUTING.BBS", "B1"}, {"B1", "B1.CBS"});
-  RunSpec two =
-      Spec({"GT15", "AFTERMAIL", "ROUTING.BBS", "B2", "p", "extra", "more"}, {"B2", "B2.CBS"});
+  RunPlan one = Plan({"GT15", "AFTERMAIL", "ROUTING.BBS", "B1"}, {"B1", "B1.CBS"});
+  RunPlan two =
+      Plan({"GT15", "AFTERMAIL", "ROUTING.BBS", "B2", "p", "extra", "more"}, {"B2", "B2.CBS"});
   one.fakeTime = two.fakeTime = when;
   RunResult plain = RunTabul(board, one);
   RunResult flagged = RunTabul(board, two);
@@ -277,7 +277,7 @@ class CommandTailTest : public BoardTest, public ::testing::WithParamInterface<A
 TEST_P(CommandTailTest, ArgumentsAreJoinedAndSplitAgainAtBlanks) {
   SmallBoard(board);
   RunResult r =
-      RunTabul(board, Spec(GetParam().args, {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")}));
+      RunTabul(board, Plan(GetParam().args, {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")}));
   EXPECT_EQ(r.exitCode, 0);
 }
 
@@ -292,19 +292,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartupTest, QuotationMarksAreOrdinaryCharacters) {
   SmallBoard(board);
-  RunResult r = RunTabul(board, Spec({"GT15", "BEFOREMAIL", "\"ROUTING.BBS\""}));
+  RunResult r = RunTabul(board, Plan({"GT15", "BEFOREMAIL", "\"ROUTING.BBS\""}));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(RowText(r.dump, 6), "SYSOP:  File NOT found:  C:\\GT\\\"ROUTING.BBS\"");
 }
 
 TEST_F(StartupTest, DumpThatCannotBeWrittenChangesNothingElse) {
   SmallBoard(board);
-  RunSpec spec = Spec({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
+  RunPlan plan = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
                       {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")});
-  spec.env["TABUL_SCREEN_DUMP"] = board.root + "/no/such/folder/dump";
-  spec.expectDump = false;
-  EXPECT_EQ(RunTabul(board, spec).exitCode, 0);
-  RunSpec stop = Spec({"GT15", "AFTER"});
+  plan.env["TABUL_SCREEN_DUMP"] = board.root + "/no/such/folder/dump";
+  plan.expectDump = false;
+  EXPECT_EQ(RunTabul(board, plan).exitCode, 0);
+  RunPlan stop = Plan({"GT15", "AFTER"});
   stop.env["TABUL_SCREEN_DUMP"] = board.root + "/no/such/folder/dump";
   stop.expectDump = false;
   EXPECT_EQ(RunTabul(board, stop).exitCode, 1);

@@ -278,7 +278,7 @@ void PrintTo(const Screen& c, std::ostream* os) {
 void Nothing(const Board&) {}
 
 void RawNetmail(const Board& board) {
-  AreaSpec netmail{"NET", kRawName, 12, 1, {"3.HMN"}};
+  AreaPlan netmail{"NET", kRawName, 12, 1, {"3.HMN"}};
   Populate(board, {{"A", "Alpha", 10, 1, {"4.HMN"}}, {"B", "Beta", 20, 1, {"5.HMN"}}}, &netmail);
 }
 
@@ -287,9 +287,9 @@ void NoNetmailLine(const Board& board) {
 }
 
 void ManyAreas(const Board& board) {
-  std::vector<AreaSpec> areas;
+  std::vector<AreaPlan> areas;
   for (int k = 10; k < 40; ++k) areas.push_back({"A" + std::to_string(k), "Area", 100 + k, 1});
-  AreaSpec netmail{"NET", "", 5, 1};
+  AreaPlan netmail{"NET", "", 5, 1};
   Populate(board, areas, &netmail);
 }
 
@@ -391,10 +391,10 @@ std::string Typescript(const std::string& log) {
 TEST_P(TerminalTest, BytesSentHoldNoRawControlFromDataAndEndWithColoursReset) {
   GetParam().make(board);
   const std::string log = board.root + "/.harness/typescript";
-  RunSpec spec = Spec(GetParam().args, GetParam().created);
-  spec.removed = GetParam().removed;
-  spec.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", log};
-  RunResult r = RunTabul(board, spec);
+  RunPlan plan = Plan(GetParam().args, GetParam().created);
+  plan.removed = GetParam().removed;
+  plan.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", log};
+  RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, GetParam().exitCode);
   std::string bytes = Typescript(ReadFile(log));
   ASSERT_FALSE(bytes.empty());
