@@ -124,7 +124,7 @@ void ConsoleWriteLn(std::string_view text) {
   ConsoleFlush();
 }
 
-bool ConsoleWriteDump(const char* path) {
+std::string ConsoleDumpBytes() {
   std::string out;
   out.reserve(kScreenRows * (kScreenColumns * 3 + 2) + 80);
   for (const auto& row : console.cells) {
@@ -145,11 +145,7 @@ bool ConsoleWriteDump(const char* path) {
   out += '\n';
   out += "bells " + std::to_string(console.bells) + '\n';
 
-  std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
-  if (!f) return false;
-  bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  bool closed = std::fclose(f) == 0;
-  return written && closed;
+  return out;
 }
 
 void ConsoleShutdown() {

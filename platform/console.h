@@ -66,6 +66,8 @@ void ConsoleFlush();
 void ConsoleShutdown();
 /// Writes the screen dump format of the model to host file `path`; false when it fails.
 bool ConsoleWriteDump(const char* path);
+/// The screen dump's bytes for the model as it stands.
+std::string ConsoleDumpBytes();
 
 // Drawing on a terminal. These belong to the console itself (ConsoleInit, the scrolling and
 // BEL in ConsoleWrite, ConsoleFlush, ConsoleShutdown); the rest of the program never calls them.

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -388,6 +390,32 @@ TEST_F(ConsoleDeathTest, RunErrorInAOneRowWindowKeepsItsReportOnThatRow) {
   std::string text = "Runtime error 003 at BeginBulletins.";
   EXPECT_EQ(dump.substr(24 * 81, 80), text + std::string(80 - text.size(), ' '));
   std::remove(path.c_str());
+}
+
+TEST_F(ConsoleDeathTest, DumpThatCannotBeWrittenLeavesTheExitCodeAlone) {
+  // Past a file size limit: the dump is cut, and the exit is not turned into a signal.
+  std::string path = TempPath("limited");
+  EXPECT_EXIT(
+      {
+        setenv("TABUL_SCREEN_DUMP", path.c_str(), 1);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Halt(1);
+      },
+      ::testing::ExitedWithCode(1), "");
+  std::remove(path.c_str());
+  // A FIFO that nobody reads neither holds the exit up nor receives anything.
+  std::string fifo = TempPath("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EXIT(
+      {
+        setenv("TABUL_SCREEN_DUMP", fifo.c_str(), 1);
+        alarm(10);
+        Halt(4);
+      },
+      ::testing::ExitedWithCode(4), "");
+  std::remove(fifo.c_str());
 }
 
 // ---- Drawing on a terminal ----

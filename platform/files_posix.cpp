@@ -206,7 +206,8 @@ int TextCreate(TextFile* f, std::string_view name) {
   if (!found.exists) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
     int fd = -1;
-    if (int err = OpenHost(found.path, O_WRONLY | O_CREAT | O_TRUNC, &fd)) return err;
+    // A dangling link is not found, so nothing may be created through it either.
+    if (int err = OpenHost(found.path, O_WRONLY | O_CREAT | O_EXCL, &fd)) return err;
     DirCacheAdded(found.folder, found.name);
     StartText(f, fd, true);
     return kDosOk;

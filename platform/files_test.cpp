@@ -382,6 +382,7 @@ TEST_F(FilesTest, ErrorNumbers) {
   ASSERT_EQ(mkfifo(Host("fifo").c_str(), 0644), 0);
   ASSERT_EQ(symlink("loop", Host("loop").c_str()), 0);
   ASSERT_EQ(symlink("fifo", Host("fifolink").c_str()), 0);
+  ASSERT_EQ(symlink("sub/target", Host("dangling").c_str()), 0);
   std::string longName = "X:\\" + std::string(300, 'n');
 
   struct {
@@ -402,6 +403,7 @@ TEST_F(FilesTest, ErrorNumbers) {
       {"create over a folder", CreateEmpty("X:\\SUB"), kDosAccessDenied},
       {"create over a FIFO", CreateEmpty("X:\\FIFO"), kDosAccessDenied},
       {"create over read-only", CreateEmpty("X:\\RO.TXT"), kDosAccessDenied},
+      {"create through a dangling link", CreateEmpty("X:\\dangling"), kDosAccessDenied},
       {"append to read-only", Append("X:\\RO.TXT", "x"), kDosAccessDenied},
       {"append to a missing file", Append("X:\\MISSING.TXT", "x"), kDosFileNotFound},
       {"append to a folder", Append("X:\\SUB", "x"), kDosAccessDenied},
@@ -414,6 +416,7 @@ TEST_F(FilesTest, ErrorNumbers) {
   // The refusals changed nothing.
   EXPECT_EQ(Content("ro.txt"), "r");
   EXPECT_EQ(FileAttributes("X:\\SUB"), kAttrDirectory);
+  EXPECT_EQ(Entries("sub"), std::vector<std::string>{});  // nothing made at the link's target
   EXPECT_EQ(FileErase("X:\\PLAIN.TXT"), 0);
   EXPECT_EQ(FileAttributes("X:\\plain.txt"), -1);
 }
