@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/write_whole.h"
 
 // ---- Bytes for the terminal (no terminal needed) ----
 
@@ -157,13 +158,7 @@ std::string pending;
 
 // The terminal is only a view of the model: a write that fails is dropped.
 void Send() {
-  std::size_t done = 0;
-  while (done < pending.size()) {
-    ssize_t n = write(ttyFd, pending.data() + done, pending.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  (void)WriteWhole(ttyFd, pending);
   pending.clear();
 }
 

@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/write_whole.h"
 
 bool ConsoleWriteDump(const char* path) {
   if (!path) return false;
@@ -20,13 +20,6 @@ bool ConsoleWriteDump(const char* path) {
     close(fd);
     return false;
   }
-  const std::string bytes = ConsoleDumpBytes();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return close(fd) == 0 && done == bytes.size();
+  bool written = WriteWhole(fd, ConsoleDumpBytes());
+  return close(fd) == 0 && written;
 }

@@ -1,0 +1,23 @@
+// Writing a whole buffer to a host file descriptor.
+#ifndef TABUL_PLATFORM_WRITE_WHOLE_H_
+#define TABUL_PLATFORM_WRITE_WHOLE_H_
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+/// Writes all of `bytes` to `fd`, going on after interruptions; false when a write fails or
+/// makes no progress.
+inline bool WriteWhole(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+#endif  // TABUL_PLATFORM_WRITE_WHOLE_H_
