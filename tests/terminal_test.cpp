@@ -446,4 +446,42 @@ INSTANTIATE_TEST_SUITE_P(Runs, TerminalTest, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
+// No dump can show the loading lines: the run clears their region before it can stop. The
+// terminal gets them as they are written, so their order and figures are read there.
+TEST_F(BoardTest, LoadingLinesReachTheTerminalInTheirOrderBeforeTheRunClearsThem) {
+  AreaPlan netmail{"NET", "", 5, 1};
+  Populate(board, {{"A", "Alpha", 10, 1}, {"B", "Beta", 20, 1}, {"C", "Gamma", 30, 1}}, &netmail);
+  const std::string log = board.root + "/.harness/typescript";
+  RunPlan plan = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
+                      {AreaRel("A", "10.HMN"), AreaRel("B", "20.HMN"), AreaRel("C", "30.HMN"),
+                       AreaRel("NET", "5.HMN")});
+  plan.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", log};
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 0);
+  // The text as drawn, control sequences left out.
+  std::string bytes = Typescript(ReadFile(log)), text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) ++i;
+    } else if (static_cast<unsigned char>(bytes[i]) >= 0x20) {
+      text += bytes[i];
+    }
+  }
+  // The arena's figure falls by one 256-byte record for the sentinel and for each area.
+  const std::vector<std::string> lines = {"4194304 bytes available at start.",
+                                          "Loading MESSAGE DISTRIBUTION Section....",
+                                          "4193792 bytes available",
+                                          "4193536 bytes available",
+                                          "4193280 bytes available",
+                                          "4193280 bytes available after loading.",
+                                          "High#"};
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    std::size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " after byte " << at << " of: " << text;
+    at = found + line.size();
+  }
+}
+
 }  // namespace harness
