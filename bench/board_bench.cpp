@@ -1,7 +1,9 @@
 // Times TaBuL on a made-up board of many areas, and counts its file-system calls when strace
 // is on the PATH.
 //
-//   build/tabul_bench [AREAS [FILES_PER_AREA]]     (defaults: 5000 areas, 40 files each)
+//   build/tabul_bench [AREAS [FILES_PER_AREA [lower]]]   (defaults: 5000 areas, 40 files each)
+//
+// With "lower" the host folders and files are spelt in lower case.
 //
 // Each area directory holds its control file and FILES_PER_AREA message files, so that a run
 // that lists a folder once per lookup shows up in the figures.
@@ -10,11 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,6 +28,20 @@ namespace {
 
 std::string board;
 int areaCount = 0;
+// Host names as the board's folders spell them: upper case like the routing file, or lower
+// case as many emulator set-ups keep them, so that every lookup is a case-blind one.
+bool lowerCase = false;
+
+std::string Host(const std::string& upper) {
+  std::string s = upper;
+  if (lowerCase)
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string AreaFolder(int i) {
+  return board + "/c/" + Host("GT/MSG/A" + std::to_string(i));
+}
 
 // A board's folders are usually last changed long before the mail event; so are these.
 void BackdateFolders() {
@@ -32,8 +49,9 @@ void BackdateFolders() {
   clock_gettime(CLOCK_REALTIME, &times[0]);
   times[0].tv_sec -= 3600;
   times[1] = times[0];
-  for (int i = 0; i <= areaCount; ++i)
-    utimensat(AT_FDCWD, (board + "/c/GT/MSG/A" + std::to_string(i)).c_str(), times, 0);
+  for (int i = 0; i <= areaCount; ++i) utimensat(AT_FDCWD, AreaFolder(i).c_str(), times, 0);
+  for (const char* folder : {"GT", "GT/MSG"})
+    utimensat(AT_FDCWD, (board + "/c/" + Host(folder)).c_str(), times, 0);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -58,17 +76,17 @@ void MakeBoard(int areas, int filesPerArea) {
   areaCount = areas;
   char tmpl[] = "/tmp/tabul-bench-XXXXXX";
   board = mkdtemp(tmpl);
-  std::string gt = board + "/c/GT";
+  std::string gt = board + "/c/" + Host("GT");
   mkdir((board + "/c").c_str(), 0755);
   mkdir(gt.c_str(), 0755);
-  mkdir((gt + "/MSG").c_str(), 0755);
+  mkdir((gt + "/" + Host("MSG")).c_str(), 0755);
   WriteFile(gt + "/GT.CNF", "bench\r\nWF=14\r\nWB=0\r\nHF=15\r\nHB=0\r\n");
   std::ostringstream routing;
   routing << "MESSAGE DISTRIBUTION\r\n";
   for (int i = 0; i <= areas; ++i) {
-    std::string dir = gt + "/MSG/A" + std::to_string(i);
+    std::string dir = AreaFolder(i);
     mkdir(dir.c_str(), 0755);
-    WriteFile(dir + "/MESSAGE.CTL", ControlFile(1, 10 + i % 50));
+    WriteFile(dir + "/" + Host("MESSAGE.CTL"), ControlFile(1, 10 + i % 50));
     for (int k = 0; k < filesPerArea; ++k) WriteFile(dir + "/M" + std::to_string(k) + ".MSG", "");
     if (i < areas) routing << "C:\\GT\\MSG\\A" << i << " 1:1/1 ,;Area_" << i << "\r\n";
   }
@@ -110,7 +128,9 @@ double TimedRun(const std::vector<std::string>& args) {
   return ms;
 }
 
-bool HaveStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
+bool HaveStrace() {
+  return std::system("command -v strace >/dev/null 2>&1") == 0;
+}
 
 /// System calls of one run by name, from strace's summary.
 std::map<std::string, long> CountCalls(const std::vector<std::string>& args) {
@@ -126,8 +146,7 @@ std::map<std::string, long> CountCalls(const std::vector<std::string>& args) {
     std::string word;
     while (in >> word) w.push_back(word);
     // "% time seconds usecs/call calls [errors] syscall"
-    if (w.size() >= 5 && std::isdigit(static_cast<unsigned char>(w[0][0])) &&
-        w.back() != "total") {
+    if (w.size() >= 5 && std::isdigit(static_cast<unsigned char>(w[0][0])) && w.back() != "total") {
       calls[w.back()] = std::atol(w[3].c_str());
     }
   }
@@ -151,12 +170,12 @@ void Report(const char* mode, const std::map<std::string, long>& calls, int area
 int main(int argc, char** argv) {
   int areas = argc > 1 ? std::atoi(argv[1]) : 5000;
   int files = argc > 2 ? std::atoi(argv[2]) : 40;
+  lowerCase = argc > 3 && std::string(argv[3]) == "lower";
   MakeBoard(areas, files);
-  std::printf("board: %d areas and the netmail area, %d message files each, in %s\n", areas,
-              files, board.c_str());
+  std::printf("board: %d areas and the netmail area, %d message files each, in %s\n", areas, files,
+              board.c_str());
   double before = TimedRun({"GT15", "BEFOREMAIL", "ROUTING.BBS"});
-  for (int i = 0; i <= areas; i += 3)
-    AppendRecords(board + "/c/GT/MSG/A" + std::to_string(i) + "/MESSAGE.CTL", 2);
+  for (int i = 0; i <= areas; i += 3) AppendRecords(AreaFolder(i) + "/" + Host("MESSAGE.CTL"), 2);
   double after = TimedRun({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"});
   std::printf("  BEFOREMAIL %8.1f ms\n  AFTERMAIL  %8.1f ms\n", before, after);
   if (HaveStrace()) {

@@ -30,6 +30,7 @@ class FilesTest : public ::testing::Test {
     root_ = pattern;
     setenv("TABUL_DRIVE_X", root_.c_str(), 1);
     DirCacheClear();
+    ForgetResolvedFolders();
   }
   void TearDown() override {
     unsetenv("TABUL_DRIVE_X");
@@ -647,6 +648,29 @@ TEST_F(FilesTest, CachedListingServesUnchangedFoldersAndNoticesChanges) {
   Found("X:\\big\\F7", 0x20, &err);
   EXPECT_EQ(err, kDosFileNotFound);
   EXPECT_EQ(Found("X:\\big\\*", 0x20), "Other");
+}
+
+TEST_F(FilesTest, FoldersFoundCaseBlindAreRememberedUntilTheyAreGone) {
+  Folder("area");
+  Put("area/f.txt", "one");
+  std::string host;
+  ASSERT_EQ(HostPathOf("X:\\AREA\\F.TXT", &host), 0);
+  EXPECT_EQ(host, Host("area/f.txt"));
+  // The folder found before is used again while it is there...
+  Put("area/g.txt", "two");
+  ASSERT_EQ(HostPathOf("X:\\AREA\\G.TXT", &host), 0);
+  EXPECT_EQ(host, Host("area/g.txt"));
+  // ...and once it is gone, the name is looked up afresh.
+  std::filesystem::remove_all(Host("area"));
+  Folder("Area");
+  Put("Area/f.txt", "three");
+  ASSERT_EQ(HostPathOf("X:\\AREA\\F.TXT", &host), 0);
+  EXPECT_EQ(host, Host("Area/f.txt"));
+  // A folder spelt exactly as written always wins.
+  Folder("AREA");
+  Put("AREA/f.txt", "four");
+  ASSERT_EQ(HostPathOf("X:\\AREA\\F.TXT", &host), 0);
+  EXPECT_EQ(host, Host("AREA/f.txt"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
@@ -19,6 +20,11 @@ char LowerAscii(char c) {
 bool IsDotName(std::string_view s) {
   return s == "." || s == "..";
 }
+
+// Folders found case-blind, by their spelling as written; bounded, and dropped whole when full
+// or when one of them is no longer there.
+constexpr std::size_t kResolvedFolderLimit = 16384;
+std::unordered_map<std::string, std::string> resolvedFolders;
 
 // The host error of a failed stat on the way to an entry, as a DOS error.
 int LookupError(int err) {
@@ -109,14 +115,37 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
   }
   std::string current = split.root;
   if (count == 0) return CheckFolder(current);
+  // Folders spelt otherwise than on the host are walked once; later lookups below them start
+  // from the folder found then, checked with one stat.
+  auto known = resolvedFolders.find(spelt);
+  if (known != resolvedFolders.end()) {
+    if (stat(known->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      *folder = known->second;
+      return kDosOk;
+    }
+    resolvedFolders.clear();
+  }
   HostLookup step;
+  std::string written = split.root;
   for (std::size_t i = 0; i < count; ++i) {
+    written = HostJoin(written, split.parts[i]);
+    auto prefix = resolvedFolders.find(written);
+    if (prefix != resolvedFolders.end()) {
+      current = prefix->second;
+      continue;
+    }
     if (int err = Step(current, split.parts[i], true, &step)) return err;
     if (!step.exists) return kDosPathNotFound;
     current = std::move(step.path);
+    if (resolvedFolders.size() >= kResolvedFolderLimit) resolvedFolders.clear();
+    resolvedFolders.emplace(written, current);
   }
   *folder = std::move(current);
   return kDosOk;
+}
+
+void ForgetResolvedFolders() {
+  resolvedFolders.clear();
 }
 
 int LookupInFolder(const std::string& folder, std::string_view name, HostLookup* out) {

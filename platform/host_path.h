@@ -32,6 +32,8 @@ struct HostLookup {
 /// spelling first). Fails with 3 when one is missing, is not a folder or holds a wildcard,
 /// otherwise with the DOS error of the host failure (5 for a folder that may not be searched).
 int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder);
+/// Forgets the folders that ResolveFolder found case-blind (for tests that rebuild folders).
+void ForgetResolvedFolders();
 
 /// Looks `name` up case-blind in host folder `folder`, which has been resolved: the exact
 /// spelling wins, otherwise the first match in directory order; a dangling link is not there.
