@@ -50,6 +50,10 @@ void FindDistributionSection() {
 
 }  // namespace
 
+AreaRecord* FirstArea() {
+  return areaListHead ? areaListHead->next : nullptr;
+}
+
 void LoadAreaList() {
   memAtStart = MemoryAvailable();
   ConsoleWriteLn(FreeMemory() + " bytes available at start.");

@@ -15,6 +15,9 @@ extern AreaRecord* areaListHead;  ///< the sentinel; its next is the first area
 extern AreaRecord* currentArea;   ///< the one shared cursor
 extern bool sectionFound;
 
+/// The first area after the sentinel; none when the list is empty or was never loaded.
+AreaRecord* FirstArea();
+
 /// Loads the section of gtPath + params[3] into the list, writing the loading lines. Stops
 /// through FatalMissingFile (missing), CheckFileError (not opened) or runtime error 203 (no
 /// memory for a record).

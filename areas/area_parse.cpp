@@ -22,7 +22,7 @@ void ExtractAreaPath() {
 }
 
 void ParseAreaEntries() {
-  currentArea = areaListHead ? areaListHead->next : nullptr;
+  currentArea = FirstArea();
   while (currentArea) {
     ExtractAreaPath();
     Text<80>& line = currentArea->line;

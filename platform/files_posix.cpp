@@ -163,14 +163,6 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();
   if (last.empty() || last == "." || last == "..") return kDosFileNotFound;
-  if (!HasWildcard(last)) {
-    HostLookup found;
-    if (int err = LookupInFolder(folder, last, &found)) return err;
-    if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.st), mask))
-      return kDosFileNotFound;
-    *name = found.name;
-    return kDosOk;
-  }
   const std::vector<std::string>* names = nullptr;
   if (int err = DirListing(folder, &names)) return err;
   for (const std::string& entry : *names) {

@@ -75,8 +75,7 @@ void RunAfterMail() {
   ConsoleWriteLn();
 
   areaCount = 0;
-  for (currentArea = areaListHead ? areaListHead->next : nullptr; currentArea;
-       currentArea = currentArea->next) {
+  for (currentArea = FirstArea(); currentArea; currentArea = currentArea->next) {
     ++areaCount;
     messagePath = currentArea->path;
     areaName = currentArea->description;

@@ -45,8 +45,7 @@ void RunBeforeMail() {
 
   ConsoleWindow(1, 3, 80, 24);
   ConsoleTextColor(14);
-  for (currentArea = areaListHead ? areaListHead->next : nullptr; currentArea;
-       currentArea = currentArea->next) {
+  for (currentArea = FirstArea(); currentArea; currentArea = currentArea->next) {
     messagePath = currentArea->path;
     areaName = currentArea->description;
     ReadHighMessage();
