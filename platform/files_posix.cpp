@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
+#include "platform/write_whole.h"
 
 namespace {
 
@@ -103,17 +104,11 @@ int PeekByte(TextFile* f, int* err) {
 }
 
 int FlushText(TextFile* f) {
-  const char* p = f->buffer;
-  int left = f->fill;
+  std::string_view pending(f->buffer, static_cast<std::size_t>(f->fill));
   f->fill = 0;
-  while (left > 0) {
-    ssize_t n = write(f->fd, p, static_cast<size_t>(left));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? DosErrorFromErrno(errno, kDosWriteFailed) : kDosWriteFailed;
-    p += n;
-    left -= static_cast<int>(n);
-  }
-  return kDosOk;
+  errno = 0;
+  if (WriteWhole(f->fd, pending)) return kDosOk;
+  return errno ? DosErrorFromErrno(errno, kDosWriteFailed) : kDosWriteFailed;
 }
 
 bool OpenForReading(const TextFile* f) {
