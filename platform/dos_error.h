@@ -1,4 +1,4 @@
-// DOS error numbers and the one table that maps host errors onto them.
+// DOS error numbers and the tables that map host errors onto them.
 #ifndef TABUL_PLATFORM_DOS_ERROR_H_
 #define TABUL_PLATFORM_DOS_ERROR_H_
 
@@ -14,5 +14,8 @@ constexpr int kDosOutOfMemory = 203;
 
 /// The DOS error number for host errno `err`; `fallback` for an errno the table lacks.
 int DosErrorFromErrno(int err, int fallback);
+/// The DOS error number for Win32 error `err` (GetLastError); `fallback` for one the table
+/// lacks. Windows builds only.
+int DosErrorFromWin32(unsigned long err, int fallback);
 
 #endif  // TABUL_PLATFORM_DOS_ERROR_H_

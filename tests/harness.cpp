@@ -367,6 +367,14 @@ bool HaveFaketime() {
   return access("/usr/bin/faketime", X_OK) == 0;
 }
 
+const std::string& Program() {
+  static const std::string program = [] {
+    const char* chosen = std::getenv("TABUL_TEST_PROGRAM");
+    return std::string(chosen && *chosen ? chosen : TABUL_BINARY);
+  }();
+  return program;
+}
+
 RunPlan Plan(std::vector<std::string> args, std::set<std::string> created) {
   RunPlan plan;
   plan.args = std::move(args);
@@ -398,11 +406,11 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
 
-  std::string exe = TABUL_BINARY;
+  std::string exe = Program();
   std::vector<std::string> argStrings;
   if (!plan.wrapper.empty()) {
     const std::string script = own + "/command.sh";
-    std::string line = "exec " + ShellQuote(TABUL_BINARY);
+    std::string line = "exec " + ShellQuote(Program());
     for (const std::string& a : plan.args) line += " " + ShellQuote(a);
     WriteFile(script, "#!/bin/sh\n" + line + "\n");
     chmod(script.c_str(), 0755);
@@ -410,9 +418,9 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
     for (std::string a : plan.wrapper) argStrings.push_back(a == "@COMMAND@" ? script : a);
   } else if (!plan.fakeTime.empty()) {
     exe = "/usr/bin/faketime";
-    argStrings = {"faketime", plan.fakeTime, TABUL_BINARY};
+    argStrings = {"faketime", plan.fakeTime, Program()};
   } else {
-    argStrings = {plan.argv0.empty() ? std::string(TABUL_BINARY) : plan.argv0};
+    argStrings = {plan.argv0.empty() ? Program() : plan.argv0};
   }
   if (plan.wrapper.empty()) argStrings.insert(argStrings.end(), plan.args.begin(), plan.args.end());
   std::vector<char*> argv, envp;

@@ -154,6 +154,9 @@ RunPlan Plan(std::vector<std::string> args, std::set<std::string> created = {});
 std::string ShellQuote(const std::string& s);
 /// True when /usr/bin/faketime is there.
 bool HaveFaketime();
+/// The program under test: $TABUL_TEST_PROGRAM when it is set and not empty (such as the Wine
+/// wrapper of a Windows build), otherwise this build's own binary.
+const std::string& Program();
 
 /// A test with its own board, removed afterwards.
 struct BoardTest : ::testing::Test {

@@ -211,7 +211,7 @@ TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args, i
                      " && env -i TERM=\"$TERM\" PATH=/usr/bin:/bin" +
                      " HOME=" + ShellQuote(board.root) + " TZ=UTC GTPATH='C:\\GT'" +
                      " TABUL_DRIVE_C=" + ShellQuote(board.c) +
-                     " TABUL_SCREEN_DUMP=" + ShellQuote(dumpPath) + " " + ShellQuote(TABUL_BINARY);
+                     " TABUL_SCREEN_DUMP=" + ShellQuote(dumpPath) + " " + ShellQuote(Program());
   for (const std::string& a : args) line += " " + ShellQuote(a);
   // The pane stays open, showing the final screen, while the test reads it.
   line += "; echo $? > " + ShellQuote(rc) + "; exec sleep 600\n";
