@@ -88,6 +88,9 @@ void TerminalViewInit(TerminalView* view, int rows, int columns);
 /// Appends to `out` the bytes that make the terminal show `model` where the view says it does
 /// not, and records them in the view. Data bytes appear only as glyphs, never as controls.
 void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::string* out);
+/// Whether the terminal of `view` can scroll the window itself: the full width, two rows at
+/// least, all of them on the terminal.
+bool TerminalCanScroll(const TerminalView& view, int left, int top, int right, int bottom);
 /// Appends the bytes that scroll screen rows `top`..`bottom` of columns `left`..`right` up by
 /// one row on the terminal itself and shifts the view alike (the row brought in unknown).
 /// False, with nothing appended, when the terminal cannot do that (not the full width, a

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_fs.h"
 #include "platform/text.h"
 
 constexpr int kAttrReadOnly = 0x01;
@@ -37,10 +38,10 @@ constexpr int kFileBufferSize = 16384;
 /// Output is buffered; a write error is reported by the write that meets it, at the latest by
 /// TextClose.
 struct TextFile {
-  int fd = -1;
+  HostFile fd = kNoHostFile;
   bool writing = false;
-  bool atEnd = false;   ///< reading: the end (physical or 0x1A) has been met
-  int error = 0;        ///< writing: a failure not yet reported
+  bool atEnd = false;  ///< reading: the end (physical or 0x1A) has been met
+  int error = 0;       ///< writing: a failure not yet reported
   int start = 0, fill = 0;
   char buffer[kFileBufferSize];
 };
@@ -79,7 +80,7 @@ int TextReadLine(TextFile* f, Text<N>* line) {
 
 /// A file of fixed-size records, open for reading only.
 struct RecordFile {
-  int fd = -1;
+  HostFile fd = kNoHostFile;
   int recordSize = 0;
   int64_t position = 0;  ///< next record to read
 };

@@ -1,11 +1,10 @@
 #include "platform/host_path.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -26,16 +25,16 @@ bool IsDotName(std::string_view s) {
 constexpr std::size_t kResolvedFolderLimit = 16384;
 std::unordered_map<std::string, std::string> resolvedFolders;
 
-// The host error of a failed stat on the way to an entry, as a DOS error.
-int LookupError(int err) {
-  return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
+bool IsFolder(const std::string& path) {
+  HostEntry e;
+  return HostStat(path, &e) == kDosOk && e.folder;
 }
 
 // The folder itself must be there for a name in it to be merely missing.
 int CheckFolder(const std::string& folder) {
-  struct stat st;
-  if (stat(HostFolderArg(folder), &st) != 0) return LookupError(errno);
-  return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
+  HostEntry e;
+  if (int err = HostStat(folder, &e)) return err;
+  return e.folder ? kDosOk : kDosPathNotFound;
 }
 
 // Steps from `folder` into component `part`; `wantFolder` admits only folders.
@@ -43,24 +42,21 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, Host
   out->folder = folder;
   out->exists = false;
   out->path = HostJoin(folder, part);
-  bool there = stat(out->path.c_str(), &out->st) == 0;
-  if (there && (!wantFolder || S_ISDIR(out->st.st_mode))) {
+  if (int err = HostStat(out->path, &out->entry)) return err;
+  if (out->entry.exists && (!wantFolder || out->entry.folder)) {
     out->name = part;
     out->exists = true;
     return kDosOk;
   }
-  if (!there && errno != ENOENT) return LookupError(errno);
   if (IsDotName(part)) return kDosPathNotFound;
   const std::vector<std::string>* names = nullptr;
   if (int err = DirListing(folder, &names)) return err;
   for (const std::string& n : *names) {
     if (n == part || !SameNameCaseBlind(n, part)) continue;
     std::string candidate = HostJoin(folder, n);
-    if (stat(candidate.c_str(), &out->st) != 0) {
-      if (errno == ENOENT) continue;  // a dangling link is simply not there
-      return LookupError(errno);
-    }
-    if (wantFolder && !S_ISDIR(out->st.st_mode)) continue;
+    if (int err = HostStat(candidate, &out->entry)) return err;
+    if (!out->entry.exists) continue;  // a dangling link is simply not there
+    if (wantFolder && !out->entry.folder) continue;
     out->name = n;
     out->path = std::move(candidate);
     out->exists = true;
@@ -82,9 +78,8 @@ int SplitDosName(std::string_view name, SplitName* out) {
   if (name.size() >= 2 && letter && name[1] == ':') {
     char variable[] = "TABUL_DRIVE_X";
     variable[sizeof variable - 2] = static_cast<char>(first & ~0x20);
-    const char* root = std::getenv(variable);
-    if (!root || !*root) return kDosPathNotFound;
-    out->root = root;
+    out->root = EnvironmentGet(variable);
+    if (out->root.empty()) return kDosPathNotFound;
     while (out->root.size() > 1 && out->root.back() == '/') out->root.pop_back();
     rest = name.substr(2);
   } else if (!name.empty() && IsSeparator(name[0])) {
@@ -108,8 +103,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     wildcard = wildcard || HasWildcard(split.parts[i]);
   }
   if (wildcard) return kDosPathNotFound;
-  struct stat st;
-  if (spelt.empty() || (stat(spelt.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+  if (spelt.empty() || IsFolder(spelt)) {
     *folder = std::move(spelt);
     return kDosOk;
   }
@@ -119,7 +113,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
   // from the folder found then, checked with one stat.
   auto known = resolvedFolders.find(spelt);
   if (known != resolvedFolders.end()) {
-    if (stat(known->second.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (IsFolder(known->second)) {
       *folder = known->second;
       return kDosOk;
     }
@@ -170,7 +164,7 @@ int ResolveName(std::string_view name, HostLookup* out) {
     spelt = HostJoin(spelt, part);
     plain = plain && !HasWildcard(part);
   }
-  if (plain && stat(spelt.c_str(), &out->st) == 0) {
+  if (plain && HostStat(spelt, &out->entry) == kDosOk && out->entry.exists) {
     out->folder = split.root;
     for (std::size_t i = 0; i < folderParts; ++i)
       out->folder = HostJoin(out->folder, split.parts[i]);

@@ -2,11 +2,11 @@
 #ifndef TABUL_PLATFORM_HOST_PATH_H_
 #define TABUL_PLATFORM_HOST_PATH_H_
 
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/host_fs.h"
 
 /// A name split into its host starting point and its components.
 struct SplitName {
@@ -25,7 +25,7 @@ struct HostLookup {
   std::string name;    ///< the last component as the folder holds it, or as written when missing
   std::string path;    ///< folder and name joined
   bool exists = false;
-  struct stat st {};  ///< the entry, links followed, when it exists
+  HostEntry entry;  ///< the entry, links followed, when it exists
 };
 
 /// Resolves the folder made of the first `count` parts of `split`, case-blind (the exact

@@ -1,36 +1,23 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
-#include "platform/files.h"
 #include "platform/host_path.h"
-#include "platform/write_whole.h"
 
 namespace {
 
-// A write past a file size limit must fail with EFBIG, not kill the run.
-void PrepareForWriting() {
-  static bool done = false;
-  if (done) return;
-  std::signal(SIGXFSZ, SIG_IGN);
-  done = true;
-}
-
-int AttributesOf(std::string_view name, const struct stat& st) {
+int AttributesOf(std::string_view name, const HostEntry& e) {
   int attr = 0;
-  if (S_ISDIR(st.st_mode))
+  if (e.folder)
     attr |= kAttrDirectory;
-  else if (!S_ISREG(st.st_mode))
+  else if (e.system)
     attr |= kAttrSystem;
-  if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= kAttrHidden;
-  if (!(st.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
+  if (e.hidden || (!name.empty() && name[0] == '.' && name != "." && name != ".."))
+    attr |= kAttrHidden;
+  if (e.readOnly) attr |= kAttrReadOnly;
   return attr;
 }
 
@@ -38,36 +25,17 @@ bool MaskAdmits(int attr, int mask) {
   return (attr & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~mask) == 0;
 }
 
-// Only what DOS could open as a file: regular files and devices.
-bool OpensAsFile(const struct stat& st) {
-  return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
-}
-
 // Finds an existing entry that may be opened as a file, for writing when `write` is set.
 int FindFile(std::string_view name, bool write, HostLookup* found) {
   if (int err = ResolveName(name, found)) return err;
   if (!found->exists) return kDosFileNotFound;
-  if (!OpensAsFile(found->st)) return kDosAccessDenied;
+  if (!found->entry.opensAsFile) return kDosAccessDenied;
   // Checked here since the host lets root write to anything.
-  if (write && !(found->st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  if (write && found->entry.readOnly) return kDosAccessDenied;
   return kDosOk;
 }
 
-// Opens without ever waiting (a FIFO that appeared since the lookup is refused afterwards).
-int OpenHost(const std::string& path, int flags, int* fd) {
-  int opened = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (opened < 0) return DosErrorFromErrno(errno, kDosAccessDenied);
-  struct stat st;
-  if (fstat(opened, &st) != 0 || !OpensAsFile(st)) {
-    close(opened);
-    return kDosAccessDenied;
-  }
-  fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
-  *fd = opened;
-  return kDosOk;
-}
-
-void StartText(TextFile* f, int fd, bool writing) {
+void StartText(TextFile* f, HostFile fd, bool writing) {
   f->fd = fd;
   f->writing = writing;
   f->atEnd = false;
@@ -81,15 +49,13 @@ void StartText(TextFile* f, int fd, bool writing) {
 int PeekByte(TextFile* f, int* err) {
   if (f->atEnd) return -1;
   if (f->start == f->fill) {
-    ssize_t n;
-    do n = read(f->fd, f->buffer, kFileBufferSize);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      *err = DosErrorFromErrno(errno, kDosAccessDenied);
+    int n = 0;
+    if (int failed = HostRead(f->fd, f->buffer, kFileBufferSize, &n)) {
+      *err = failed;
       return -1;
     }
     f->start = 0;
-    f->fill = static_cast<int>(n);
+    f->fill = n;
     if (n == 0) {
       f->atEnd = true;
       return -1;
@@ -106,37 +72,34 @@ int PeekByte(TextFile* f, int* err) {
 int FlushText(TextFile* f) {
   std::string_view pending(f->buffer, static_cast<std::size_t>(f->fill));
   f->fill = 0;
-  errno = 0;
-  if (WriteWhole(f->fd, pending)) return kDosOk;
-  return errno ? DosErrorFromErrno(errno, kDosWriteFailed) : kDosWriteFailed;
+  return HostWrite(f->fd, pending);
 }
 
 bool OpenForReading(const TextFile* f) {
-  return f->fd >= 0 && !f->writing;
+  return f->fd != kNoHostFile && !f->writing;
 }
 bool OpenForWriting(const TextFile* f) {
-  return f->fd >= 0 && f->writing;
+  return f->fd != kNoHostFile && f->writing;
 }
 
 // Cuts the file at the first 0x1A within its last 128 bytes, as DOS appending does.
-int CutEndOfFileMark(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return DosErrorFromErrno(errno, kDosAccessDenied);
-  if (!S_ISREG(st.st_mode) || st.st_size == 0) return kDosOk;
+int CutEndOfFileMark(HostFile fd) {
+  int64_t size = 0;
+  if (int err = HostSize(fd, &size)) return err == kDosFileNotOpen ? kDosAccessDenied : err;
+  if (size == 0) return kDosOk;
   char tail[128];
-  off_t from = std::max<off_t>(0, st.st_size - static_cast<off_t>(sizeof tail));
-  ssize_t n = pread(fd, tail, static_cast<size_t>(st.st_size - from), from);
-  if (n < 0) return DosErrorFromErrno(errno, kDosAccessDenied);
+  int64_t from = std::max<int64_t>(0, size - static_cast<int64_t>(sizeof tail));
+  int n = 0;
+  if (int err = HostReadAt(fd, from, tail, static_cast<int>(size - from), &n)) return err;
   const void* mark = std::memchr(tail, 0x1A, static_cast<size_t>(n));
-  if (mark && ftruncate(fd, from + (static_cast<const char*>(mark) - tail)) != 0)
-    return DosErrorFromErrno(errno, kDosWriteFailed);
+  if (mark) return HostTruncate(fd, from + (static_cast<const char*>(mark) - tail));
   return kDosOk;
 }
 
-int OpenRecords(std::string_view name, int* fd) {
+int OpenRecords(std::string_view name, HostFile* fd) {
   HostLookup found;
   if (int err = FindFile(name, false, &found)) return err;
-  return OpenHost(found.path, O_RDONLY, fd);
+  return HostOpen(found.path, HostOpenMode::kRead, fd);
 }
 
 }  // namespace
@@ -147,7 +110,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     HostLookup found;
     if (int err = ResolveName(pattern, &found)) return err;
     if (found.name.empty() || found.name == "." || found.name == "..") return kDosFileNotFound;
-    if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.st), mask))
+    if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.entry), mask))
       return kDosFileNotFound;
     *name = found.name;
     return kDosOk;
@@ -162,9 +125,9 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   if (int err = DirListing(folder, &names)) return err;
   for (const std::string& entry : *names) {
     if (!WildcardMatch(last, entry)) continue;
-    struct stat st;
-    if (stat(HostJoin(folder, entry).c_str(), &st) != 0) continue;
-    if (!MaskAdmits(AttributesOf(entry, st), mask)) continue;
+    HostEntry e;
+    if (HostStat(HostJoin(folder, entry), &e) != kDosOk || !e.exists) continue;
+    if (!MaskAdmits(AttributesOf(entry, e), mask)) continue;
     *name = entry;
     return kDosOk;
   }
@@ -174,48 +137,46 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
 int FileAttributes(std::string_view name) {
   HostLookup found;
   if (ResolveName(name, &found) != kDosOk || !found.exists) return -1;
-  return AttributesOf(found.name, found.st);
+  return AttributesOf(found.name, found.entry);
 }
 
 int TextOpenRead(TextFile* f, std::string_view name) {
   HostLookup found;
   if (int err = FindFile(name, false, &found)) return err;
-  int fd = -1;
-  if (int err = OpenHost(found.path, O_RDONLY, &fd)) return err;
+  HostFile fd = kNoHostFile;
+  if (int err = HostOpen(found.path, HostOpenMode::kRead, &fd)) return err;
   StartText(f, fd, false);
   return kDosOk;
 }
 
 int TextCreate(TextFile* f, std::string_view name) {
-  PrepareForWriting();
   HostLookup found;
   if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
-    int fd = -1;
+    HostFile fd = kNoHostFile;
     // A dangling link is not found, so nothing may be created through it either.
-    if (int err = OpenHost(found.path, O_WRONLY | O_CREAT | O_EXCL, &fd)) return err;
+    if (int err = HostOpen(found.path, HostOpenMode::kCreateNew, &fd)) return err;
     DirCacheAdded(found.folder, found.name);
     StartText(f, fd, true);
     return kDosOk;
   }
-  if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
-  int fd = -1;
-  if (int err = OpenHost(found.path, O_WRONLY | O_TRUNC, &fd)) return err;
+  if (!found.entry.opensAsFile || found.entry.readOnly) return kDosAccessDenied;
+  HostFile fd = kNoHostFile;
+  if (int err = HostOpen(found.path, HostOpenMode::kTruncate, &fd)) return err;
   StartText(f, fd, true);
   return kDosOk;
 }
 
 int TextAppend(TextFile* f, std::string_view name) {
-  PrepareForWriting();
   HostLookup found;
   if (int err = FindFile(name, true, &found)) return err;
-  int fd = -1;
-  if (int err = OpenHost(found.path, O_RDWR, &fd)) return err;
+  HostFile fd = kNoHostFile;
+  if (int err = HostOpen(found.path, HostOpenMode::kReadWrite, &fd)) return err;
   int err = CutEndOfFileMark(fd);
-  if (!err && lseek(fd, 0, SEEK_END) < 0) err = DosErrorFromErrno(errno, kDosAccessDenied);
+  if (!err) err = HostSeekEnd(fd);
   if (err) {
-    close(fd);
+    HostClose(fd);
     return err;
   }
   StartText(f, fd, true);
@@ -269,16 +230,17 @@ int TextWriteLn(TextFile* f, std::string_view s) {
 }
 
 int TextClose(TextFile* f) {
-  if (f->fd < 0) return kDosFileNotOpen;
+  if (f->fd == kNoHostFile) return kDosFileNotOpen;
   int err = f->writing ? FlushText(f) : kDosOk;
-  if (close(f->fd) != 0 && f->writing && !err) err = DosErrorFromErrno(errno, kDosWriteFailed);
-  StartText(f, -1, false);
+  int closed = HostClose(f->fd);
+  if (closed && f->writing && !err) err = closed;
+  StartText(f, kNoHostFile, false);
   return err;
 }
 
 int RecordOpenRead(RecordFile* f, std::string_view name, int recordSize) {
   if (recordSize <= 0) return kDosAccessDenied;
-  int fd = -1;
+  HostFile fd = kNoHostFile;
   if (int err = OpenRecords(name, &fd)) return err;
   f->fd = fd;
   f->recordSize = recordSize;
@@ -287,34 +249,33 @@ int RecordOpenRead(RecordFile* f, std::string_view name, int recordSize) {
 }
 
 int RecordRead(RecordFile* f, void* record) {
-  if (f->fd < 0) return kDosFileNotOpen;
+  if (f->fd == kNoHostFile) return kDosFileNotOpen;
   char* into = static_cast<char*>(record);
-  off_t at = static_cast<off_t>(f->position) * f->recordSize;
+  int64_t at = f->position * f->recordSize;
   int got = 0;
   while (got < f->recordSize) {
-    ssize_t n = pread(f->fd, into + got, static_cast<size_t>(f->recordSize - got), at + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, kDosReadPastEnd);
+    int n = 0;
+    if (int err = HostReadAt(f->fd, at + got, into + got, f->recordSize - got, &n)) return err;
     if (n == 0) return kDosReadPastEnd;
-    got += static_cast<int>(n);
+    got += n;
   }
   ++f->position;
   return kDosOk;
 }
 
 int RecordCount(RecordFile* f, int32_t* count) {
-  if (f->fd < 0) return kDosFileNotOpen;
-  struct stat st;
-  if (fstat(f->fd, &st) != 0) return DosErrorFromErrno(errno, kDosFileNotOpen);
-  int64_t records = static_cast<int64_t>(st.st_size) / f->recordSize;
+  if (f->fd == kNoHostFile) return kDosFileNotOpen;
+  int64_t size = 0;
+  if (int err = HostSize(f->fd, &size)) return err;
+  int64_t records = size / f->recordSize;
   *count = static_cast<int32_t>(std::min<int64_t>(records, INT32_MAX));
   return kDosOk;
 }
 
 int RecordClose(RecordFile* f) {
-  if (f->fd < 0) return kDosFileNotOpen;
-  close(f->fd);
-  f->fd = -1;
+  if (f->fd == kNoHostFile) return kDosFileNotOpen;
+  HostClose(f->fd);
+  f->fd = kNoHostFile;
   return kDosOk;
 }
 
@@ -322,8 +283,8 @@ int FileErase(std::string_view name) {
   HostLookup found;
   if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) return kDosFileNotFound;
-  if (S_ISDIR(found.st.st_mode) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
-  if (unlink(found.path.c_str()) != 0) return DosErrorFromErrno(errno, kDosAccessDenied);
+  if (found.entry.folder || found.entry.readOnly) return kDosAccessDenied;
+  if (int err = HostErase(found.path)) return err;
   DirCacheRemoved(found.folder, found.name);
   return kDosOk;
 }
