@@ -375,6 +375,14 @@ const std::string& Program() {
   return program;
 }
 
+bool ProgramIsWindows() {
+  const std::string& p = Program();
+  auto endsWith = [&](std::string_view end) {
+    return p.size() >= end.size() && p.compare(p.size() - end.size(), end.size(), end) == 0;
+  };
+  return endsWith(".exe") || endsWith("-wine");
+}
+
 RunPlan Plan(std::vector<std::string> args, std::set<std::string> created) {
   RunPlan plan;
   plan.args = std::move(args);

@@ -326,6 +326,7 @@ const Screen kScreens[] = {
 class TerminalTest : public BoardTest, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(TerminalTest, TerminalShowsTheDumpAsCp437GlyphsInItsColours) {
+  TABUL_SKIP_ON_WINDOWS("no controlling terminal; the console is CONOUT$");
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   GetParam().make(board);
   TmuxScreen t = RunInTmux(board, GetParam().args);
@@ -360,6 +361,7 @@ void PrintTo(const Size& c, std::ostream* os) {
 class TerminalSizeTest : public BoardTest, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(TerminalSizeTest, OtherTerminalSizesShowTheScreenClippedOrWithRoomAround) {
+  TABUL_SKIP_ON_WINDOWS("no controlling terminal; the console is CONOUT$");
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const Size& size = GetParam();
   ManyAreas(board);
@@ -389,6 +391,7 @@ std::string Typescript(const std::string& log) {
 }
 
 TEST_P(TerminalTest, BytesSentHoldNoRawControlFromDataAndEndWithColoursReset) {
+  TABUL_SKIP_ON_WINDOWS("no controlling terminal; the console is CONOUT$");
   GetParam().make(board);
   const std::string log = board.root + "/.harness/typescript";
   RunPlan plan = Plan(GetParam().args, GetParam().created);
