@@ -3,13 +3,12 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/utf16.h"
+#include "platform/wide_path_win.h"
 #include "platform/write_whole_win.h"
 
 bool ConsoleWriteDump(const char* path) {
   if (!path) return false;
-  std::u16string wide = Utf16FromBytes(path);
-  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_WRITE,
+  HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;

@@ -82,7 +82,9 @@ int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file) {
   int flags = O_RDONLY;
   if (mode != HostOpenMode::kRead) {
     // A write past a file size limit must fail with EFBIG, not kill the run.
-    std::signal(SIGXFSZ, SIG_IGN);
+    static bool ignoring = false;
+    if (!ignoring) std::signal(SIGXFSZ, SIG_IGN);
+    ignoring = true;
     flags = mode == HostOpenMode::kCreateNew  ? O_WRONLY | O_CREAT | O_EXCL
             : mode == HostOpenMode::kTruncate ? O_WRONLY | O_TRUNC
                                               : O_RDWR;

@@ -150,6 +150,22 @@ TEST_F(HostFsTest, FoldersListTheirNamesByteForByte) {
   EXPECT_EQ(HostListFolder(At("A"), &listed), kDosPathNotFound);
 }
 
+TEST_F(HostFsTest, PathsBeyondTheClassicLimitWork) {
+  std::string rel;
+  for (int i = 0; i < 8; ++i) rel += std::string(40, static_cast<char>('a' + i)) + "/";
+  ASSERT_TRUE(fs::create_directories(fs::u8path(At(rel))));
+  std::string file = At(rel + "DEEP.TXT");
+  ASSERT_GT(file.size(), 300u);
+  Make(rel + "DEEP.TXT", "deep");
+  HostEntry e;
+  ASSERT_EQ(HostStat(file, &e), kDosOk);
+  EXPECT_TRUE(e.exists && e.opensAsFile);
+  std::vector<std::string> listed;
+  ASSERT_EQ(HostListFolder(At(rel), &listed), kDosOk);
+  EXPECT_EQ(listed, std::vector<std::string>{"DEEP.TXT"});
+  EXPECT_EQ(HostErase(file), kDosOk);
+}
+
 TEST_F(HostFsTest, FolderStateIsStableAndOnlyForFolders) {
   Make("FILE", "");
   HostFolderState a, b;

@@ -5,13 +5,10 @@
 #include "platform/dos_error.h"
 #include "platform/host_fs.h"
 #include "platform/utf16.h"
+#include "platform/wide_path_win.h"
 #include "platform/write_whole_win.h"
 
-namespace {
-
-// The wide form of a host path for Windows calls: "/" as "\", and beyond the classic length
-// limit the full path behind "\\?\", which lifts it.
-std::wstring Wide(const std::string& path) {
+std::wstring WidePath(const std::string& path) {
   std::u16string units = Utf16FromBytes(path.empty() ? "." : path);
   std::wstring wide(units.begin(), units.end());
   for (wchar_t& c : wide)
@@ -25,6 +22,8 @@ std::wstring Wide(const std::string& path) {
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
+
+namespace {
 
 HANDLE AsHandle(HostFile file) {
   return reinterpret_cast<HANDLE>(file);
@@ -56,7 +55,7 @@ HANDLE OpenForInformation(const std::wstring& path) {
 
 int HostStat(const std::string& path, HostEntry* entry) {
   *entry = HostEntry{};
-  std::wstring wide = Wide(path);
+  std::wstring wide = WidePath(path);
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
     DWORD err = GetLastError();
@@ -86,7 +85,7 @@ int HostStat(const std::string& path, HostEntry* entry) {
 }
 
 int HostFolderStateOf(const std::string& folder, HostFolderState* state) {
-  HANDLE h = OpenForInformation(Wide(folder));
+  HANDLE h = OpenForInformation(WidePath(folder));
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
     return NotThere(err) ? kDosPathNotFound : DosErrorFromWin32(err, kDosPathNotFound);
@@ -117,7 +116,7 @@ int64_t HostNowNanoseconds() {
 
 int HostListFolder(const std::string& folder, std::vector<std::string>* names) {
   names->clear();
-  std::wstring pattern = Wide(folder);
+  std::wstring pattern = WidePath(folder);
   if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW data;
@@ -150,7 +149,7 @@ int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file) {
     access = GENERIC_READ | GENERIC_WRITE;
   }
   // Shared as freely as a POSIX file, so that the board's other programs are never locked out.
-  HANDLE h = CreateFileW(Wide(path).c_str(), access,
+  HANDLE h = CreateFileW(WidePath(path).c_str(), access,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError(kDosAccessDenied);
@@ -229,6 +228,6 @@ int HostClose(HostFile file) {
 }
 
 int HostErase(const std::string& path) {
-  if (DeleteFileW(Wide(path).c_str())) return kDosOk;
+  if (DeleteFileW(WidePath(path).c_str())) return kDosOk;
   return LastError(kDosAccessDenied);
 }
