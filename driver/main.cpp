@@ -9,10 +9,12 @@
 #include "platform/environment.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "report/after_mail.h"
 #include "report/before_mail.h"
 
 int main(int argc, char** argv) {
+  SignalsInstall();
   EnvironmentInit(argc, argv);
   ConsoleInit(true);
   memoryMark = MemoryMarkNow();

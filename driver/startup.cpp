@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/lock.h"
 #include "platform/process.h"
 
 void NameBulletins() {
@@ -16,6 +17,14 @@ void NameBulletins() {
   if (bulletinBase.empty()) bulletinBase = "TaBuL";
   plainBulletinName = bulletinBase;
   colourBulletinName = Join(bulletinBase, ".CBS");
+}
+
+void LockBoard() {
+  if (FolderLockTry(gtPath) != kLockBusy) return;
+  ConsoleWriteLn(Join("Waiting for another TaBuL run on ", gtPath));
+  if (FolderLockWait(LockWaitSeconds(EnvironmentGet("TABUL_LOCK_WAIT")))) return;
+  ConsoleWriteLn(Join("\aSYSOP:  Another TaBuL run is still working on ", gtPath));
+  Halt(1);
 }
 
 void Startup() {
@@ -44,6 +53,7 @@ void Startup() {
     controlFileName = gtVersion == 14 ? "\\GTMESSAG.CTL" : "\\MESSAGE.CTL";
   }
   NameBulletins();
+  LockBoard();
 
   ClockGetTime(&startHour, &startMinute);
   ClockGetDate(&startYear, &startMonth, &startDay);

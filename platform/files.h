@@ -48,12 +48,13 @@ struct TextFile {
 /// Opens `name` for reading. A folder, FIFO or socket fails with 5; a missing file with 2.
 int TextOpenRead(TextFile* f, std::string_view name);
 /// Creates `name` empty for writing (an existing file, found in any letter case, is emptied).
-/// A read-only entry fails with 5, as does a folder; a new name holding "*" or "?", or none at
-/// all (a path ending in a separator), fails with 3.
+/// A read-only entry fails with 5, as does a folder or a last component that is a symbolic link
+/// of another user than the running one or root; a new name holding "*" or "?", or none at all
+/// (a path ending in a separator), fails with 3.
 int TextCreate(TextFile* f, std::string_view name);
 /// Opens `name` for appending, after removing the first 0x1A within its last 128 bytes and
 /// everything after it. A missing file fails with 2; a read-only entry, a folder, FIFO or
-/// socket with 5.
+/// socket, or a link that TextCreate refuses, with 5.
 int TextAppend(TextFile* f, std::string_view name);
 /// True when the file is at its end (physical end or 0x1A). Fails with 103 on a file not open
 /// for reading.

@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
+#include "platform/link_rule.h"
 #include "platform/write_whole.h"
 
 namespace {
@@ -190,6 +191,7 @@ int TextCreate(TextFile* f, std::string_view name) {
   PrepareForWriting();
   HostLookup found;
   if (int err = ResolveName(name, &found)) return err;
+  if (int err = CheckLinkForWriting(found.path)) return err;
   if (!found.exists) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
     int fd = -1;
@@ -210,6 +212,7 @@ int TextAppend(TextFile* f, std::string_view name) {
   PrepareForWriting();
   HostLookup found;
   if (int err = FindFile(name, true, &found)) return err;
+  if (int err = CheckLinkForWriting(found.path)) return err;
   int fd = -1;
   if (int err = OpenHost(found.path, O_RDWR, &fd)) return err;
   int err = CutEndOfFileMark(fd);

@@ -219,11 +219,11 @@ TEST_F(FilesTest, Wildcards) {
   EXPECT_EQ(err, kDosPathNotFound);
   Found("X:\\?\\*", 0x3F, &err);
   EXPECT_EQ(err, kDosPathNotFound);
-  // "." and ".." as names are not entries either.
-  Found("X:\\w\\.", 0x3F, &err);
-  EXPECT_EQ(err, kDosFileNotFound);
+  // In a DOS name "." and ".." are taken by name: "w\." is w itself, "w\.." the drive's root,
+  // which names nothing.
+  EXPECT_EQ(Found("X:\\w\\.", 0x3F, &err), "w");
   Found("X:\\w\\..", 0x3F, &err);
-  EXPECT_EQ(err, kDosFileNotFound);
+  EXPECT_EQ(err, kDosPathNotFound);
 }
 
 TEST(WildcardMatchTest, Patterns) {

@@ -8,6 +8,7 @@
 #include "msgbase/netmail.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "platform/staged.h"
 #include "report/before_mail.h"
 #include "report/output.h"
 
@@ -43,8 +44,9 @@ void BuildReportTitle() {
 }
 
 void BeginBulletins() {
-  IoCheck(TextCreate(&plainBulletin, plainBulletinName), "BeginBulletins");
-  IoCheck(TextCreate(&colourBulletin, colourBulletinName), "BeginBulletins");
+  // Yesterday's bulletins stay until this run is complete.
+  IoCheck(TextCreateStaged(&plainBulletin, plainBulletinName), "BeginBulletins");
+  IoCheck(TextCreateStaged(&colourBulletin, colourBulletinName), "BeginBulletins");
   IoCheck(TextWriteLn(&plainBulletin), "BeginBulletins");
   IoCheck(TextWriteLn(&colourBulletin, colorW), "BeginBulletins");
   WriteAll("", reportTitle);
@@ -106,6 +108,7 @@ void RunAfterMail() {
 
   IoCheck(TextClose(&plainBulletin), kLocation);
   IoCheck(TextClose(&colourBulletin), kLocation);
+  IoCheck(StagedCommit(), kLocation);
 }
 
 void ReportArea() {

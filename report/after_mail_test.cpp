@@ -1,6 +1,7 @@
 #include "report/after_mail.h"
 
 #include "msgbase/test_fixture.h"
+#include "platform/staged.h"
 #include "report/before_mail.h"
 
 namespace {
@@ -270,10 +271,9 @@ TEST_F(AfterMailTest, BulletinThatCannotBeCreatedStops) {
     else
       colourBulletinName.Assign(root + "/NODIR/BULL.CBS");
     EXPECT_EXIT(Run(), testing::ExitedWithCode(3), "");
-    EXPECT_EQ(std::filesystem::exists(root + "/BULL"), !c.plainFails);
-    if (!c.plainFails) {
-      EXPECT_EQ(ReadBytes(root + "/BULL"), "");
-    }
+    // Neither bulletin appears, nor the temporary file of the one that could be made.
+    EXPECT_FALSE(std::filesystem::exists(root + "/BULL"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/BULL" + kStagedSuffix));
     EXPECT_FALSE(std::filesystem::exists(root + "/BULL.CBS"));
   }
 }
