@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace harness {
@@ -374,21 +375,34 @@ RunPlan Plan(std::vector<std::string> args, std::set<std::string> created) {
   return plan;
 }
 
-RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location where) {
-  ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
-                               "whole-program run");
-  RunResult result;
+struct RunState {
+  Board board;
+  RunPlan plan;
+  Snapshot before;
+  std::string dumpPath, outPath, errPath;
+};
+
+RunHandle StartTabul(const Board& board, const RunPlan& plan, const RunHandle* sameStartAs) {
+  RunHandle handle;
+  auto state = std::make_shared<RunState>();
+  handle.state = state;
+  state->board = board;
+  state->plan = plan;
+  // Runs at the same time on one board keep their own files apart.
+  static int started = 0;
+  const std::string tag = sameStartAs ? "." + std::to_string(++started) : "";
   const std::string own = board.root + "/" + kHarnessDir;
-  const std::string dumpPath = own + "/screen.dump";
-  const std::string outPath = own + "/stdout", errPath = own + "/stderr";
-  unlink(dumpPath.c_str());
-  Snapshot before = TakeSnapshot(board.root);
+  state->dumpPath = own + "/screen.dump" + tag;
+  state->outPath = own + "/stdout" + tag;
+  state->errPath = own + "/stderr" + tag;
+  unlink(state->dumpPath.c_str());
+  state->before = sameStartAs ? sameStartAs->state->before : TakeSnapshot(board.root);
 
   std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"},
                                             {"HOME", board.root},
                                             {"TZ", "UTC"},
                                             {"TABUL_DRIVE_C", board.c},
-                                            {"TABUL_SCREEN_DUMP", dumpPath}};
+                                            {"TABUL_SCREEN_DUMP", state->dumpPath}};
   if (plan.setGtPath) env["GTPATH"] = plan.gtPath;
 #ifdef TABUL_SANITIZED
   // faketime preloads its library ahead of the sanitizer's runtime.
@@ -401,7 +415,7 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
   std::string exe = TABUL_BINARY;
   std::vector<std::string> argStrings;
   if (!plan.wrapper.empty()) {
-    const std::string script = own + "/command.sh";
+    const std::string script = own + "/command.sh" + tag;
     std::string line = "exec " + ShellQuote(TABUL_BINARY);
     for (const std::string& a : plan.args) line += " " + ShellQuote(a);
     WriteFile(script, "#!/bin/sh\n" + line + "\n");
@@ -424,7 +438,7 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
   pid_t pid = fork();
   if (pid < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
-    return result;
+    return handle;
   }
   if (pid == 0) {
     setsid();
@@ -435,8 +449,8 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(state->outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(state->errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
@@ -444,6 +458,18 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
     execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
+  handle.pid = pid;
+  return handle;
+}
+
+RunResult FinishTabul(RunHandle* handle, std::source_location where) {
+  ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
+                               "whole-program run");
+  RunResult result;
+  if (handle->pid <= 0 || !handle->state) return result;
+  const RunState& state = *handle->state;
+  const pid_t pid = handle->pid;
+  handle->pid = -1;
   int status = 0;
   struct rusage usage {};
   bool done = false;
@@ -467,20 +493,26 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
     ADD_FAILURE() << "the run was ended by signal " << result.signal;
   }
   result.maxRssKiB = usage.ru_maxrss;
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  if (plan.wrapper.empty()) {
+  result.out = ReadFile(state.outPath);
+  result.err = ReadFile(state.errPath);
+  if (state.plan.wrapper.empty()) {
     EXPECT_EQ(result.out, "") << "the program wrote to standard output";
     EXPECT_EQ(result.err, "") << "the program wrote to standard error";
   }
   std::string why;
-  if (!plan.expectDump)
-    EXPECT_FALSE(Exists(dumpPath)) << "a dump where none was asked for";
-  else if (!ParseDump(ReadFile(dumpPath), &result.dump, &why))
+  if (!state.plan.expectDump)
+    EXPECT_FALSE(Exists(state.dumpPath)) << "a dump where none was asked for";
+  else if (!ParseDump(ReadFile(state.dumpPath), &result.dump, &why))
     ADD_FAILURE() << "screen dump: " << why;
+  EXPECT_FALSE(Exists(state.dumpPath + ".TaBuL-new")) << "the dump's temporary file is left";
 
-  CheckFiles(before, TakeSnapshot(board.root), plan);
+  CheckFiles(state.before, TakeSnapshot(state.board.root), state.plan);
   return result;
+}
+
+RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location where) {
+  RunHandle handle = StartTabul(board, plan);
+  return FinishTabul(&handle, where);
 }
 
 }  // namespace harness

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <source_location>
 #include <string>
@@ -147,6 +148,21 @@ struct RunResult {
 /// exactly `plan.created`, `plan.removed` and `plan.changed`.
 RunResult RunTabul(const Board& board, const RunPlan& plan,
                    std::source_location where = std::source_location::current());
+struct RunState;
+/// A run started by StartTabul and not yet finished.
+struct RunHandle {
+  int pid = -1;  ///< the process, for signals; -1 once finished
+  std::shared_ptr<RunState> state;
+};
+/// Starts what RunTabul runs and returns at once. Runs started at the same time on one board
+/// pass the first one's handle as `sameStartAs`: they then keep their dumps apart and all
+/// compare the files with the board as it was when the first one started.
+RunHandle StartTabul(const Board& board, const RunPlan& plan,
+                     const RunHandle* sameStartAs = nullptr);
+/// Waits for the run and checks it as RunTabul does.
+RunResult FinishTabul(RunHandle* handle,
+                      std::source_location where = std::source_location::current());
+
 /// A RunPlan with these arguments and the files the run is to create.
 RunPlan Plan(std::vector<std::string> args, std::set<std::string> created = {});
 
