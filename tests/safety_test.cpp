@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,7 +31,7 @@ const char kTitle[] = "Message Traffic Report of incoming EchoMail  3/07/96  9:0
 struct HeldLock {
   int fd = -1;
   explicit HeldLock(const std::string& folder) {
-    fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not the run's to hold
     if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "cannot lock " << folder;
   }
   void Release() {
@@ -115,6 +116,7 @@ struct Fault {
   bool lockHeld = false;      ///< the test holds the board's lock during the run
   Moment moment = Moment::kNone;
   int signal = 0;  ///< sent at `moment`
+  bool release = false;  ///< the lock is released at `moment`
   bool realClock = false;  ///< no faketime (its wrapper process would take the signal)
   bool listed = false;  ///< only the rows in `screen` are checked (the rest is a long list)
 
@@ -127,6 +129,7 @@ struct Fault {
   Fault& NeedsRoot() { return asRoot = true, *this; }
   Fault& WithTheLockHeld() { return lockHeld = true, *this; }
   Fault& Signal(Moment when, int number) { return moment = when, signal = number, *this; }
+  Fault& ReleaseTheLock(Moment when) { return moment = when, release = true, *this; }
   Fault& OnlyTheseRows() { return listed = true, *this; }
   Fault& OnTheHostsClock() { return realClock = true, *this; }
 };
@@ -396,6 +399,12 @@ std::vector<Fault> Faults() {
             1, {{3, kWaiting}, {4, kGaveUp}}}
           .WithTheLockHeld()
           .Bells(1),
+      Fault{"RunThatFindsTheBoardLockedGoesOnOnceItIsFree", kBeforeMail,
+            [](const Board& b, RunPlan*) { Populate(b, {}, &net); }, 0,
+            BeforeMailRows({"    6 Netmail"}, true)}
+          .Creates({"c/GT/MSG/NET/7.HMN"})
+          .WithTheLockHeld()
+          .ReleaseTheLock(Moment::kWaitingForTheLock),
       Fault{"SigtermWhileWaitingForTheLock", kBeforeMail, plainBoard, 143, {{3, kWaiting}}}
           .WithTheLockHeld()
           .Signal(Moment::kWaitingForTheLock, SIGTERM),
@@ -442,6 +451,7 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
     EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, run.pid));
   }
   if (f.signal) kill(run.pid, f.signal);
+  if (f.release) lock->Release();
   RunResult r = FinishTabul(&run);
   delete lock;
 
@@ -460,6 +470,42 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(Faults()),
                          [](const auto& info) { return info.param.name; });
+
+// Runs started together on one board take turns: each ends as it would alone.
+TEST_F(BoardTest, RunsStartedTogetherOnOneBoardEachComplete) {
+  std::vector<AreaPlan> areas;
+  for (int k = 0; k < 200; ++k) areas.push_back({"A" + std::to_string(k), "Area", 103, 1, {"100.HMN"}});
+  AreaPlan net{"NET", "", 7, 1};
+  Populate(board, areas, &net);
+  RunPlan plan = Plan(kBeforeMail, {"c/GT/MSG/NET/7.HMN"});
+  for (const AreaPlan& a : areas) {
+    plan.created.insert(AreaRel(a.dir, "103.HMN"));
+    plan.removed.insert(AreaRel(a.dir, "100.HMN"));
+  }
+  for (int trial = 0; trial < 5; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    if (trial > 0) {
+      for (const AreaPlan& a : areas) {
+        std::rename((AreaFolder(board, a.dir) + "/103.HMN").c_str(),
+                    (AreaFolder(board, a.dir) + "/100.HMN").c_str());
+      }
+      std::remove((board.gt + "/MSG/NET/7.HMN").c_str());
+    }
+    RunHandle first = StartTabul(board, plan);
+    RunHandle second = StartTabul(board, plan, &first);
+    RunHandle third = StartTabul(board, plan, &first);
+    // All have ended before any looks at the files.
+    for (RunHandle* run : {&first, &second, &third}) {
+      siginfo_t info;
+      waitid(P_PID, static_cast<id_t>(run->pid), &info, WEXITED | WNOWAIT);
+    }
+    for (RunHandle* run : {&first, &second, &third}) {
+      RunResult r = FinishTabul(run);
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(RowText(r.dump, 24), "4194304 bytes available when finished.");
+    }
+  }
+}
 
 }  // namespace
 }  // namespace harness
