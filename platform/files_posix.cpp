@@ -191,7 +191,6 @@ int TextCreate(TextFile* f, std::string_view name) {
   PrepareForWriting();
   HostLookup found;
   if (int err = ResolveName(name, &found)) return err;
-  if (int err = CheckLinkForWriting(found.path)) return err;
   if (!found.exists) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
     int fd = -1;
@@ -202,6 +201,8 @@ int TextCreate(TextFile* f, std::string_view name) {
     return kDosOk;
   }
   if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  // A new name needs no such check: O_EXCL refuses any link.
+  if (int err = CheckLinkForWriting(found.path)) return err;
   int fd = -1;
   if (int err = OpenHost(found.path, O_WRONLY | O_TRUNC, &fd)) return err;
   StartText(f, fd, true);
