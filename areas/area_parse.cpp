@@ -12,9 +12,9 @@ bool IsNameCharacter(char c) {
 
 void ExtractAreaPath(AreaRecord* area) {
   Text<80>& line = area->line;
-  // The first ":" is taken for a drive's, so the one character before it starts the path;
-  // a ":" in the first two places (or none) trims nothing. A ":" further on, such as in a
-  // node number "12:34", is taken all the same.
+  // The first ":" is taken for the drive's, so the one character before it starts the path;
+  // a ":" in the first two places (or none) trims nothing. A path without a drive is cut at
+  // whatever ":" comes first all the same, a node number's "12:34" say.
   int colon = line.Pos(':');
   if (colon >= 3) line.Delete(1, colon - 2);
   // The path runs to the first space; a line without one has no path at all.

@@ -27,9 +27,8 @@ struct AfterMailReport {
 };
 
 /// The whole run: screen, bulletin head, every area from `firstArea`, the netmail area (when
-/// gtmdir.bbs names one), the total line, both bulletins closed. Stops through
-/// ReadHighMessage, FindNetmailPath, the marker reading, or the I/O check of a failed write
-/// or close.
+/// gtmdir.bbs names one), the total line, both bulletins closed. May end the run at any of
+/// its file operations (base/stops.h says how).
 void RunAfterMail(const RunConfig& run, const ReportColours& colours, const AreaRecord* firstArea);
 /// The report title for the start-up date and time. Never fails.
 Text<80> BuildReportTitle(const StartTime& start);
@@ -37,8 +36,8 @@ Text<80> BuildReportTitle(const StartTime& start);
 /// the title on the screen. A failed create or write stops through the I/O check.
 void BeginBulletins(AfterMailReport* report, const RunConfig& run);
 /// Reports one area whose high message number is `high`: nothing when it has no marker,
-/// otherwise adds its count to the total and writes one left or right entry. Stops through
-/// FatalMissingFile when the marker vanishes, or the I/O check.
+/// otherwise adds its count to the total and writes one left or right entry. May end the run
+/// when the marker vanishes or a write fails.
 void ReportArea(AfterMailReport* report, std::string_view messagePath, std::string_view areaName,
                 int16_t high);
 
