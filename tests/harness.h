@@ -143,9 +143,9 @@ struct RunResult {
 /// Runs the binary on the board: in a new session (no controlling terminal), current
 /// directory the board's root, an environment of only PATH, HOME, TZ=UTC, GTPATH,
 /// TABUL_DRIVE_C, TABUL_SCREEN_DUMP and `plan.env`, standard input /dev/null. Fails the test
-/// when the process writes to standard output or error, leaves no readable dump, runs longer
-/// than two minutes, or when the files under the root differ from before other than by
-/// exactly `plan.created`, `plan.removed` and `plan.changed`.
+/// when the process writes to standard output or error, leaves no readable dump (or the
+/// dump's temporary file), runs longer than two minutes, or when the files under the root
+/// differ from before other than by exactly `plan.created`, `plan.removed` and `plan.changed`.
 RunResult RunTabul(const Board& board, const RunPlan& plan,
                    std::source_location where = std::source_location::current());
 struct RunState;
