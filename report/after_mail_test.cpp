@@ -2,6 +2,7 @@
 
 #include "report/output.h"
 #include "report/test_fixture.h"
+#include "testsupport/colours.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class AfterMailTest : public RunTest {
     run.plainBulletinName.Assign(root + "/BULL");
     run.colourBulletinName.Assign(root + "/BULL.CBS");
     run.start = {1996, 3, 7, 9, 5};
-    WriteBytes(root + "/gtmdir.bbs", "no netmail here\r\n");
+    WriteFile(root + "/gtmdir.bbs", "no netmail here\r\n");
   }
   /// An echomail area whose count is `high` minus `marker`; no marker file when `marked` is
   /// false.
@@ -51,7 +52,7 @@ class AfterMailTest : public RunTest {
   }
   void AddNetmail(int16_t high, int16_t marker, const std::string& name = "") {
     std::string dir = Area("NETMAIL", high, std::to_string(marker) + ".HMN");
-    WriteBytes(root + "/gtmdir.bbs", "x\r\n..~" + dir + (name.empty() ? "" : " " + name) + "\r\n");
+    WriteFile(root + "/gtmdir.bbs", "x\r\n..~" + dir + (name.empty() ? "" : " " + name) + "\r\n");
   }
   /// The run in the window that start-up leaves; reads both bulletins afterwards.
   void Run() {
@@ -59,8 +60,8 @@ class AfterMailTest : public RunTest {
     ConsoleWindow(1, 3, 80, 24);
     ConsoleTextColor(14);
     RunAfterMail(run, colours, Areas());
-    plain = ReadBytes(root + "/BULL");
-    colour = ReadBytes(root + "/BULL.CBS");
+    plain = ReadFile(root + "/BULL");
+    colour = ReadFile(root + "/BULL.CBS");
   }
   /// The plain bulletin after its head, up to the total line.
   std::string PlainBody() const {
@@ -74,7 +75,7 @@ class AfterMailTest : public RunTest {
 };
 
 TEST_F(AfterMailTest, WorkedExample) {
-  const std::string w = "\x1b[1m\x1b[33m", h = "\x1b[0m\x1b[37m";
+  const std::string w = kBoldYellow, h = kPlainWhite;
   colours.colorW.Assign(w);
   colours.colorH.Assign(h);
   AddArea("General Chat", 130, 120);
@@ -112,7 +113,7 @@ TEST_F(AfterMailTest, WorkedExample) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.row);
-    EXPECT_EQ(ScreenRow(r.row), Padded(r.text));
+    EXPECT_EQ(ScreenRow(r.row), r.text);
     if (r.colour < 0) continue;
     for (int c = 0; c < static_cast<int>(r.text.size()); ++c) {
       ASSERT_EQ(console.cells[r.row - 1][c].attr & 0x0F, r.colour) << "column " << c + 1;
@@ -188,16 +189,16 @@ TEST_F(AfterMailTest, RowsAndTheClosingRule) {
 
 TEST_F(AfterMailTest, NoAreasOnTheScreen) {
   Run();
-  EXPECT_EQ(ScreenRow(2), Padded(""));
-  EXPECT_EQ(ScreenRow(3), Padded(""));
-  EXPECT_EQ(ScreenRow(4), Padded(TotalLine("0").substr(0, 79)));
+  EXPECT_EQ(ScreenRow(2), "");
+  EXPECT_EQ(ScreenRow(3), "");
+  EXPECT_EQ(ScreenRow(4), TotalLine("0").substr(0, 79));
 }
 
 TEST_F(AfterMailTest, TotalBeyondSixteenBits) {
   for (const char* name : {"A", "B", "C", "D"}) AddArea(name, 30000, 0);
   Run();
   EXPECT_EQ(plain.substr(plain.find("Total")), TotalLine("120000"));
-  EXPECT_EQ(ScreenRow(6), Padded(TotalLine("120000").substr(0, 79)));
+  EXPECT_EQ(ScreenRow(6), TotalLine("120000").substr(0, 79));
 }
 
 // An area without a marker writes nothing: the report is the one of the list without it.
@@ -257,7 +258,7 @@ TEST_F(AfterMailTest, BulletinThatCannotBeCreatedStops) {
     EXPECT_EXIT(Run(), testing::ExitedWithCode(3), "");
     EXPECT_EQ(std::filesystem::exists(root + "/BULL"), !c.plainFails);
     if (!c.plainFails) {
-      EXPECT_EQ(ReadBytes(root + "/BULL"), "");
+      EXPECT_EQ(ReadFile(root + "/BULL"), "");
     }
     EXPECT_FALSE(std::filesystem::exists(root + "/BULL.CBS"));
   }

@@ -16,11 +16,6 @@ constexpr int kYellow = 0x0E;
 const std::string kLabel = "Total Messages Received:  ";
 const std::string kShade = "\xB1";
 
-void ReplaceAll(std::string* s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s->find(from); p != std::string::npos; p = s->find(from, p + to.size()))
-    s->replace(p, from.size(), to);
-}
-
 // An area whose count is `count`: marker 100.HMN, high message number 100 + count.
 AreaPlan Counted(const std::string& dir, const std::string& name, int count) {
   return {dir, name, 100 + count, 1, {"100.HMN"}};
@@ -104,8 +99,8 @@ TEST_F(AfterMailTest, WorkedExampleBulletinsByteForByteAndTheScreenAtExit) {
   for (std::string* want : {&wantPlain, &wantColour}) {
     ReplaceAll(want, "\n", "\r\n");
     ReplaceAll(want, "@SIGNOFF@", signOff);
-    ReplaceAll(want, "@W@", kColorW);
-    ReplaceAll(want, "@H@", kColorH);
+    ReplaceAll(want, "@W@", kBoldYellow);
+    ReplaceAll(want, "@H@", kBoldWhite);
     ReplaceAll(want, "@R@", kAnsiReset);
   }
   EXPECT_EQ(plain, wantPlain);
@@ -232,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                kNoNetmail,
                {"    1 " + std::string(40, 'L') + "2 Beta", ""},
                "3"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(AfterMailTest, RowWrappingOnTheScreenGivesBothBulletinsTheScreensFill) {
   // "C:\X ," and a 74-character name: the left entry fills the screen row exactly, so the
@@ -248,8 +243,8 @@ TEST_F(AfterMailTest, RowWrappingOnTheScreenGivesBothBulletinsTheScreensFill) {
   std::string row = "    1 " + name + Spaces(45) + "2 Beta";
   EXPECT_EQ(Body(plain), std::vector<std::string>({row, "", TotalLine("3", SignOff(plain)), ""}));
   std::string colour = Colour(board);
-  std::string colourRow = "    " + std::string(kColorH) + "1" + kColorW + " " + name + Spaces(45) +
-                          kColorH + "2" + kColorW + " Beta\r\n";
+  std::string colourRow = "    " + std::string(kBoldWhite) + "1" + kBoldYellow + " " + name +
+                          Spaces(45) + kBoldWhite + "2" + kBoldYellow + " Beta\r\n";
   EXPECT_NE(colour.find("\r\n" + colourRow), std::string::npos);
   EXPECT_TRUE(RowIs(r.dump, 1, "    1 " + name, kYellow, kYellow));
   EXPECT_TRUE(RowIs(r.dump, 2, Spaces(45) + "2 Beta", kYellow, kYellow));
@@ -290,7 +285,7 @@ TEST_F(AfterMailTest, NetmailNameBytesReachBothBulletinsUnchanged) {
   RunResult r = RunTabul(board, AfterMail());
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(Body(Plain(board)).front(), "    4 " + name);
-  EXPECT_NE(Colour(board).find(std::string(kColorW) + " " + name + "\r\n"), std::string::npos);
+  EXPECT_NE(Colour(board).find(std::string(kBoldYellow) + " " + name + "\r\n"), std::string::npos);
   EXPECT_EQ(RowText(r.dump, 1), "    4 " + name);
 }
 
@@ -342,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Places, UnmarkedTest,
                          ::testing::Values(Unmarked{"First", "A"}, Unmarked{"EvenPlace", "B"},
                                            Unmarked{"OddPlace", "C"}, Unmarked{"LastEchomail", "D"},
                                            Unmarked{"Netmail", "NET"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 struct MarkerName {
   const char* label;
@@ -383,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(Names, MarkerNameTest,
                                            MarkerName{"EightDigits", "12345678.HMN", "5090"},
                                            // 30000 + 32768 wraps at 16 bits.
                                            MarkerName{"CountWraps", "-32768.HMN", "-2768"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 TEST_F(AfterMailTest, OfSeveralMarkersTheFirstInDirectoryOrderCounts) {
   Populate(board, {{"A", "Alpha", 1000, 1, {"990.HMN", "900.HMN", "500.HMN", "999.HMN"}}});
@@ -483,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
         Colours{"HfAsPartnerNotTaken", {"WF=14", "HF=15", "HB=0"}, E + "[14;40m", ""},
         Colours{"WfAsLastLine", {"WF=9"}, E + "[1m" + E + "[34m", ""},
         Colours{"OneCharacterLinesNeverMatch", {"W", "F=14", "WB=0", "H", "F"}, "", ""}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(AfterMailTest, FirstLineOfGtCnfIsNeverAKeyLine) {
   Populate(board, {});
@@ -602,7 +597,8 @@ TEST_F(AfterMailTest, NameTooLongForTheColourJoinIsCutInTheColourBulletinOnly) {
   std::string plain = Plain(board);
   EXPECT_EQ(Body(plain).front(), "    3 " + name);
   // colorW, the space and the name joined hold 255 characters: the name's last 3 are lost.
-  std::string entry = "    " + std::string(kColorH) + "3" + kColorW + " " + name.substr(0, 245);
+  std::string entry =
+      "    " + std::string(kBoldWhite) + "3" + kBoldYellow + " " + name.substr(0, 245);
   EXPECT_NE(Colour(board).find("\r\n" + entry + "\r\n"), std::string::npos);
   // The screen shows it whole, over four rows.
   std::string shown = RowText(r.dump, 1, false) + RowText(r.dump, 2, false) +
@@ -652,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "LongMarkerPath", std::string(30, 'D') + "/" + std::string(30, 'E'),
                           "C:\\GT\\MSG\\" + std::string(30, 'D') + "\\" + std::string(30, 'E'), 7,
                           "7.HMN"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 struct TitleDate {
   const char* label;
@@ -686,7 +682,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleDate{"LastMinuteOf1999", "1999-12-31 23:59:00", "12/31/99  23:59"},
                       TitleDate{"SingleDigitYear", "2005-12-25 23:40:00", "12/25/5  23:40"},
                       TitleDate{"TwoDigitsEverywhere", "2012-11-10 10:10:00", "11/10/12  10:10"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 }  // namespace
 }  // namespace harness
