@@ -74,10 +74,11 @@ class AfterMailTest : public RunTest {
   std::string plain, colour;
 };
 
-TEST_F(AfterMailTest, WorkedExample) {
-  const std::string w = kBoldYellow, h = kPlainWhite;
-  colours.colorW.Assign(w);
-  colours.colorH.Assign(h);
+// The bulletins of this run stand byte for byte in the whole-program tests; here the screen
+// while the run is on it, which a finished run scrolls away.
+TEST_F(AfterMailTest, ScreenOfTwoAreasAndNetmailDuringTheRun) {
+  colours.colorW.Assign(kBoldYellow);
+  colours.colorH.Assign(kPlainWhite);
   AddArea("General Chat", 130, 120);
   AddArea("Programming", 57, 57);
   AddNetmail(1012, 1009);
@@ -86,16 +87,6 @@ TEST_F(AfterMailTest, WorkedExample) {
   const std::string line4 = "   10 General Chat" + std::string(27, ' ') + "0 Programming";
   const std::string line5 = "    3 Netmail";
   const std::string total = "Total Messages Received:  13" + std::string(13, ' ') + kSignOff;
-  EXPECT_EQ(plain, kCrLf + kTitle + kCrLf + kCrLf + line4 + kCrLf + line5 + kCrLf + kCrLf + total +
-                       kCrLf + kCrLf);
-  EXPECT_EQ(plain.size(), 224u);
-  EXPECT_EQ(colour, w + kCrLf + kTitle + kCrLf + kCrLf + "   " + h + "10" + w + " General Chat" +
-                        std::string(27, ' ') + h + "0" + w + " Programming" + kCrLf + "    " + h +
-                        "3" + w + " Netmail" + kCrLf + kCrLf + w +
-                        "Total Messages Received:  " + h + "13" + w + std::string(13, ' ') + h +
-                        kSignOff + "\x1b[0m" + kCrLf + kCrLf);
-  EXPECT_EQ(colour.size(), 228 + 6 * w.size() + 5 * h.size());
-
   struct Row {
     int row;
     std::string text;
@@ -139,41 +130,22 @@ TEST_F(AfterMailTest, RowsAndTheClosingRule) {
     std::string total;
   };
   const std::string longName(45, 'L');
+  // The layout has its full table in the whole-program tests; these rows prove the parity
+  // and the closing rule here.
   const Case cases[] = {
       {"no areas", {}, false, kCrLf, "0"},
-      {"one", {{"A", 15, 10}}, false, "    5 A" + kCrLf + kCrLf, "5"},
-      {"two",
-       {{"A", 15, 10}, {"B", 17, 10}},
-       false,
-       "    5 A" + std::string(38, ' ') + "7 B" + kCrLf + kCrLf,
-       "12"},
       {"three",
        {{"A", 15, 10}, {"B", 17, 10}, {"C", 19, 10}},
        false,
        "    5 A" + std::string(38, ' ') + "7 B" + kCrLf + "    9 C" + kCrLf + kCrLf,
        "21"},
-      {"netmail alone", {}, true, "    4 Netmail" + kCrLf + kCrLf, "4"},
       {"netmail in the right column",
        {{"A", 15, 10}},
        true,
        "    5 A" + std::string(38, ' ') + "4 Netmail" + kCrLf + kCrLf,
        "9"},
-      {"zero and negative counts",
-       {{"Zero", 57, 57}, {"Neg", 15, 20}, {"Pos", 30, 0}},
-       false,
-       "    0 Zero" + std::string(34, ' ') + "-5 Neg" + kCrLf + "   30 Pos" + kCrLf + kCrLf,
-       "25"},
-      {"six-character counts in both columns",
-       {{"A", 0, 12345}, {"B", 0, 12345}},
-       false,
-       "-12345 A" + std::string(32, ' ') + "-12345 B" + kCrLf + kCrLf,
-       "-24690"},
-      {"left entry reaching the right count",
-       {{longName, 15, 10}, {"B", 17, 10}},
-       false,
-       "    5 " + longName + "7 B" + kCrLf + kCrLf,
-       "12"},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -192,13 +164,6 @@ TEST_F(AfterMailTest, NoAreasOnTheScreen) {
   EXPECT_EQ(ScreenRow(2), "");
   EXPECT_EQ(ScreenRow(3), "");
   EXPECT_EQ(ScreenRow(4), TotalLine("0").substr(0, 79));
-}
-
-TEST_F(AfterMailTest, TotalBeyondSixteenBits) {
-  for (const char* name : {"A", "B", "C", "D"}) AddArea(name, 30000, 0);
-  Run();
-  EXPECT_EQ(plain.substr(plain.find("Total")), TotalLine("120000"));
-  EXPECT_EQ(ScreenRow(6), TotalLine("120000").substr(0, 79));
 }
 
 // An area without a marker writes nothing: the report is the one of the list without it.

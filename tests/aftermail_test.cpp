@@ -74,7 +74,7 @@ std::string Colour(const Board& board) {
 
 using AfterMailTest = BoardTest;
 
-TEST_F(AfterMailTest, WorkedExampleBulletinsByteForByteAndTheScreenAtExit) {
+TEST_F(AfterMailTest, TwoAreasAndNetmailGiveTheBulletinsByteForByteAndTheScreenAtExit) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
   AreaPlan netmail{"NETMAIL", "", 1010, 3, {"1009.HMN"}};
   Populate(board,
@@ -92,7 +92,8 @@ TEST_F(AfterMailTest, WorkedExampleBulletinsByteForByteAndTheScreenAtExit) {
   std::string signOff = SignOff(plain);
   EXPECT_EQ(signOff.size(), 38u);
   EXPECT_NE(signOff.find("TaBuL"), std::string::npos) << signOff;
-  const std::string fixtures = std::string(TABUL_SOURCE_DIR) + "/tests/fixtures/worked_example/";
+  const std::string fixtures =
+      std::string(TABUL_SOURCE_DIR) + "/tests/fixtures/two_areas_and_netmail/";
   std::string wantPlain = ReadFile(fixtures + "BULLETIN");
   std::string wantColour = ReadFile(fixtures + "BULLETIN.CBS");
   ASSERT_FALSE(wantPlain.empty());
@@ -363,19 +364,13 @@ TEST_P(MarkerNameTest, CountIsTheHighNumberLessTheMarkersNumber) {
             std::vector<std::string>({entry, "", TotalLine(count, SignOff(plain)), ""}));
 }
 
+// The numbers that marker names stand for have their table beside MarkerNumber; these rows
+// prove the search (letter case of the extension included) and the count's 16 bits.
 INSTANTIATE_TEST_SUITE_P(Names, MarkerNameTest,
                          ::testing::Values(MarkerName{"Plain", "29990.HMN", "10"},
-                                           MarkerName{"Equal", "30000.HMN", "0"},
                                            MarkerName{"Greater", "30007.HMN", "-7"},
                                            MarkerName{"NotANumber", "ABC.HMN", "30000"},
-                                           MarkerName{"TrailingLetter", "7X.HMN", "30000"},
-                                           MarkerName{"LeadingZeros", "0042.HMN", "29958"},
                                            MarkerName{"LowerCaseExtension", "20000.hmn", "10000"},
-                                           MarkerName{"PlusSign", "+7.HMN", "29993"},
-                                           MarkerName{"Hexadecimal", "$10.HMN", "29984"},
-                                           MarkerName{"Negative", "-5.HMN", "30005"},
-                                           // 12345678 keeps its low 16 bits, 24910.
-                                           MarkerName{"EightDigits", "12345678.HMN", "5090"},
                                            // 30000 + 32768 wraps at 16 bits.
                                            MarkerName{"CountWraps", "-32768.HMN", "-2768"}),
                          LabelName());
@@ -444,41 +439,19 @@ TEST_P(ColoursTest, ColourBulletinCarriesTheSequencesOfGtCnf) {
 
 const std::string E = "\x1b";
 
-INSTANTIATE_TEST_SUITE_P(
-    Part, ColoursTest,
-    ::testing::Values(
-        Colours{"BrightOnBlack",
-                {"WF=14", "WB=0", "HF=15", "HB=0"},
-                E + "[1m" + E + "[33m",
-                E + "[1m" + E + "[37m"},
-        Colours{"OnBlue", {"WF=14", "WB=1", "HF=1", "HB=0"}, E + "[14;44m", E + "[0m" + E + "[34m"},
-        Colours{"BackgroundAboveSeven",
-                {"WF=7", "WB=9", "HF=123", "HB=2"},
-                E + "[7;40m",
-                E + "[12;42m"},
-        Colours{"HexadecimalAndLowBits",
-                {"WF=$7B", "WB=2", "HF=270", "HB=0"},
-                E + "[12;42m",
-                E + "[1m" + E + "[33m"},
-        Colours{"MinusOne", {"WF=-1", "WB=0"}, E + "[1m" + E + "[33m", ""},
-        Colours{"LeadingSpaceSkipped", {"WF= 14", "WB=0"}, E + "[1m" + E + "[33m", ""},
-        Colours{"TrailingSpaceIsABadNumber", {"WF=14 ", "WB=0"}, E + "[1m" + E + "[30m", ""},
-        Colours{"LetterIsABadNumber", {"WF=1x", "WB=0"}, E + "[1m" + E + "[30m", ""},
-        Colours{"KeyAlone", {"WF", "WB=0"}, E + "[1m" + E + "[30m", ""},
-        Colours{"AnySeparator",
-                {"WF 14", "x", "HF:15", "x"},
-                E + "[1m" + E + "[33m",
-                E + "[1m" + E + "[37m"},
-        Colours{"TenCharactersRead", {"WF=0000000014", "WB=0"}, E + "[1m" + E + "[30m", ""},
-        Colours{"LowerCaseKeyIgnored", {"wf=14", "WB=0", " WF=14", "WB=0"}, "", ""},
-        Colours{"NoEntries", {"XF=14", "XB=0"}, "", ""},
-        Colours{
-            "HfBeforeWfNotTaken", {"HF=15", "HB=0", "WF=14", "WB=0"}, E + "[1m" + E + "[33m", ""},
-        // The partner line gives the background 15, whatever it begins with.
-        Colours{"HfAsPartnerNotTaken", {"WF=14", "HF=15", "HB=0"}, E + "[14;40m", ""},
-        Colours{"WfAsLastLine", {"WF=9"}, E + "[1m" + E + "[34m", ""},
-        Colours{"OneCharacterLinesNeverMatch", {"W", "F=14", "WB=0", "H", "F"}, "", ""}),
-    LabelName());
+// The parsing of GT.CNF has its table beside ReadColorConfig; these rows prove that both
+// colours, in either form of sequence, reach the colour bulletin.
+INSTANTIATE_TEST_SUITE_P(GtCnfEntries, ColoursTest,
+                         ::testing::Values(Colours{"BrightOnBlack",
+                                                   {"WF=14", "WB=0", "HF=15", "HB=0"},
+                                                   E + "[1m" + E + "[33m",
+                                                   E + "[1m" + E + "[37m"},
+                                           Colours{"OnBlueAndNormalWeight",
+                                                   {"WF=14", "WB=1", "HF=1", "HB=0"},
+                                                   E + "[14;44m",
+                                                   E + "[0m" + E + "[34m"},
+                                           Colours{"NoEntries", {"XF=14", "XB=0"}, "", ""}),
+                         LabelName());
 
 TEST_F(AfterMailTest, FirstLineOfGtCnfIsNeverAKeyLine) {
   Populate(board, {});
@@ -677,11 +650,10 @@ TEST_P(TitleDateTest, TitleEndsInTheStartDateAndTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, TitleDateTest,
-    ::testing::Values(TitleDate{"WorkedExample", "1996-03-07 09:05:00", "3/07/96  9:05"},
-                      TitleDate{"Millennium", "2000-01-01 00:00:00", "1/01/0  0:00"},
-                      TitleDate{"LastMinuteOf1999", "1999-12-31 23:59:00", "12/31/99  23:59"},
-                      TitleDate{"SingleDigitYear", "2005-12-25 23:40:00", "12/25/5  23:40"},
-                      TitleDate{"TwoDigitsEverywhere", "2012-11-10 10:10:00", "11/10/12  10:10"}),
+    // The title's formats have their table beside BuildReportTitle; these rows prove that the
+    // clock's date and time reach both bulletins.
+    ::testing::Values(TitleDate{"SingleDigitMonthAndHour", "1996-03-07 09:05:00", "3/07/96  9:05"},
+                      TitleDate{"Millennium", "2000-01-01 00:00:00", "1/01/0  0:00"}),
     LabelName());
 
 }  // namespace

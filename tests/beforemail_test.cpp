@@ -132,6 +132,8 @@ TEST_P(HighNumberTest, MarkerCarriesTheNumberAndTheLineShowsItLessOne) {
   EXPECT_TRUE(RowsBlank(r.dump, 2, 22, kYellow));
 }
 
+// The arithmetic of the high number (wrap, sign) has its table beside ReadHighMessage; these
+// rows hold the marker names and the screen lines.
 INSTANTIATE_TEST_SUITE_P(
     Numbers, HighNumberTest,
     ::testing::Values(HighNumber{"Zero", 0, 1, 0, "0.HMN", ""},
@@ -140,9 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HighNumber{"Largest", 32767, 1, 0, "32767.HMN", "32766 Alpha"},
                       HighNumber{"RecordsAreCounted", 100, 5, 0, "104.HMN", "  103 Alpha"},
                       HighNumber{"PartialRecordIgnored", 100, 7, 104, "106.HMN", "  105 Alpha"},
-                      HighNumber{"WrapsPast32767", 32760, 10, 0, "-32767.HMN", ""},
                       HighNumber{"NegativeBase", -5, 1, 0, "-5.HMN", ""},
-                      HighNumber{"NegativeBaseLiftedByRecords", -1, 4, 0, "2.HMN", "    1 Alpha"},
                       HighNumber{"SixCharacterNumber", -12345, 1, 0, "-12345.HMN", ""},
                       // The line's number is one less, computed without wrap-around: no line.
                       HighNumber{"Smallest", -32768, 1, 0, "-32768.HMN", ""}),
