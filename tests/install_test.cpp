@@ -6,10 +6,16 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "testsupport/host_files.h"
+#include "testsupport/temp_folder.h"
+
 namespace {
+
+using testsupport::MakeTempFolder;
+using testsupport::ReadFile;
+using testsupport::RemoveTree;
 
 std::string Shell(const std::string& command, int* status) {
   std::string output;
@@ -26,18 +32,11 @@ std::string Shell(const std::string& command, int* status) {
   return output;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 struct InstallTest : ::testing::Test {
   std::string root, binary, page;
   void SetUp() override {
-    char tmpl[] = "/tmp/tabul-install-XXXXXX";
-    root = mkdtemp(tmpl);
+    root = MakeTempFolder("install");
+    ASSERT_FALSE(root.empty());
     int status;
     std::string out = Shell(std::string("cmake --install '") + TABUL_INSTALL_BUILD_DIR +
                                 "' --prefix '" + root + "/prefix'",
@@ -49,10 +48,7 @@ struct InstallTest : ::testing::Test {
         Shell("cp -r '" + std::string(TABUL_SOURCE_DIR) + "/sample' '" + root + "/board'", &status);
     ASSERT_EQ(status, 0) << out;
   }
-  void TearDown() override {
-    int status;
-    Shell("rm -rf '" + root + "'", &status);
-  }
+  void TearDown() override { RemoveTree(root); }
 };
 
 TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
@@ -70,10 +66,10 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
   out =
       Shell(env + "'" + binary + "' GT15 AFTERMAIL ROUTING.BBS 'C:\\GT\\NEWS' </dev/null", &status);
   EXPECT_EQ(status, 0) << out;
-  std::string bulletin = Slurp(root + "/board/c/GT/NEWS");
+  std::string bulletin = ReadFile(root + "/board/c/GT/NEWS");
   EXPECT_NE(bulletin.find("Message Traffic Report of incoming EchoMail"), std::string::npos);
   EXPECT_NE(bulletin.find("Total Messages Received:  0"), std::string::npos);
-  EXPECT_FALSE(Slurp(root + "/board/c/GT/NEWS.CBS").empty());
+  EXPECT_FALSE(ReadFile(root + "/board/c/GT/NEWS.CBS").empty());
 
   if (std::system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed";
   out =
@@ -90,7 +86,7 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
 TEST_F(InstallTest, MailEventScriptWritesTheBulletinAndKeepsTheScreenOfAFailedRun) {
   std::string script = root + "/prefix/share/doc/tabul/mail-event";
   // The README shows the script a sysop installs, word for word.
-  EXPECT_NE(Slurp(std::string(TABUL_SOURCE_DIR) + "/README.md").find(Slurp(script)),
+  EXPECT_NE(ReadFile(std::string(TABUL_SOURCE_DIR) + "/README.md").find(ReadFile(script)),
             std::string::npos);
   std::string import = root + "/import";
   std::ofstream(import) << "#!/bin/sh\nhead -c 640 /dev/zero >>'" << root
@@ -103,7 +99,7 @@ TEST_F(InstallTest, MailEventScriptWritesTheBulletinAndKeepsTheScreenOfAFailedRu
   std::string out = Shell(env + "setsid -w '" + script + "'", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "");
-  std::string bulletin = Slurp(root + "/board/c/GT/NEWS");
+  std::string bulletin = ReadFile(root + "/board/c/GT/NEWS");
   EXPECT_NE(bulletin.find("    5 General Chat"), std::string::npos) << bulletin;
   EXPECT_NE(bulletin.find("Total Messages Received:  5 "), std::string::npos) << bulletin;
   EXPECT_EQ(Shell("ls -A '" + root + "/log'", &status), "");  // no screen kept after success
