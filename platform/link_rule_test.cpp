@@ -4,9 +4,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/dir_cache.h"
@@ -14,23 +11,21 @@
 #include "platform/files.h"
 #include "platform/host_path.h"
 #include "platform/staged.h"
+#include "testsupport/host_files.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadFile;
 
 TEST(LinkRuleTest, WritesGoThroughOnlyTheRunningUsersAndRootsLinks) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can make links of other users";
-  std::string pattern = (std::filesystem::temp_directory_path() / "tabul-links-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string root = pattern;
+  testsupport::TempFolder tmp("links");
+  const std::string& root = tmp.path;
   setenv("TABUL_DRIVE_X", root.c_str(), 1);
   DirCacheClear();
   ForgetResolvedFolders();
-  std::ofstream(root + "/target") << "target";
+  testsupport::WriteFile(root + "/target", "target");
   for (const char* link : {"own", "foreign", "root"})
     ASSERT_EQ(symlink("target", (root + "/" + link).c_str()), 0);
   ASSERT_EQ(lchown((root + "/foreign").c_str(), 65533, 65533), 0);
@@ -46,18 +41,17 @@ TEST(LinkRuleTest, WritesGoThroughOnlyTheRunningUsersAndRootsLinks) {
   EXPECT_EQ(TextCreate(&f, "X:\\FOREIGN"), kDosAccessDenied);
   EXPECT_EQ(TextAppend(&f, "X:\\FOREIGN"), kDosAccessDenied);
   EXPECT_EQ(TextCreateStaged(&f, "X:\\FOREIGN"), kDosAccessDenied);
-  EXPECT_EQ(ReadAll(root + "/target"), "target");
+  EXPECT_EQ(ReadFile(root + "/target"), "target");
   // Reading still follows it.
   ASSERT_EQ(TextOpenRead(&f, "X:\\FOREIGN"), kDosOk);
   EXPECT_EQ(TextClose(&f), kDosOk);
   ASSERT_EQ(TextAppend(&f, "X:\\OWN"), kDosOk);
   EXPECT_EQ(TextWrite(&f, "+"), kDosOk);
   EXPECT_EQ(TextClose(&f), kDosOk);
-  EXPECT_EQ(ReadAll(root + "/target"), "target+");
+  EXPECT_EQ(ReadFile(root + "/target"), "target+");
 
   unsetenv("TABUL_DRIVE_X");
   DirCacheClear();
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

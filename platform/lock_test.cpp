@@ -6,8 +6,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
+
+#include "testsupport/host_files.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -25,17 +27,15 @@ TEST(LockTest, WaitSettingInWholeSeconds) {
 }
 
 TEST(LockTest, FolderHeldElsewhereIsWaitedForUntilFree) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tabul-lock-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string folder = pattern;
+  testsupport::TempFolder tmp("lock");
+  const std::string& folder = tmp.path;
   // Another open of the folder stands for another run: flock locks of two opens conflict.
   int other = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
 
   EXPECT_EQ(FolderLockTry(folder + "/"), kLockBusy);
   EXPECT_FALSE(FolderLockWait(0));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0)
-      << "no file is made for the lock";
+  EXPECT_TRUE(testsupport::Entries(folder).empty()) << "no file is made for the lock";
   close(other);
   EXPECT_TRUE(FolderLockWait(1));
 
@@ -45,7 +45,6 @@ TEST(LockTest, FolderHeldElsewhereIsWaitedForUntilFree) {
   close(other);
 
   EXPECT_EQ(FolderLockTry(folder + "/missing"), kLockUnavailable);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

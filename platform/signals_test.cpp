@@ -4,28 +4,19 @@
 #include <stdlib.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/staged.h"
+#include "testsupport/host_files.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(SignalsDeathTest, SignalEndsTheRunAtTheNextConsoleWriteAsAStop) {
-  const std::string dir =
-      (std::filesystem::temp_directory_path() / ("tabul-signal-" + std::to_string(getpid())))
-          .string();
-  std::filesystem::create_directories(dir);
-  const std::string dump = dir + "/dump", bulletin = dir + "/NEWS";
+  testsupport::TempFolder tmp("signal");
+  const std::string dump = tmp / "dump", bulletin = tmp / "NEWS";
   struct {
     int signal;
     int code;
@@ -45,9 +36,9 @@ TEST(SignalsDeathTest, SignalEndsTheRunAtTheNextConsoleWriteAsAStop) {
         },
         ::testing::ExitedWithCode(c.code), "")
         << c.signal;
-    EXPECT_EQ(ReadAll(dump).substr(0, 81), "before" + std::string(74, ' ') + "\n");
-    EXPECT_FALSE(std::filesystem::exists(bulletin));
-    EXPECT_FALSE(std::filesystem::exists(bulletin + kStagedSuffix));
+    EXPECT_EQ(testsupport::ReadFile(dump).substr(0, 81), "before" + std::string(74, ' ') + "\n");
+    EXPECT_FALSE(testsupport::Exists(bulletin));
+    EXPECT_FALSE(testsupport::Exists(bulletin + kStagedSuffix));
   }
   // Once held, as while the bulletins are put in place, a signal changes nothing.
   EXPECT_EXIT(
@@ -60,7 +51,6 @@ TEST(SignalsDeathTest, SignalEndsTheRunAtTheNextConsoleWriteAsAStop) {
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,26 +5,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "testsupport/host_files.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
 
 class StagedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tabul-staged-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("TABUL_DRIVE_X", root_.c_str(), 1);
+    setenv("TABUL_DRIVE_X", tmp_.path.c_str(), 1);
     DirCacheClear();
     ForgetResolvedFolders();
   }
@@ -32,24 +32,15 @@ class StagedTest : public ::testing::Test {
     StagedDiscardAll();
     unsetenv("TABUL_DRIVE_X");
     DirCacheClear();
-    std::filesystem::remove_all(root_);
   }
-  std::string Host(const std::string& rel) const { return root_ + "/" + rel; }
+  std::string Host(const std::string& rel) const { return tmp_ / rel; }
   void Put(const std::string& rel, const std::string& bytes, mode_t mode = 0644) const {
-    std::filesystem::create_directories(std::filesystem::path(Host(rel)).parent_path());
-    std::ofstream(Host(rel), std::ios::binary) << bytes;
+    WriteFile(Host(rel), bytes);
     ASSERT_EQ(chmod(Host(rel).c_str(), mode), 0);
   }
-  std::string Content(const std::string& rel) const {
-    std::ifstream in(Host(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Content(const std::string& rel) const { return ReadFile(Host(rel)); }
   std::vector<std::string> Entries(const std::string& rel = "") const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(Host(rel)))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return testsupport::Entries(Host(rel));
   }
   // Creates `name` staged, writes `bytes` and closes it, without putting it in place.
   void Stage(const std::string& name, const std::string& bytes) const {
@@ -58,7 +49,7 @@ class StagedTest : public ::testing::Test {
     ASSERT_EQ(TextWrite(&f, bytes), 0);
     ASSERT_EQ(TextClose(&f), 0);
   }
-  std::string root_;
+  TempFolder tmp_{"staged"};
 };
 
 TEST_F(StagedTest, TargetsChangeOnlyAtTheCommitAndTogether) {
