@@ -100,6 +100,48 @@ bool WaitUntilStaged(const std::string& temp, int pid) {
   return false;
 }
 
+// The run itself among the processes that `pid` started (script, its shell, the command
+// script); `pid` when it does not show up.
+int RunBelow(int pid) {
+  char* real = realpath(TABUL_BINARY, nullptr);
+  const std::string binary = real ? real : TABUL_BINARY;
+  std::free(real);
+  for (int tries = 0; tries < 4000; ++tries, usleep(500)) {
+    std::map<int, int> parent;
+    std::vector<int> runs;
+    if (DIR* proc = opendir("/proc")) {
+      while (dirent* e = readdir(proc)) {
+        int p = std::atoi(e->d_name);
+        if (p <= 0) continue;
+        std::string stat = ReadFile("/proc/" + std::string(e->d_name) + "/stat");
+        std::size_t close = stat.rfind(')');
+        // After the name: the state, then the parent's pid.
+        if (close != std::string::npos) parent[p] = std::atoi(stat.c_str() + close + 4);
+        char exe[4096];
+        ssize_t n = readlink(("/proc/" + std::string(e->d_name) + "/exe").c_str(), exe,
+                             sizeof exe - 1);
+        if (n > 0 && std::string(exe, static_cast<std::size_t>(n)) == binary) runs.push_back(p);
+      }
+      closedir(proc);
+    }
+    for (int run : runs)
+      for (int up = run; up > 1 && parent.count(up); up = parent[up])
+        if (up == pid) return run;
+  }
+  return pid;
+}
+
+// The terminal's state after the last bytes that `typescript` recorded: what a sysop's
+// terminal is left with.
+void ExpectTerminalReset(const std::string& typescript) {
+  std::size_t region = typescript.rfind("\x1b[2;24r");
+  ASSERT_NE(region, std::string::npos) << "the report never scrolled its region";
+  std::size_t reset = typescript.rfind("\x1b[r");
+  EXPECT_TRUE(reset != std::string::npos && reset > region) << "scroll region left set";
+  std::size_t colours = typescript.rfind("\x1b[0m");
+  EXPECT_TRUE(colours != std::string::npos && colours > region) << "colours left set";
+}
+
 enum class Moment { kNone, kWaitingForTheLock, kBulletinsStaged };
 
 struct Fault {
@@ -117,6 +159,7 @@ struct Fault {
   Moment moment = Moment::kNone;
   int signal = 0;  ///< sent at `moment`
   bool release = false;  ///< the lock is released at `moment`
+  bool onTerminal = false;  ///< run on a terminal that script records
   bool realClock = false;  ///< no faketime (its wrapper process would take the signal)
   bool listed = false;  ///< only the rows in `screen` are checked (the rest is a long list)
 
@@ -130,6 +173,7 @@ struct Fault {
   Fault& WithTheLockHeld() { return lockHeld = true, *this; }
   Fault& Signal(Moment when, int number) { return moment = when, signal = number, *this; }
   Fault& ReleaseTheLock(Moment when) { return moment = when, release = true, *this; }
+  Fault& OnATerminal() { return onTerminal = true, *this; }
   Fault& OnlyTheseRows() { return listed = true, *this; }
   Fault& OnTheHostsClock() { return realClock = true, *this; }
 };
@@ -149,8 +193,10 @@ void Yesterday(const Board& board) {
 }
 
 void ExpectYesterday(const Board& board) {
-  EXPECT_EQ(ReadFile(board.gt + "/NEWS"), "yesterday\r\n");
-  EXPECT_EQ(ReadFile(board.gt + "/NEWS.CBS"), "yesterday in colour\r\n");
+  // Compared whole, but not printed: a report of thousands of areas says nothing more.
+  EXPECT_TRUE(ReadFile(board.gt + "/NEWS") == "yesterday\r\n") << "the plain bulletin changed";
+  EXPECT_TRUE(ReadFile(board.gt + "/NEWS.CBS") == "yesterday in colour\r\n")
+      << "the colour bulletin changed";
   EXPECT_FALSE(Exists(board.gt + "/NEWS" + kTemp));
   EXPECT_FALSE(Exists(board.gt + "/NEWS.CBS" + kTemp));
 }
@@ -241,12 +287,23 @@ std::vector<Fault> Faults() {
       Fault{"SignalWhileTheBulletinsAreWrittenKeepsYesterdays", kAfterMail,
             [=](const Board& b, RunPlan*) {
               Yesterday(b);
-              manyAreas(b, 3000);
+              manyAreas(b, 10000);
             },
             143, {{25, kStatus}}}
           .Then(ExpectYesterday)
           .OnTheHostsClock()
           .Signal(Moment::kBulletinsStaged, SIGTERM)
+          .OnlyTheseRows(),
+      Fault{"SignalOnATerminalLeavesItReset", kAfterMail,
+            [=](const Board& b, RunPlan*) {
+              Yesterday(b);
+              manyAreas(b, 10000);
+            },
+            130, {{25, kStatus}}}
+          .Then(ExpectYesterday)
+          .OnTheHostsClock()
+          .OnATerminal()
+          .Signal(Moment::kBulletinsStaged, SIGINT)
           .OnlyTheseRows(),
       Fault{"CompleteRunKeepsPermissionsOwnerAndOtherCaseName", kAfterMail,
             [](const Board& b, RunPlan*) {
@@ -442,6 +499,11 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   if (fixClock) plan.fakeTime = "1996-03-07 09:05:00";
   f.setup(board, &plan);
   if (f.unprivileged) OpenToNobody(board, &plan);
+  const std::string typescript = board.root + "/.harness/typescript";
+  if (f.onTerminal) {
+    if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "script is not installed";
+    plan.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", typescript};
+  }
 
   HeldLock* lock = f.lockHeld ? new HeldLock(board.gt) : nullptr;
   RunHandle run = StartTabul(board, plan);
@@ -450,13 +512,14 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   } else if (f.moment == Moment::kBulletinsStaged) {
     EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, run.pid));
   }
-  if (f.signal) kill(run.pid, f.signal);
+  if (f.signal) kill(f.onTerminal ? RunBelow(run.pid) : run.pid, f.signal);
   if (f.release) lock->Release();
   RunResult r = FinishTabul(&run);
   delete lock;
 
   EXPECT_EQ(r.exitCode, f.exitCode);
   if (f.after) f.after(board);
+  if (f.onTerminal) ExpectTerminalReset(ReadFile(typescript));
   if (!plan.expectDump) return;
   for (int row = 1; row <= 25; ++row) {
     auto want = f.screen.find(row);
