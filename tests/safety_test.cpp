@@ -65,6 +65,21 @@ void LinkAs(const std::string& target, const std::string& path, uid_t owner) {
   ASSERT_EQ(lchown(path.c_str(), owner, owner), 0) << path;
 }
 
+// A process's state letter ('S' sleeping) and its parent, from /proc; 0 and 0 when gone.
+struct ProcStat {
+  char state = 0;
+  int parent = 0;
+};
+ProcStat StatOf(int pid) {
+  ProcStat st;
+  std::string line = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t close = line.rfind(')');  // the name may hold anything up to it
+  if (close == std::string::npos || close + 4 > line.size()) return st;
+  st.state = line[close + 2];
+  st.parent = std::atoi(line.c_str() + close + 4);
+  return st;
+}
+
 // Waits until the run has the GT folder open (its lock) and sleeps (its wait for the lock).
 bool WaitUntilWaitingForTheLock(const Board& board, int pid) {
   char* real = realpath(board.gt.c_str(), nullptr);
@@ -81,9 +96,7 @@ bool WaitUntilWaitingForTheLock(const Board& board, int pid) {
       }
       closedir(d);
     }
-    std::string stat = ReadFile(proc + "/stat");
-    std::size_t close = stat.rfind(')');
-    if (open && close != std::string::npos && stat.substr(close + 2, 1) == "S") return true;
+    if (open && StatOf(pid).state == 'S') return true;
   }
   return false;
 }
@@ -113,10 +126,7 @@ int RunBelow(int pid) {
       while (dirent* e = readdir(proc)) {
         int p = std::atoi(e->d_name);
         if (p <= 0) continue;
-        std::string stat = ReadFile("/proc/" + std::string(e->d_name) + "/stat");
-        std::size_t close = stat.rfind(')');
-        // After the name: the state, then the parent's pid.
-        if (close != std::string::npos) parent[p] = std::atoi(stat.c_str() + close + 4);
+        parent[p] = StatOf(p).parent;
         char exe[4096];
         ssize_t n = readlink(("/proc/" + std::string(e->d_name) + "/exe").c_str(), exe,
                              sizeof exe - 1);
