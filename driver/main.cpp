@@ -5,6 +5,7 @@
 #include "areas/area_parse.h"
 #include "driver/command_line.h"
 #include "driver/startup.h"
+#include "driver/sysop_words.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/memory.h"
@@ -14,6 +15,9 @@
 
 int main(int argc, char** argv) {
   EnvironmentInit(argc, argv);
+  // --help, --version and --check answer on standard output and leave console and board alone.
+  if (SysopWord word = SysopWordOf(ParamStr(1)); word != SysopWord::kNone)
+    return AnswerSysopWord(word);
   ConsoleInit(true);
   memoryMark = MemoryMarkNow();
   Startup();

@@ -470,7 +470,9 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   if (plan.wrapper.empty()) {
-    EXPECT_EQ(result.out, "") << "the program wrote to standard output";
+    if (!plan.printsOnStandardOutput) {
+      EXPECT_EQ(result.out, "") << "the program wrote to standard output";
+    }
     EXPECT_EQ(result.err, "") << "the program wrote to standard error";
   }
   std::string why;

@@ -129,6 +129,7 @@ struct RunPlan {
   std::vector<std::string> wrapper;
   long fileSizeLimit = 0;  ///< when above 0, the largest file the run may write (RLIMIT_FSIZE)
   bool expectDump = true;  ///< false: the run is not to leave a dump where the harness looks
+  bool printsOnStandardOutput = false;  ///< --help, --version, --check: the answer goes there
 };
 
 struct RunResult {
