@@ -155,11 +155,15 @@ std::string WhyNotWritable(std::string_view name, const std::string& user, bool*
   if (err == kDosPathNotFound) return "its folder is not there";
   if (err != kDosOk) return "it names no file";
   if (facts.link && !facts.linkPermitted)
-    return facts.hostPath + " is a symbolic link owned by " + facts.linkOwner + ", neither " +
-           user + " nor root: TaBuL does not write through it";
+    return facts.hostPath + " is a symbolic link owned by " + facts.linkOwner + ", " +
+           (user == "user root" ? std::string("not by root")
+                                : "neither by " + user + " nor by root") +
+           ": TaBuL does not write through it";
   if (!facts.exists) {
     if (facts.link) return facts.hostPath + " is a symbolic link that leads nowhere";
-    if (!facts.folderWritable) return user + " may not create files in " + facts.folder;
+    if (!facts.folderWritable)
+      return user + " may not create files in " +
+             (facts.folder.empty() ? "the current folder" : facts.folder);
     *willCreate = true;
     return "";
   }
@@ -178,13 +182,17 @@ void TellTwins(Check* c, const std::string& label, std::string_view name, bool l
   for (const CaseTwins& twins : found) {
     std::string key = twins.folder + "/" + UpperCased(twins.names[0]).str();
     if (!c->twinsTold.insert(key).second) continue;
+    // The one taken first, then the others in the folder's order.
+    const std::string& chosen = twins.chosen.empty() ? twins.names[0] : twins.chosen;
+    std::vector<std::string> names = {chosen};
+    for (const std::string& n : twins.names)
+      if (n != chosen) names.push_back(n);
     std::string list;
-    for (std::size_t i = 0; i < twins.names.size(); ++i)
-      list += (i == 0 ? "" : i + 1 == twins.names.size() ? " and " : ", ") + twins.names[i];
+    for (std::size_t i = 0; i < names.size(); ++i)
+      list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     SayArea(c, Level::kWarning,
             label + ": " + (twins.folder.empty() ? "the current folder" : twins.folder) +
-                " holds " + list + ", which differ only in letter case; the run takes " +
-                (twins.chosen.empty() ? twins.names[0] : twins.chosen));
+                " holds " + list + ", which differ only in letter case; the run takes " + chosen);
   }
 }
 
@@ -447,10 +455,10 @@ void CheckAreas(Check* c, const std::vector<RoutingArea>& areas) {
     ++index;
     const Text<255> path(a.record.path);
     UseOf(c, path)->areas++;
-    CheckArea(c,
-              "area " + NumberText(index) + " " + Quoted(a.record.description) + " (" +
-                  (path.empty() ? "line " + Quoted(a.line) : path.str()) + ")",
-              path);
+    std::string label = "area " + NumberText(index);
+    if (!a.record.description.empty()) label += " " + Quoted(a.record.description);
+    label += " (" + (path.empty() ? "line " + Quoted(a.line) : path.str()) + ")";
+    CheckArea(c, label, path);
   }
 }
 
@@ -646,7 +654,7 @@ void CheckDrives(Check* c) {
 
 CheckReport CheckRun(const std::vector<std::string>& words, std::string_view programPath) {
   Check c;
-  c.user = RunningUserName();
+  c.user = "user " + RunningUserName();
   CheckWords(&c, words, programPath);
 
   const std::string gtEnvironment = EnvironmentGet("GTPATH");
@@ -682,9 +690,11 @@ CheckReport CheckRun(const std::vector<std::string>& words, std::string_view pro
       if (c.areasChecked > 0 && c.areaLinesShown == 0) {
         const int echomail = c.areasChecked - (c.netmailChecked ? 1 : 0);
         std::string what = NumberText(echomail) + (echomail == 1 ? " area" : " areas");
-        if (c.netmailChecked) what += " and the netmail area";
+        if (c.netmailChecked) what = echomail ? what + " and the netmail area" : "the netmail area";
         Say(&c, Level::kOk,
-            what + ": folders and control files in place" +
+            what +
+                (c.areasChecked == 1 ? ": folder and control file in place"
+                                     : ": folders and control files in place") +
                 (c.beforeMail ? "; " + c.user + " may write the markers" : ""));
       }
       if (c.afterMail) CheckUnmarked(&c);

@@ -395,6 +395,7 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
   if (!plan.fakeTime.empty()) env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
 #endif
   for (const auto& [k, v] : plan.env) env[k] = v;
+  for (const std::string& k : plan.unsetEnv) env.erase(k);
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
 

@@ -122,6 +122,7 @@ struct RunPlan {
   std::string gtPath = "C:\\GT";
   bool setGtPath = true;                   ///< false: GTPATH not in the environment
   std::map<std::string, std::string> env;  ///< added to the environment
+  std::set<std::string> unsetEnv;          ///< taken out of the environment
   std::string fakeTime;                    ///< e.g. "1996-03-07 09:05:00": run under faketime
   std::set<std::string> created, removed, changed;
   /// When given, started instead of the binary, with "@COMMAND@" standing for a shell script
