@@ -52,6 +52,7 @@ struct Check {
   std::vector<std::string> unmarked;  // areas AFTERMAIL would leave out, by label
   int areasChecked = 0;
   bool netmailChecked = false;
+  bool gtHomeFound = false;
 };
 
 void Say(Check* c, std::string* section, Level level, const std::string& text) {
@@ -113,13 +114,17 @@ std::string WithHost(std::string_view name) {
 }
 
 // Why a name that a lookup should find is not there.
-std::string WhyNotThere(std::string_view name) {
+// "drive X: is not mapped ..." when the name's drive has no variable; empty otherwise.
+std::string UnmappedDrive(std::string_view name) {
   char letter = DriveOf(name);
-  if (letter) {
-    const std::string variable = std::string("TABUL_DRIVE_") + letter;
-    if (EnvironmentGet(variable).empty())
-      return std::string("drive ") + letter + ": is not mapped (" + variable + " is not set)";
-  }
+  if (!letter) return "";
+  const std::string variable = std::string("TABUL_DRIVE_") + letter;
+  if (!EnvironmentGet(variable).empty()) return "";
+  return std::string("drive ") + letter + ": is not mapped (" + variable + " is not set)";
+}
+
+std::string WhyNotThere(std::string_view name) {
+  if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
   EntryFacts facts;
   int err = InspectEntry(name, &facts);
   if (err == kDosPathNotFound) return "a folder on the way to it is not there";
@@ -146,14 +151,26 @@ std::string WhyUnreadable(std::string_view name, const std::string& user) {
   return facts.hostPath + " cannot be opened";
 }
 
-// Why creating, emptying or appending to `name` would fail; empty when it would work.
-// `willCreate` receives whether the file would be new.
-std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate) {
+// Why creating, emptying or appending to `name` would fail, with the run's error number in
+// *code; empty when it would work. `willCreate` receives whether the file would be new.
+std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate,
+                           int* code) {
   *willCreate = false;
+  *code = kDosAccessDenied;
   EntryFacts facts;
   int err = InspectEntry(name, &facts);
-  if (err == kDosPathNotFound) return "its folder is not there";
-  if (err != kDosOk) return "it names no file";
+  if (err == kDosPathNotFound) {
+    *code = err;
+    if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
+    const std::size_t cut = name.find_last_of("\\/");
+    return cut == std::string_view::npos || cut == 0
+               ? "a folder on the way to it is not there"
+               : "the folder " + std::string(name.substr(0, cut)) + " is not there";
+  }
+  if (err != kDosOk) {
+    *code = err;
+    return "it names no file";
+  }
   if (facts.link && !facts.linkPermitted)
     return facts.hostPath + " is a symbolic link owned by " + facts.linkOwner + ", " +
            (user == "user root" ? std::string("not by root")
@@ -538,14 +555,14 @@ void CheckBulletins(Check* c) {
   UseOf(c, plainBulletinName)->bulletins = true;
   for (const Text<255>* name : {&plainBulletinName, &colourBulletinName}) {
     bool willCreate = false;
-    std::string why = WhyNotWritable(*name, c->user, &willCreate);
+    int code = kDosOk;
+    std::string why = WhyNotWritable(*name, c->user, &willCreate, &code);
     if (why.empty()) {
       TellTwins(c, "bulletin " + name->str(), *name, false);
       Say(c, Level::kOk,
           "bulletin: " + WithHost(*name) + (willCreate ? ", new; " : ", there; ") + c->user +
               (willCreate ? " may create it" : " may replace it"));
     } else {
-      const int code = why == "its folder is not there" ? kDosPathNotFound : kDosAccessDenied;
       Say(c, Level::kProblem,
           "bulletin " + name->str() + ": " + why + "; the run stops with " +
               RuntimeError(code, "BeginBulletins"));
@@ -556,7 +573,8 @@ void CheckBulletins(Check* c) {
 void CheckErrorLog(Check* c) {
   const Text<255> name = Join(c->gtPath, "tabul.err");
   bool willCreate = false;
-  std::string why = WhyNotWritable(name, c->user, &willCreate);
+  int code = kDosOk;
+  std::string why = WhyNotWritable(name, c->user, &willCreate, &code);
   if (why.empty())
     Say(c, Level::kOk,
         "error log: " + WithHost(name) + (willCreate ? ", not there yet; " : ", there; ") +
@@ -675,6 +693,7 @@ CheckReport CheckRun(const std::vector<std::string>& words, std::string_view pro
               "; the run stops with " + Quoted("SYSOP:  File NOT found:  " + config.str()) +
               ", and nothing in the GT home can be checked");
     } else {
+      c.gtHomeFound = true;
       Say(&c, Level::kOk,
           "GTPATH " + gtEnvironment + ": the GT home folder is " +
               (home.folder.empty() ? "the current folder" : home.folder));
@@ -704,7 +723,7 @@ CheckReport CheckRun(const std::vector<std::string>& words, std::string_view pro
     Say(&c, Level::kNote,
         NumberText(c.areaLinesHidden) + " more findings about single areas are not shown");
   if (c.afterMail) CheckBulletins(&c);
-  if (!c.gtPath.empty()) CheckErrorLog(&c);
+  if (c.gtHomeFound) CheckErrorLog(&c);
   CheckDrives(&c);
 
   CheckReport report = c.report;

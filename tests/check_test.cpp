@@ -424,7 +424,8 @@ const BrokenBoard kBrokenBoards[] = {
      {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\BULL\\NEWS"},
      {},
      {},
-     {"problem  bulletin C:\\GT\\BULL\\NEWS: its folder is not there; the run stops with "
+     {"problem  bulletin C:\\GT\\BULL\\NEWS: the folder C:\\GT\\BULL is not there; the run stops "
+      "with "
       "\"Runtime error 003 at BeginBulletins.\""},
      1},
     {"BulletinReadOnly",
