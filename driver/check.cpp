@@ -53,6 +53,7 @@ struct Check {
   int areasChecked = 0;
   bool netmailChecked = false;
   bool gtHomeFound = false;
+  std::string bulletinAsTyped;
 };
 
 void Say(Check* c, std::string* section, Level level, const std::string& text) {
@@ -250,12 +251,14 @@ void CheckWords(Check* c, const std::vector<std::string>& words, std::string_vie
     c->params[2] = "AFTERMAIL";
     c->params[3] = "routing.bbs";
     c->params[4] = kDevelopmentBulletin;
+    c->bulletinAsTyped = kDevelopmentBulletin;
   } else {
     if (words.size() < 2) {
       Say(c, Level::kProblem,
           "the run needs at least a version word and a mode word; it shows the usage screen");
       return;
     }
+    if (words.size() >= 4) c->bulletinAsTyped = words[3];
     for (int i = 1; i <= 5; ++i)
       c->params[i] = UpperCased(static_cast<std::size_t>(i) <= words.size() ? words[i - 1] : "");
     const bool version = c->params[1] == "GT15" || c->params[1] == "GT14" || c->params[1] == "GT16";
@@ -537,6 +540,9 @@ void CheckBulletins(Check* c) {
   const std::string given = c->params[4].str();
   const std::size_t dot = given.find('.');
   const std::size_t lastSeparator = given.find_last_of("\\/");
+  if (given != c->bulletinAsTyped)
+    Say(c, Level::kNote,
+        "the bulletin name " + c->bulletinAsTyped + " is upper-cased, as on DOS: " + given);
   if (given.empty()) {
     Say(c, Level::kNote, "no bulletin is named: the bulletins are TaBuL and TaBuL.CBS");
   } else if (dot == 0) {
@@ -668,6 +674,16 @@ void CheckDrives(Check* c) {
           name + " is ignored: a drive variable ends in an upper-case letter");
 }
 
+// A drive variable that names the GT home itself rather than the drive is a common slip.
+std::string NamedOneLevelDown(const Text<255>& gtPath) {
+  const char letter = DriveOf(gtPath);
+  std::string found;
+  if (!letter || FindFirst(std::string(1, letter) + ":\\GT.CNF", kAttrAnyFile, &found) != kDosOk)
+    return "";
+  return std::string(" (the folder of drive ") + letter +
+         ": holds GT.CNF itself: should TABUL_DRIVE_" + letter + " name the folder above it?)";
+}
+
 }  // namespace
 
 CheckReport CheckRun(const std::vector<std::string>& words, std::string_view programPath) {
@@ -690,7 +706,8 @@ CheckReport CheckRun(const std::vector<std::string>& words, std::string_view pro
     if (InspectEntry(config, &home) == kDosPathNotFound) {
       Say(&c, Level::kProblem,
           "GTPATH " + gtEnvironment + " leads to no folder: " + WhyNotThere(config) +
-              "; the run stops with " + Quoted("SYSOP:  File NOT found:  " + config.str()) +
+              NamedOneLevelDown(c.gtPath) + "; the run stops with " +
+              Quoted("SYSOP:  File NOT found:  " + config.str()) +
               ", and nothing in the GT home can be checked");
     } else {
       c.gtHomeFound = true;

@@ -243,6 +243,15 @@ const BrokenBoard kBrokenBoards[] = {
       "folder" +
       std::string(kNoDriveC)},
      1},
+    {"DriveVariableNamesTheGtHome",
+     Nothing,
+     kBefore,
+     {{"TABUL_DRIVE_C", "ROOT/c/GT"}},
+     {},
+     {"problem  GTPATH C:\\GT leads to no folder: a folder on the way to it is not there (the "
+      "folder of drive C: holds GT.CNF itself: should TABUL_DRIVE_C name the folder above it?)" +
+      kGtHomeGone},
+     1},
     {"DriveVariableInLowerCase",
      Nothing,
      kBefore,
@@ -415,7 +424,9 @@ const BrokenBoard kBrokenBoards[] = {
      {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\bbs.d\\news"},
      {},
      {},
-     {"warning  the bulletin name C:\\GT\\BBS.D\\NEWS is cut at its first \".\", which falls in a "
+     {"note     the bulletin name C:\\GT\\bbs.d\\news is upper-cased, as on DOS: "
+      "C:\\GT\\BBS.D\\NEWS",
+      "warning  the bulletin name C:\\GT\\BBS.D\\NEWS is cut at its first \".\", which falls in a "
       "folder name: the bulletins are C:\\GT\\BBS and C:\\GT\\BBS.CBS",
       "ok       bulletin: C:\\GT\\BBS is ROOT/c/GT/BBS, new; USER may create it"},
      2},
