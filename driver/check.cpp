@@ -96,10 +96,17 @@ char DriveOf(std::string_view path) {
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
 
-DriveUse* UseOf(Check* c, std::string_view path) {
-  static DriveUse ignored;
-  char letter = DriveOf(path);
-  return letter ? &c->driveUses[letter] : &ignored;
+enum class Use { kGtHome, kArea, kNetmail, kBulletins };
+
+// Notes what uses the drive of `path`, if it has one.
+void UseDrive(Check* c, std::string_view path, Use use) {
+  const char letter = DriveOf(path);
+  if (!letter) return;
+  DriveUse& d = c->driveUses[letter];
+  if (use == Use::kGtHome) d.gtHome = true;
+  if (use == Use::kArea) ++d.areas;
+  if (use == Use::kNetmail) d.netmail = true;
+  if (use == Use::kBulletins) d.bulletins = true;
 }
 
 // Where a name leads on the host, for the lines that name both.
@@ -114,7 +121,6 @@ std::string WithHost(std::string_view name) {
   return host.empty() || host == name ? std::string(name) : std::string(name) + " is " + host;
 }
 
-// Why a name that a lookup should find is not there.
 // "drive X: is not mapped ..." when the name's drive has no variable; empty otherwise.
 std::string UnmappedDrive(std::string_view name) {
   char letter = DriveOf(name);
@@ -124,6 +130,7 @@ std::string UnmappedDrive(std::string_view name) {
   return std::string("drive ") + letter + ": is not mapped (" + variable + " is not set)";
 }
 
+// Why a name that a lookup should find is not there.
 std::string WhyNotThere(std::string_view name) {
   if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
   EntryFacts facts;
@@ -297,12 +304,10 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
                 " (logged in tabul.err)");
     return;
   }
-  // The folders above an area are mostly shared: each is looked into once.
+  // The folders above an area are mostly shared: the way there is looked into once.
   const std::size_t cut = messagePath.view().find_last_of("\\/");
-  if (cut != std::string_view::npos &&
-      c->parentsTold.insert(std::string(messagePath.view().substr(0, cut))).second)
-    TellTwins(c, label, messagePath.view().substr(0, cut), false);
-  TellTwins(c, label, messagePath, true);
+  const std::string parent(messagePath.view().substr(0, cut == std::string_view::npos ? 0 : cut));
+  TellTwins(c, label, messagePath, !c->parentsTold.insert(parent).second);
   const Text<255> controlName = Join(messagePath, c->controlFileName);
   if (FindFirst(controlName, kAttrArchive, &found) != kDosOk) {
     std::string why = WhyNotThere(controlName);
@@ -474,7 +479,7 @@ void CheckAreas(Check* c, const std::vector<RoutingArea>& areas) {
   for (const RoutingArea& a : areas) {
     ++index;
     const Text<255> path(a.record.path);
-    UseOf(c, path)->areas++;
+    UseDrive(c, path, Use::kArea);
     std::string label = "area " + NumberText(index);
     if (!a.record.description.empty()) label += " " + Quoted(a.record.description);
     label += " (" + (path.empty() ? "line " + Quoted(a.line) : path.str()) + ")";
@@ -528,7 +533,7 @@ void CheckNetmail(Check* c) {
               Quoted("Invalid message path:  "));
     return;
   }
-  UseOf(c, messagePath)->netmail = true;
+  UseDrive(c, messagePath, Use::kNetmail);
   c->netmailChecked = true;
   Say(c, Level::kOk, "netmail area: " + messagePath.str() + ", shown as " + Quoted(display));
   CheckArea(c, "the netmail area " + Quoted(display) + " (" + messagePath.str() + ")", messagePath);
@@ -558,7 +563,7 @@ void CheckBulletins(Check* c) {
     Say(c, Level::kNote,
         "the bulletin name " + given + " is cut at its first \".\": " + plainBulletinName.str());
   }
-  UseOf(c, plainBulletinName)->bulletins = true;
+  UseDrive(c, plainBulletinName, Use::kBulletins);
   for (const Text<255>* name : {&plainBulletinName, &colourBulletinName}) {
     bool willCreate = false;
     int code = kDosOk;
@@ -700,7 +705,7 @@ CheckReport CheckRun(const std::vector<std::string>& words, std::string_view pro
   } else {
     c.gtPath.Assign(gtEnvironment);
     if (c.gtPath.At(c.gtPath.size()) != '\\') c.gtPath.Append('\\');
-    UseOf(&c, c.gtPath)->gtHome = true;
+    UseDrive(&c, c.gtPath, Use::kGtHome);
     const Text<255> config = Join(c.gtPath, "GT.CNF");
     EntryFacts home;
     if (InspectEntry(config, &home) == kDosPathNotFound) {
