@@ -6,7 +6,7 @@
 
 #include "areas/area_list.h"
 #include "areas/area_parse.h"
-#include "driver/command_line.h"
+#include "base/text_case.h"
 #include "driver/startup.h"
 #include "msgbase/control_file.h"
 #include "platform/dos_error.h"
@@ -467,10 +467,7 @@ bool LoadAreas(Check* c, std::vector<RoutingArea>* areas) {
     last = &a.record;
   }
   last->next = nullptr;
-  AreaRecord* const runList = areaListHead;
-  areaListHead = &sentinel;
-  ParseAreaEntries();
-  areaListHead = runList;
+  ParseAreaEntries(AreaList{&sentinel, 0});
   return total <= kAreaCapacity;
 }
 
@@ -540,8 +537,7 @@ void CheckNetmail(Check* c) {
 }
 
 void CheckBulletins(Check* c) {
-  params[4] = c->params[4];
-  NameBulletins();
+  const BulletinNames names = NameBulletins(c->params[4]);
   const std::string given = c->params[4].str();
   const std::size_t dot = given.find('.');
   const std::size_t lastSeparator = given.find_last_of("\\/");
@@ -558,13 +554,13 @@ void CheckBulletins(Check* c) {
     Say(c, Level::kWarning,
         "the bulletin name " + given +
             " is cut at its first \".\", which falls in a folder name: " + "the bulletins are " +
-            plainBulletinName.str() + " and " + colourBulletinName.str());
+            names.plain.str() + " and " + names.colour.str());
   } else if (dot != std::string::npos) {
     Say(c, Level::kNote,
-        "the bulletin name " + given + " is cut at its first \".\": " + plainBulletinName.str());
+        "the bulletin name " + given + " is cut at its first \".\": " + names.plain.str());
   }
-  UseDrive(c, plainBulletinName, Use::kBulletins);
-  for (const Text<255>* name : {&plainBulletinName, &colourBulletinName}) {
+  UseDrive(c, names.plain, Use::kBulletins);
+  for (const Text<255>* name : {&names.plain, &names.colour}) {
     bool willCreate = false;
     int code = kDosOk;
     std::string why = WhyNotWritable(*name, c->user, &willCreate, &code);

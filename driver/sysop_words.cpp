@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text_case.h"
 #include "driver/check.h"
-#include "driver/command_line.h"
 #include "driver/startup.h"
 #include "platform/environment.h"
 #include "platform/standard_output.h"
