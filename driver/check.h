@@ -19,7 +19,7 @@ struct CheckReport {
 /// Never fails: whatever goes wrong becomes a line of the report.
 CheckReport CheckRun(const std::vector<std::string>& words, std::string_view programPath);
 
-/// 1 when there are problems, 2 with warnings only, 0 otherwise.
+/// 1 when there are problems, 2 with warnings only, 0 otherwise. Never fails.
 int CheckExitCode(const CheckReport& report);
 
 #endif  // TABUL_DRIVER_CHECK_H_

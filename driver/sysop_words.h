@@ -8,6 +8,7 @@
 enum class SysopWord { kNone, kHelp, kVersion, kCheck };
 
 /// The word that `firstArgument` is, in any letter case; kNone for anything else (a run).
+/// Never fails.
 SysopWord SysopWordOf(std::string_view firstArgument);
 
 /// The usage text that --help prints.

@@ -58,6 +58,8 @@ struct HostFolderFacts {
   bool folder = false;      ///< and it is a folder
   bool searchable = false;  ///< the running user may look into it
 };
+/// What is at host path `path`, taken as it is. Never fails: what cannot be looked at counts as
+/// not there.
 HostFolderFacts InspectHostFolder(const std::string& path);
 
 /// An environment variable.
@@ -65,10 +67,11 @@ struct EnvironmentEntry {
   std::string name;
   std::string value;
 };
-/// The variables whose names start with `prefix` in any letter case, in the environment's order.
+/// The variables whose names start with `prefix` in any letter case, in the environment's
+/// order. Never fails.
 std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix);
 
-/// The running user's name ("uid N" when the host knows none).
+/// The running user's name ("uid N" when the host knows none). Never fails.
 std::string RunningUserName();
 
 #endif  // TABUL_PLATFORM_INSPECT_H_
