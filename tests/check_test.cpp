@@ -513,6 +513,59 @@ TEST_P(BrokenBoardTest, ChecksTellTheCauseAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(Boards, BrokenBoardTest, ::testing::ValuesIn(kBrokenBoards),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The text that the first problem line naming the run's stop says it stops with.
+std::string PredictedStop(const std::string& report) {
+  const std::string lead = "\nproblem  ", says = "the run stops with \"";
+  for (std::size_t line = report.find(lead); line != std::string::npos;
+       line = report.find(lead, line + 1)) {
+    std::size_t from = report.find(says, line);
+    if (from == std::string::npos || from > report.find('\n', line + 1)) continue;
+    from += says.size();
+    return report.substr(from, report.find('"', from) - from);
+  }
+  return "";
+}
+
+TEST_F(CheckTest, TheRunStopsAsTheCheckForetold) {
+  // The run itself on some of the broken boards: its exit code and the line on its screen are
+  // the ones that --check named, and the files it leaves are only those of the stop.
+  struct Case {
+    const char* label;
+    void (*spoil)(const Board&);
+    std::vector<std::string> args;
+    std::set<std::string> unsetEnv;
+    int exitCode;
+    std::set<std::string> created;
+  } cases[] = {
+      {"DriveVariableUnset", Nothing, kBefore, {"TABUL_DRIVE_C"}, 1, {}},
+      {"GtCnfIsAFolder", GtCnfFolder, kBefore, {}, 1, {"c/GT/tabul.err"}},
+      {"RoutingFileIsAFolder", RoutingFolder, kAfter, {}, 1, {"c/GT/tabul.err"}},
+      {"AreaFolderMissing", AreaFolderMissing, kBefore, {}, 1, {"c/GT/tabul.err"}},
+      {"ControlFileOfTheOtherVersion", Gt14ControlFile, kBefore, {}, 1, {}},
+      {"OldMarkerReadOnly", MarkerReadOnly, kBefore, {}, 5, {}},
+      {"WrongVersionWord", Nothing, {"GT13", "BEFOREMAIL", "ROUTING.BBS"}, {}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RemoveBoard(board);
+    board = MakeBoard();
+    GoodBoard(board);
+    c.spoil(board);
+    RunPlan check = CheckPlan(c.args);
+    check.unsetEnv = c.unsetEnv;
+    const std::string stop = PredictedStop(RunTabul(board, check).out);
+    ASSERT_FALSE(stop.empty());
+    RunPlan run = Plan(c.args, c.created);
+    run.unsetEnv = c.unsetEnv;
+    RunResult r = RunTabul(board, run);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    bool shown = false;
+    for (int row = 1; row <= 25; ++row)
+      shown = shown || RowText(r.dump, row, false).find(stop) != std::string::npos;
+    EXPECT_TRUE(shown) << "the run's screen lacks: " << stop;
+  }
+}
+
 TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
   // CI runs as root, who may write anything: the check runs as nobody on a board of root's.
   std::vector<std::string> wrapper;
