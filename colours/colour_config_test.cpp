@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/startup.h"
-#include "driver/test_dump.h"
+#include "base/test_fixture.h"
 #include "platform/console.h"
 
 namespace {
@@ -67,14 +66,7 @@ TEST(BuildAnsiColor, NumberAndBackgroundPartOtherwise) {
     for (int bg = 0; bg < 256; ++bg) ASSERT_LE(BuildAnsiColor(fg, bg).size(), 9);
 }
 
-class ReadColorConfigTest : public GtHomeTest {
- protected:
-  void SetUp() override {
-    GtHomeTest::SetUp();
-    colorW = "";
-    colorH = "";
-  }
-};
+using ReadColorConfigTest = GtHomeTest;
 
 TEST_F(ReadColorConfigTest, TakesTheWfAndHfEntries) {
   const std::string boldYellow = kEsc + "[1m" + kEsc + "[33m";
@@ -115,20 +107,18 @@ TEST_F(ReadColorConfigTest, TakesTheWfAndHfEntries) {
   for (const Case& c : cases) {
     SetUp();
     WriteHostFile(tmp / "gt.cnf", "Board\r\n" + c.lines);
-    ReadColorConfig();
-    EXPECT_EQ(colorW.str(), c.w) << c.lines;
-    EXPECT_EQ(colorH.str(), c.h) << c.lines;
-    EXPECT_EQ(workName.str(), tmp.path + "\\GT.CNF");
+    const ReportColours colours = ReadColorConfig(gtPath);
+    EXPECT_EQ(colours.colorW.str(), c.w) << c.lines;
+    EXPECT_EQ(colours.colorH.str(), c.h) << c.lines;
   }
   SetUp();
   WriteHostFile(tmp / "gt.cnf", "WF=14\r\nWB=0\r\n");
-  ReadColorConfig();
-  EXPECT_EQ(colorW.str(), "") << "the first line is never looked at";
+  EXPECT_EQ(ReadColorConfig(gtPath).colorW.str(), "") << "the first line is never looked at";
   EXPECT_EQ(console.cursorRow, 3) << "nothing shown";
 }
 
 TEST_F(ReadColorConfigTest, MissingFileStops) {
-  EXPECT_STOP_WITH_DUMP(1, dumpPath, ReadColorConfig());
+  EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ReadColorConfig(gtPath));
   ScreenDump d = LoadScreenDump(dumpPath);
   ASSERT_TRUE(d.loaded);
   EXPECT_EQ(d.Row(3), "SYSOP:  File NOT found:  " + tmp.path + "\\GT.CNF");
@@ -138,7 +128,7 @@ TEST_F(ReadColorConfigTest, MissingFileStops) {
 
 TEST_F(ReadColorConfigTest, FileThatCannotBeOpenedIsLoggedUnderItsOwnName) {
   std::filesystem::create_directory(tmp / "GT.CNF");
-  EXPECT_STOP_WITH_DUMP(1, dumpPath, ReadColorConfig());
+  EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ReadColorConfig(gtPath));
   const std::string entry = "Error:  File error:  " + tmp.path + "\\GT.CNF";
   EXPECT_EQ(ReadHostFile(tmp / "tabul.err"), "\r\n" + entry + "\r\n");
   ScreenDump d = LoadScreenDump(dumpPath);

@@ -42,12 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     records[i + 1].path = "stale";
   }
   records.back().next = nullptr;
-  areaListHead = &records[0];
-  currentArea = areaListHead;
 
-  ParseAreaEntries();
+  ParseAreaEntries(AreaList{&records[0], 0});
 
-  FUZZ_CHECK(currentArea == nullptr);
   FUZZ_CHECK(records[0].line == "sentinel" && records[0].path.empty());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const AreaRecord& area = records[i + 1];
@@ -57,6 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(OnlyNameCharacters(area.description));
     FUZZ_CHECK(area.line.view() == area.description.view());
   }
-  areaListHead = nullptr;
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "colours/colour_config.h"
-#include "driver/startup.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -32,13 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   FUZZ_CHECK(IsSgrOnly(BuildAnsiColor(data[0], data[1])));
 
-  gtPath.Assign(ScratchFolder());
   WriteScratchFile(ScratchFolder() + "GT.CNF",
                    std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
-  colorW = Text<10>();
-  colorH = Text<10>();
-  ReadColorConfig();
-  FUZZ_CHECK(colorW.empty() || IsSgrOnly(colorW));
-  FUZZ_CHECK(colorH.empty() || IsSgrOnly(colorH));
+  const ReportColours colours = ReadColorConfig(ScratchFolder());
+  FUZZ_CHECK(colours.colorW.empty() || IsSgrOnly(colours.colorW));
+  FUZZ_CHECK(colours.colorH.empty() || IsSgrOnly(colours.colorH));
   return 0;
 }

@@ -7,21 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "driver/startup.h"
 #include "fuzz/fuzz_support.h"
 #include "msgbase/netmail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  gtPath.Assign(ScratchFolder());
   WriteScratchFile(ScratchFolder() + "gtmdir.bbs", bytes);
-  areaName = "stale";
-  Text<255> path("stale");
-  FindNetmailPath(&path);
+  const NetmailArea netmail = FindNetmailPath(ScratchFolder());
 
+  const Text<255>& path = netmail.path;
   FUZZ_CHECK(path.Pos(' ') == 0 && path.Pos('\r') == 0 && path.Pos('\n') == 0);
   FUZZ_CHECK(path.empty() || bytes.find(path.view()) != std::string_view::npos);
-  FUZZ_CHECK(areaName.At(1) != ' ');
-  FUZZ_CHECK(areaName == "Netmail" || bytes.find(areaName.view()) != std::string_view::npos);
+  FUZZ_CHECK(netmail.name.At(1) != ' ');
+  FUZZ_CHECK(netmail.name == "Netmail" ||
+             bytes.find(netmail.name.view()) != std::string_view::npos);
   return 0;
 }

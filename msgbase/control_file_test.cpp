@@ -24,13 +24,10 @@ TEST_F(ControlFileTest, HighMessageNumberFromBaseAndRecordCount) {
       {1, 40000, 0, 40000 - 65536},  // a count beyond 16 bits still wraps only at the end
   };
   std::string dir = Folder("AREA");
-  messagePath.Assign(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "base " << c.base << ", records " << c.records);
     WriteControlFile(dir, c.base, c.records, c.extraBytes);
-    ReadHighMessage();
-    EXPECT_EQ(HighMessageNumber(), c.high);
-    EXPECT_EQ(workName, dir + "\\MESSAGE.CTL");
+    EXPECT_EQ(ReadHighMessage(dir, "\\MESSAGE.CTL"), c.high);
   }
 }
 
@@ -39,22 +36,18 @@ TEST_F(ControlFileTest, ControlFileNameOfVersion14) {
   std::string bytes(128 * 3, '\0');
   bytes[1] = 5;
   WriteBytes(dir + "/gtmessag.ctl", bytes);
-  messagePath.Assign(dir);
-  controlFileName = "\\GTMESSAG.CTL";
-  ReadHighMessage();
-  EXPECT_EQ(HighMessageNumber(), 7);
+  EXPECT_EQ(ReadHighMessage(dir, "\\GTMESSAG.CTL"), 7);
 }
 
 TEST_F(ControlFileTest, ShortControlFileIsReadPastItsEnd) {
   std::string dir = Folder("AREA");
-  messagePath.Assign(dir);
   std::string dump = root + "/screen.dump";
   for (int size : {0, 127}) {
     WriteBytes(dir + "/MESSAGE.CTL", std::string(size, '\0'));
     EXPECT_EXIT(
         {
           setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          ReadHighMessage();
+          (void)ReadHighMessage(dir, "\\MESSAGE.CTL");
         },
         testing::ExitedWithCode(100), "");
     EXPECT_EQ(DumpRow(dump, 1), Padded("Runtime error 100 at ReadHighMessage."));
@@ -66,11 +59,10 @@ TEST_F(ControlFileTest, MissingDirectoryIsLoggedWithTheBell) {
   for (const std::string& path : {root + "/NOWHERE", std::string()}) {
     SCOPED_TRACE(path);
     std::filesystem::remove(root + "/tabul.err");
-    messagePath.Assign(path);
     EXPECT_EXIT(
         {
           setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          ReadHighMessage();
+          (void)ReadHighMessage(path, "\\MESSAGE.CTL");
         },
         testing::ExitedWithCode(1), "");
     const std::string text = "Invalid message path:  " + path;
@@ -103,11 +95,10 @@ TEST_F(ControlFileTest, NoOrdinaryControlFileIsAMissingFile) {
   std::string dump = root + "/screen.dump";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    messagePath.Assign(c.messagePath);
     EXPECT_EXIT(
         {
           setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          ReadHighMessage();
+          (void)ReadHighMessage(c.messagePath, "\\MESSAGE.CTL");
         },
         testing::ExitedWithCode(1), "");
     EXPECT_EQ(DumpRow(dump, 1),

@@ -37,11 +37,9 @@ TEST_F(NetmailTest, NetmailLineGivesDirectoryAndName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteBytes(root + "/gtmdir.bbs", c.file);
-    areaName = "left over";
-    Text<255> result("left over");
-    FindNetmailPath(&result);
-    EXPECT_EQ(result, c.directory);
-    EXPECT_EQ(areaName, c.name);
+    const NetmailArea netmail = FindNetmailPath(run.gtPath);
+    EXPECT_EQ(netmail.path, c.directory);
+    EXPECT_EQ(netmail.name, c.name);
   }
 }
 
@@ -55,8 +53,7 @@ TEST_F(NetmailTest, FileThatCannotBeOpenedIsAFileError) {
     EXPECT_EXIT(
         {
           setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          Text<255> result;
-          FindNetmailPath(&result);
+          (void)FindNetmailPath(run.gtPath);
         },
         testing::ExitedWithCode(1), "");
     const std::string entry = "Error:  File error:  " + root + "\\gtmdir.bbs";

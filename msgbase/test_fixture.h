@@ -8,22 +8,19 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "areas/area_list.h"
-#include "colours/colour_config.h"
-#include "driver/file_checks.h"
-#include "driver/startup.h"
-#include "driver/test_dump.h"
+#include "base/error_log.h"
+#include "base/run_config.h"
 #include "platform/console.h"
+#include "testsupport/test_support.h"
 
-/// A fresh folder as the GT home directory, the console reset without a terminal, and the
-/// program-wide state the message base reads set to plain values.
+/// A fresh folder as the GT home directory (and the error log's home), the console reset
+/// without a terminal, and a run configuration for it.
 class InstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,24 +28,12 @@ class InstallationTest : public ::testing::Test {
     char pattern[] = "/tmp/tabul-report-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
-    gtPath.Assign(root + "\\");
-    controlFileName = "\\MESSAGE.CTL";
-    messagePath = Text<255>();
-    areaName = Text<255>();
-    workName = Text<255>();
-    pendingFileError = 0;
-    colorW = Text<10>();
-    colorH = Text<10>();
-    areaRecords.clear();
-    areaRecords.emplace_back();  // the sentinel
-    areaRecords.back().next = nullptr;
-    areaListHead = &areaRecords.front();
-    currentArea = areaListHead;
-    areaCount = 0;
+    run = RunConfig();
+    run.gtPath.Assign(root + "\\");
+    run.controlFileName = "\\MESSAGE.CTL";
+    SetErrorLogHome(run.gtPath);
   }
   void TearDown() override {
-    areaListHead = nullptr;
-    currentArea = nullptr;
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
   }
@@ -86,15 +71,6 @@ class InstallationTest : public ::testing::Test {
     if (!marker.empty()) WriteBytes(dir + "/" + marker, "");
     return dir;
   }
-  /// Appends an area to the list, in list order.
-  void ListArea(const std::string& path, const std::string& description) {
-    areaRecords.emplace_back();
-    AreaRecord& record = areaRecords.back();
-    record.path.Assign(path);
-    record.description.Assign(description);
-    record.next = nullptr;
-    (areaRecords.end() - 2)->next = &record;
-  }
   /// The names in folder `dir`, sorted.
   static std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
@@ -125,7 +101,7 @@ class InstallationTest : public ::testing::Test {
   }
 
   std::string root;
-  std::deque<AreaRecord> areaRecords;  // stable addresses as the list grows
+  RunConfig run;
 };
 
 #endif  // TABUL_MSGBASE_TEST_FIXTURE_H_

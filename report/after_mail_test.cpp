@@ -1,20 +1,12 @@
 #include "report/after_mail.h"
 
-#include "msgbase/test_fixture.h"
-#include "report/before_mail.h"
+#include "report/output.h"
+#include "report/test_fixture.h"
 
 namespace {
 
 const std::string kCrLf = "\r\n";
 const std::string kTitle = "Message Traffic Report of incoming EchoMail  3/07/96  9:05";
-
-void SetStart(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute) {
-  startYear = year;
-  startMonth = month;
-  startDay = day;
-  startHour = hour;
-  startMinute = minute;
-}
 
 TEST(ReportTitleTest, DateAndTimeOfTheStart) {
   struct Case {
@@ -27,13 +19,10 @@ TEST(ReportTitleTest, DateAndTimeOfTheStart) {
       {2024, 10, 10, 10, 10, "10/10/24  10:10"},
   };
   for (const Case& c : cases) {
-    SetStart(c.year, c.month, c.day, c.hour, c.minute);
-    BuildReportTitle();
-    EXPECT_EQ(reportTitle, std::string("Message Traffic Report of incoming EchoMail  ") + c.tail);
+    const Text<80> title = BuildReportTitle({c.year, c.month, c.day, c.hour, c.minute});
+    EXPECT_EQ(title, std::string("Message Traffic Report of incoming EchoMail  ") + c.tail);
   }
-  SetStart(1996, 3, 7, 9, 5);
-  BuildReportTitle();
-  EXPECT_EQ(reportTitle.size(), 58);
+  EXPECT_EQ(BuildReportTitle({1996, 3, 7, 9, 5}).size(), 58);
 }
 
 /// The total line as the plain bulletin holds it, with the empty line after it.
@@ -43,13 +32,14 @@ std::string TotalLine(const std::string& total) {
   return line + kSignOff + kCrLf + kCrLf;
 }
 
-class AfterMailTest : public InstallationTest {
+class AfterMailTest : public RunTest {
  protected:
   void SetUp() override {
-    InstallationTest::SetUp();
-    plainBulletinName.Assign(root + "/BULL");
-    colourBulletinName.Assign(root + "/BULL.CBS");
-    SetStart(1996, 3, 7, 9, 5);
+    RunTest::SetUp();
+    colours = ReportColours();
+    run.plainBulletinName.Assign(root + "/BULL");
+    run.colourBulletinName.Assign(root + "/BULL.CBS");
+    run.start = {1996, 3, 7, 9, 5};
     WriteBytes(root + "/gtmdir.bbs", "no netmail here\r\n");
   }
   /// An echomail area whose count is `high` minus `marker`; no marker file when `marked` is
@@ -68,7 +58,7 @@ class AfterMailTest : public InstallationTest {
     ConsoleInit(false);
     ConsoleWindow(1, 3, 80, 24);
     ConsoleTextColor(14);
-    RunAfterMail();
+    RunAfterMail(run, colours, Areas());
     plain = ReadBytes(root + "/BULL");
     colour = ReadBytes(root + "/BULL.CBS");
   }
@@ -79,13 +69,14 @@ class AfterMailTest : public InstallationTest {
     std::size_t total = plain.find("Total Messages Received:  ");
     return plain.substr(head.size(), total - head.size());
   }
+  ReportColours colours;
   std::string plain, colour;
 };
 
 TEST_F(AfterMailTest, WorkedExample) {
   const std::string w = "\x1b[1m\x1b[33m", h = "\x1b[0m\x1b[37m";
-  colorW.Assign(w);
-  colorH.Assign(h);
+  colours.colorW.Assign(w);
+  colours.colorH.Assign(h);
   AddArea("General Chat", 130, 120);
   AddArea("Programming", 57, 57);
   AddNetmail(1012, 1009);
@@ -103,8 +94,6 @@ TEST_F(AfterMailTest, WorkedExample) {
                         "Total Messages Received:  " + h + "13" + w + std::string(13, ' ') + h +
                         kSignOff + "\x1b[0m" + kCrLf + kCrLf);
   EXPECT_EQ(colour.size(), 228 + 6 * w.size() + 5 * h.size());
-  EXPECT_EQ(totalNew, 13);
-  EXPECT_EQ(areaCount, 3);
 
   struct Row {
     int row;
@@ -202,13 +191,11 @@ TEST_F(AfterMailTest, NoAreasOnTheScreen) {
   EXPECT_EQ(ScreenRow(2), Padded(""));
   EXPECT_EQ(ScreenRow(3), Padded(""));
   EXPECT_EQ(ScreenRow(4), Padded(TotalLine("0").substr(0, 79)));
-  EXPECT_EQ(areaCount, 0);
 }
 
 TEST_F(AfterMailTest, TotalBeyondSixteenBits) {
   for (const char* name : {"A", "B", "C", "D"}) AddArea(name, 30000, 0);
   Run();
-  EXPECT_EQ(totalNew, 120000);
   EXPECT_EQ(plain.substr(plain.find("Total")), TotalLine("120000"));
   EXPECT_EQ(ScreenRow(6), Padded(TotalLine("120000").substr(0, 79)));
 }
@@ -227,8 +214,8 @@ TEST_F(AfterMailTest, UnmarkedAreaLeavesNoGap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    colorW = "\x1b[1m\x1b[36m";
-    colorH = "\x1b[0m\x1b[32m";
+    colours.colorW = "\x1b[1m\x1b[36m";
+    colours.colorH = "\x1b[0m\x1b[32m";
     const int markedCount = c.place == 3 ? 3 : 4;
     for (int i = 0, marked = 0; marked < markedCount || i == c.place; ++i) {
       if (i == c.place) {
@@ -241,18 +228,16 @@ TEST_F(AfterMailTest, UnmarkedAreaLeavesNoGap) {
     if (c.netmail) AddNetmail(30, 1, "Net Mail");
     Run();
     const std::string withPlain = plain, withColour = colour;
-    const int64_t withTotal = totalNew;
     std::vector<std::string> withScreen;
     for (int row = 1; row <= 25; ++row) withScreen.push_back(ScreenRow(row));
 
     // The same list without the unmarked area.
-    AreaRecord* before = areaListHead;
+    AreaRecord* before = &areaRecords.front();
     while (before->next->description != "Unmarked") before = before->next;
     before->next = before->next->next;
     Run();
     EXPECT_EQ(withPlain, plain);
     EXPECT_EQ(withColour, colour);
-    EXPECT_EQ(withTotal, totalNew);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(withScreen[row - 1], ScreenRow(row)) << row;
   }
 }
@@ -266,9 +251,9 @@ TEST_F(AfterMailTest, BulletinThatCannotBeCreatedStops) {
     SCOPED_TRACE(c.what);
     Fresh();
     if (c.plainFails)
-      plainBulletinName.Assign(root + "/NODIR/BULL");
+      run.plainBulletinName.Assign(root + "/NODIR/BULL");
     else
-      colourBulletinName.Assign(root + "/NODIR/BULL.CBS");
+      run.colourBulletinName.Assign(root + "/NODIR/BULL.CBS");
     EXPECT_EXIT(Run(), testing::ExitedWithCode(3), "");
     EXPECT_EQ(std::filesystem::exists(root + "/BULL"), !c.plainFails);
     if (!c.plainFails) {

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "msgbase/test_fixture.h"
+#include "report/output.h"
+#include "report/test_fixture.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ const std::string kHeader = "High# Description" + std::string(46, ' ') + "TaBuL 
 const std::string kTildes = "~~~~~ ~~~~~~~~~~~";
 const std::string kStatus = std::string(21, '\xB1') + kBanner + std::string(18, '\xB1') + " ";
 
-class BeforeMailTest : public InstallationTest {
+class BeforeMailTest : public RunTest {
  protected:
   void AddArea(const std::string& folder, const std::string& name, int16_t high) {
     ListArea(Area(folder, high, ""), name);
@@ -23,7 +24,7 @@ class BeforeMailTest : public InstallationTest {
     ConsoleInit(false);
     ConsoleWindow(1, 3, 80, 24);
     ConsoleTextColor(14);
-    RunBeforeMail();
+    RunBeforeMail(run, Areas());
   }
 };
 
@@ -94,7 +95,38 @@ TEST_F(BeforeMailTest, NetmailDirectoryCutTo128Characters) {
   SetNetmail("..~" + net + "EXTRA");
   Run();
   EXPECT_EQ(Entries(net), (std::vector<std::string>{"4.HMN", "MESSAGE.CTL"}));
-  EXPECT_EQ(messagePath, net);
+}
+
+TEST_F(BeforeMailTest, MarkedAreaIsListedAboveOne) {
+  struct Case {
+    int16_t high;
+    const char* line;  // nullptr: no screen line
+  };
+  const Case cases[] = {
+      {0, nullptr},
+      {1, nullptr},
+      {2, "    1 General Chat"},
+      {1235, " 1234 General Chat"},
+      {32767, "32766 General Chat"},
+      {-32768, nullptr},
+  };
+  const std::string dir = Area("AREA", 1, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.high);
+    ConsoleInit(false);
+    MarkArea(dir, "General Chat", c.high);
+    EXPECT_EQ(Entries(dir),
+              (std::vector<std::string>{std::to_string(c.high) + ".HMN", "MESSAGE.CTL"}));
+    EXPECT_EQ(ScreenRow(1), Padded(c.line ? c.line : ""));
+    EXPECT_EQ(console.cursorRow, c.line ? 2 : 1);
+  }
+}
+
+TEST_F(BeforeMailTest, LongNameContinuesOnTheNextRow) {
+  ConsoleInit(false);
+  MarkArea(Area("AREA", 1, ""), std::string(80, 'N'), 3);
+  EXPECT_EQ(ScreenRow(1), "    2 " + std::string(74, 'N'));
+  EXPECT_EQ(ScreenRow(2), Padded(std::string(6, 'N')));
 }
 
 TEST_F(BeforeMailTest, WithoutNetmailLineTheRunStopsAfterTheEchomailAreas) {

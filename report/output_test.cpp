@@ -10,16 +10,17 @@ class OutputTest : public InstallationTest {
   /// A fresh screen and both bulletins created empty.
   void Open() {
     ConsoleInit(false);
-    ASSERT_EQ(TextCreate(&plainBulletin, root + "/PLAIN"), 0);
-    ASSERT_EQ(TextCreate(&colourBulletin, root + "/PLAIN.CBS"), 0);
+    ASSERT_EQ(TextCreate(&out.plain, root + "/PLAIN"), 0);
+    ASSERT_EQ(TextCreate(&out.colour, root + "/PLAIN.CBS"), 0);
   }
   /// Closes both bulletins and reads what they received.
   void Finish() {
-    ASSERT_EQ(TextClose(&plainBulletin), 0);
-    ASSERT_EQ(TextClose(&colourBulletin), 0);
+    ASSERT_EQ(TextClose(&out.plain), 0);
+    ASSERT_EQ(TextClose(&out.colour), 0);
     plain = ReadBytes(root + "/PLAIN");
     colour = ReadBytes(root + "/PLAIN.CBS");
   }
+  Bulletins out;
   std::string plain, colour;
 };
 
@@ -38,7 +39,7 @@ TEST_F(OutputTest, PadAllFillsEveryOutputByTheScreenColumn) {
     SCOPED_TRACE(testing::Message() << c.start << " to " << c.target);
     Open();
     ConsoleWrite(std::string(c.start - 1, 'x'));  // the screen alone
-    PadAll(c.target, '.');
+    PadAll(&out, c.target, '.');
     EXPECT_EQ(ConsoleWhereX(), c.start + c.written);
     EXPECT_EQ(console.cursorRow, 1);
     Finish();
@@ -91,9 +92,9 @@ TEST_F(OutputTest, WritesReachEachOutput) {
     SCOPED_TRACE(c.what);
     Open();
     if (c.line)
-      WriteAllLine(c.colourArg, c.body);
+      WriteAllLine(&out, c.colourArg, c.body);
     else
-      WriteAll(c.colourArg, c.body);
+      WriteAll(&out, c.colourArg, c.body);
     EXPECT_EQ(console.cursorRow, c.row);
     EXPECT_EQ(console.cursorColumn, c.column);
     std::string screen;
@@ -108,10 +109,10 @@ TEST_F(OutputTest, WritesReachEachOutput) {
 
 TEST_F(OutputTest, FillAfterAWrappedRowFollowsTheNewScreenColumn) {
   Open();
-  WriteAll("", std::string(74, 'a'));
-  WriteAll("\x1b[0m", std::string(10, 'b'));  // wraps: the screen is on column 5 of row 2
+  WriteAll(&out, "", std::string(74, 'a'));
+  WriteAll(&out, "\x1b[0m", std::string(10, 'b'));  // wraps: the screen is on column 5 of row 2
   ASSERT_EQ(ConsoleWhereX(), 5);
-  PadAll(20, ' ');
+  PadAll(&out, 20, ' ');
   EXPECT_EQ(ConsoleWhereX(), 20);
   Finish();
   EXPECT_EQ(plain, std::string(74, 'a') + std::string(10, 'b') + std::string(15, ' '));

@@ -1,6 +1,6 @@
 // Test helpers: temporary folders, whole files, and the screen dump that a stopped run leaves.
-#ifndef TABUL_DRIVER_TEST_DUMP_H_
-#define TABUL_DRIVER_TEST_DUMP_H_
+#ifndef TABUL_TESTSUPPORT_TEST_SUPPORT_H_
+#define TABUL_TESTSUPPORT_TEST_SUPPORT_H_
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/startup.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 
@@ -135,17 +134,4 @@ inline void SetArguments(const std::vector<std::string>& words) {
   EnvironmentInit(static_cast<int>(storage.size()), argv.data());
 }
 
-/// A GT home directory of its own (gtPath) and the screen as start-up leaves it: colour as
-/// at program start, the window rows 3 to 24.
-class GtHomeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ConsoleInit(false);
-    ConsoleWindow(1, 3, 80, 24);
-    gtPath.Assign(tmp.path + "\\");
-  }
-  TempFolder tmp;
-  std::string dumpPath = tmp / "dump";
-};
-
-#endif  // TABUL_DRIVER_TEST_DUMP_H_
+#endif  // TABUL_TESTSUPPORT_TEST_SUPPORT_H_

@@ -1,4 +1,4 @@
-#include "driver/file_checks.h"
+#include "base/stops.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/startup.h"
-#include "driver/test_dump.h"
+#include "base/error_log.h"
+#include "base/test_fixture.h"
 #include "platform/console.h"
 #include "platform/files.h"
 
@@ -15,17 +15,12 @@ namespace {
 
 class FileChecks : public GtHomeTest {
  protected:
-  void SetUp() override {
-    GtHomeTest::SetUp();
-    pendingFileError = 0;
-  }
   std::string LogPath() const { return tmp / "tabul.err"; }
   // A lenient open of a file that is not there, checked at once: the run must stop.
   void ExpectFailedOpenStops(const std::string& name) {
     EXPECT_STOP_WITH_DUMP(1, dumpPath, {
       TextFile f;
-      pendingFileError = TextOpenRead(&f, name);
-      CheckFileError(name);
+      CheckFileError(TextOpenRead(&f, name), name);
     });
   }
 };
@@ -51,9 +46,7 @@ TEST_F(FileChecks, FileExistsFindsEveryKindOfEntry) {
 TEST_F(FileChecks, ResolveFirstMatchGivesTheBareName) {
   std::filesystem::create_directory(tmp / "MSG");
   WriteHostFile(tmp / "MSG/123.HMN", "");
-  Text<255> name(tmp / "MSG\\*.HMN");
-  ResolveFirstMatch(&name);
-  EXPECT_EQ(name.str(), "123.HMN");
+  EXPECT_EQ(ResolveFirstMatch(tmp / "MSG\\*.HMN").str(), "123.HMN");
 }
 
 TEST_F(FileChecks, MissingFileStopsWithTheSysopLine) {
@@ -62,9 +55,8 @@ TEST_F(FileChecks, MissingFileStopsWithTheSysopLine) {
   for (bool throughResolve : {false, true}) {
     ConsoleTextColor(14);
     EXPECT_STOP_WITH_DUMP(1, dumpPath, {
-      Text<255> name(pattern);
-      if (throughResolve) ResolveFirstMatch(&name);
-      FatalMissingFile(name);
+      if (throughResolve) (void)ResolveFirstMatch(pattern);
+      FatalMissingFile(pattern);
     });
     ScreenDump d = LoadScreenDump(dumpPath);
     ASSERT_TRUE(d.loaded);
@@ -114,11 +106,10 @@ TEST_F(FileChecks, LongMessagesAreCut) {
 TEST_F(FileChecks, CheckFileErrorAfterSuccessDoesNothing) {
   WriteHostFile(tmp / "present", "x");
   TextFile f;
-  pendingFileError = TextOpenRead(&f, tmp / "present");
+  const int error = TextOpenRead(&f, tmp / "present");
   ConsoleModel before = console;
-  CheckFileError(tmp / "present");
+  CheckFileError(error, tmp / "present");
   TextClose(&f);
-  EXPECT_EQ(pendingFileError, 0);
   EXPECT_TRUE(SameScreen(before, console));
   EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }
