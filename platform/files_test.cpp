@@ -209,6 +209,20 @@ TEST_F(FilesTest, Wildcards) {
   EXPECT_EQ(err, kDosPathNotFound);
 }
 
+// A search shows only entries that a DOS name can name again: the caller joins the bare name
+// to its folder, and a backslash, "*" or "?" in it would name something else or nothing.
+TEST_F(FilesTest, SearchSkipsEntriesNoDosNameCanName) {
+  Folder("odd");
+  for (const char* name : {"a\\1.HMN", "*.HMN", "?.HMN", "b*c.HMN"})
+    Put(std::string("odd/") + name, "");
+  int err = 0;
+  EXPECT_EQ(Found("X:\\odd\\*.HMN", 0x3F, &err), "");
+  EXPECT_EQ(err, kDosFileNotFound);
+  Put("odd/2.HMN", "");
+  EXPECT_EQ(Found("X:\\odd\\*.HMN", 0x3F), "2.HMN");
+  EXPECT_EQ(Found("X:\\odd\\?.HMN", 0x3F), "2.HMN");
+}
+
 TEST(WildcardMatchTest, Patterns) {
   struct {
     const char* pattern;
