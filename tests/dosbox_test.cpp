@@ -71,9 +71,8 @@ TEST_F(DosBoxTest, ImportThroughTheEmulatorIsReportedAndDosReadsWhatTaBuLWrote) 
   EXPECT_FALSE(Exists(board.gt + "/msg/general/MESSAGE.CTL"));
   EXPECT_EQ(ReadFile(board.gt + "/msg/general/11.MSG"), "A new message\r\n");
 
-  RunResult after =
-      RunTabul(board, Plan({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"},
-                           {"c/GT/NEWS", "c/GT/NEWS.CBS"}));
+  RunResult after = RunTabul(board, Plan({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"},
+                                         {"c/GT/NEWS", "c/GT/NEWS.CBS"}));
   ASSERT_EQ(after.exitCode, 0);
   std::string plain = ReadFile(board.gt + "/NEWS");
   EXPECT_NE(plain.find("    3 General Chat                           1 Tech Talk\r\n"),

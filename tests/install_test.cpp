@@ -141,14 +141,20 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
   const EventCase cases[] = {
       {"a good run", "", "", 0, true, {}, nullptr},
       {"BEFOREMAIL stops on a new area whose folder is not made yet; the import still runs",
-       "ROUTING=NEW.BBS", "", 1, false,
+       "ROUTING=NEW.BBS",
+       "",
+       1,
+       false,
        {"tabul GT15 BEFOREMAIL NEW.BBS failed with exit code 1 (an orderly stop); its screen is "
         "kept in ",
         "\nInvalid message path:  C:\\GT\\MSG\\NEWAREA\n",
         "tabul --check GT15 BEFOREMAIL NEW.BBS says:\n@CHECK@"
         "AFTERMAIL skipped: the bulletins stay as they were\n"},
        "GT15 BEFOREMAIL NEW.BBS"},
-      {"AFTERMAIL stops on a GT.CNF that the import took away", "", "mv GT.CNF GT.OLD\n", 1,
+      {"AFTERMAIL stops on a GT.CNF that the import took away",
+       "",
+       "mv GT.CNF GT.OLD\n",
+       1,
        false,
        {"tabul GT15 AFTERMAIL ROUTING.BBS C:\\GT\\NEWS failed with exit code 1 (an orderly "
         "stop); its screen is kept in ",
@@ -156,7 +162,10 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
         "tabul --check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\NEWS says:\n@CHECK@"},
        "GT15 AFTERMAIL ROUTING.BBS C:\\\\GT\\\\NEWS"},
       {"a tabul that cannot be run leaves no screen; the import still runs",
-       "TABUL=/nonexistent/tabul", "", 127, false,
+       "TABUL=/nonexistent/tabul",
+       "",
+       127,
+       false,
        {"tabul GT15 BEFOREMAIL ROUTING.BBS failed with exit code 127 (/nonexistent/tabul cannot "
         "be run); it left no screen\n",
         "AFTERMAIL skipped: the bulletins stay as they were\n"},
@@ -173,10 +182,9 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
     WriteFile(gt + "/NEWS", "yesterday's bulletin\r\n");
     WriteFile(gt + "/NEWS.CBS", "yesterday's colour bulletin\r\n");
     // The import: five new messages in General Chat, then the case's own commands.
-    std::string import =
-        Script("import", "cd " + ShellQuote(gt) +
-                             " || exit 1\nhead -c 640 /dev/zero >>MSG/GENERAL/MESSAGE.CTL\n" +
-                             c.import);
+    std::string import = Script(
+        "import", "cd " + ShellQuote(gt) +
+                      " || exit 1\nhead -c 640 /dev/zero >>MSG/GENERAL/MESSAGE.CTL\n" + c.import);
 
     Shelled r = MailEvent(prefix, std::string("IMPORT=") + ShellQuote(import) + " " + c.settings);
     EXPECT_EQ(r.status, c.exitCode) << r.err;
@@ -195,8 +203,7 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
     for (std::string piece : c.report) {
       if (c.checkArgs) ReplaceAll(&piece, "@CHECK@", Check(c.checkArgs));
       std::size_t found = r.err.find(piece, at);
-      EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << piece << "\n"
-                                          << r.err;
+      EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << piece << "\n" << r.err;
       if (found != std::string::npos) at = found + piece.size();
     }
     EXPECT_EQ(at, r.err.size()) << "more after the report:\n" << r.err;
@@ -228,8 +235,8 @@ TEST_F(InstallTest, BuildWithoutGoogleTestInstallsIntoAPrefix) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find(".symtab"), std::string::npos) << "the program is not stripped";
 
-  std::string import =
-      Script("import", "head -c 384 /dev/zero >>" + ShellQuote(board + "/c/GT/MSG/TECH/MESSAGE.CTL"));
+  std::string import = Script(
+      "import", "head -c 384 /dev/zero >>" + ShellQuote(board + "/c/GT/MSG/TECH/MESSAGE.CTL"));
   r = MailEvent(other, "IMPORT=" + ShellQuote(import));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
