@@ -68,12 +68,17 @@ struct InstallTest : ::testing::Test {
               " BULLETIN='C:\\GT\\NEWS' " + settings + " setsid -w " +
               ShellQuote(installed + "/share/doc/tabul/mail-event") + " </dev/null");
   }
-  // What `tabul --check` says about these arguments on the board, as the script would ask it.
+  // What `tabul --check` says about these arguments on the board, as the script shows it
+  // (control bytes but the line end as blanks).
   std::string Check(const std::string& args) {
-    return Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" +
-              ShellQuote(board + "/c") + " GTPATH='C:\\GT' setsid -w " +
-              ShellQuote(prefix + "/bin/tabul") + " --check " + args + " </dev/null")
-        .out;
+    std::string said =
+        Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" +
+           ShellQuote(board + "/c") + " GTPATH='C:\\GT' setsid -w " +
+           ShellQuote(prefix + "/bin/tabul") + " --check " + args + " </dev/null")
+            .out;
+    for (char& ch : said)
+      if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\n') || ch == 0x7F) ch = ' ';
+    return said;
   }
   // A shell script at root/NAME.
   std::string Script(const std::string& name, const std::string& body) {
@@ -147,7 +152,7 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
        false,
        {"tabul GT15 BEFOREMAIL NEW.BBS failed with exit code 1 (an orderly stop); its screen is "
         "kept in ",
-        "\nInvalid message path:  C:\\GT\\MSG\\NEWAREA\n",
+        "\nInvalid message path:  C:\\GT\\MSG\\NEW [2JAREA\n",
         "tabul --check GT15 BEFOREMAIL NEW.BBS says:\n@CHECK@"
         "AFTERMAIL skipped: the bulletins stay as they were\n"},
        "GT15 BEFOREMAIL NEW.BBS"},
@@ -170,6 +175,16 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
         "be run); it left no screen\n",
         "AFTERMAIL skipped: the bulletins stay as they were\n"},
        nullptr},
+      {"LOGDIR cannot be made and BEFOREMAIL fails: no screen; the import still runs",
+       "LOGDIR=/dev/null/log ROUTING=NEW.BBS",
+       "",
+       1,
+       false,
+       {"LOGDIR /dev/null/log cannot be made: no screen is kept\n",
+        "tabul GT15 BEFOREMAIL NEW.BBS failed with exit code 1 (an orderly stop); it left no "
+        "screen\ntabul --check GT15 BEFOREMAIL NEW.BBS says:\n@CHECK@"
+        "AFTERMAIL skipped: the bulletins stay as they were\n"},
+       "GT15 BEFOREMAIL NEW.BBS"},
   };
   for (const EventCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,7 +192,8 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
        ShellQuote(kSource + "/sample") + " " + ShellQuote(board));
     std::string gt = board + "/c/GT";
     std::string routing = ReadFile(gt + "/ROUTING.BBS");
-    ReplaceAll(&routing, "END\r\n", "C:\\GT\\MSG\\NEWAREA 1:100/1 ,;New Area\r\nEND\r\n");
+    // A new area whose folder is not made yet, with a control sequence in its path.
+    ReplaceAll(&routing, "END\r\n", "C:\\GT\\MSG\\NEW\x1b[2JAREA 1:100/1 ,;New Area\r\nEND\r\n");
     WriteFile(gt + "/NEW.BBS", routing);
     WriteFile(gt + "/NEWS", "yesterday's bulletin\r\n");
     WriteFile(gt + "/NEWS.CBS", "yesterday's colour bulletin\r\n");
@@ -199,6 +215,7 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
     }
     EXPECT_EQ(bulletin, "yesterday's bulletin\r\n");
     EXPECT_EQ(ReadFile(gt + "/NEWS.CBS"), "yesterday's colour bulletin\r\n");
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "a control byte reached the report";
     std::size_t at = 0;
     for (std::string piece : c.report) {
       if (c.checkArgs) ReplaceAll(&piece, "@CHECK@", Check(c.checkArgs));
