@@ -175,6 +175,15 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
         "be run); it left no screen\n",
         "AFTERMAIL skipped: the bulletins stay as they were\n"},
        nullptr},
+      {"a run ended by SIGTERM; the report ends with what --check says",
+       "TABUL=@ROOT@/killed",
+       "",
+       143,
+       false,
+       {"tabul GT15 BEFOREMAIL ROUTING.BBS failed with exit code 143 (stopped by SIGTERM); it "
+        "left no screen\ntabul --check GT15 BEFOREMAIL ROUTING.BBS says:\nthe check of GT15 "
+        "BEFOREMAIL ROUTING.BBS\nAFTERMAIL skipped: the bulletins stay as they were\n"},
+       nullptr},
       {"LOGDIR cannot be made and BEFOREMAIL fails: no screen; the import still runs",
        "LOGDIR=/dev/null/log ROUTING=NEW.BBS",
        "",
@@ -202,7 +211,12 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
         "import", "cd " + ShellQuote(gt) +
                       " || exit 1\nhead -c 640 /dev/zero >>MSG/GENERAL/MESSAGE.CTL\n" + c.import);
 
-    Shelled r = MailEvent(prefix, std::string("IMPORT=") + ShellQuote(import) + " " + c.settings);
+    // A tabul that answers --check with its arguments and is ended by SIGTERM otherwise.
+    Script("killed",
+           "[ \"$1\" = --check ] && shift && echo \"the check of $*\" && exit 2\nkill -TERM $$\n");
+    std::string settings = c.settings;
+    ReplaceAll(&settings, "@ROOT@", root);
+    Shelled r = MailEvent(prefix, "IMPORT=" + ShellQuote(import) + " " + settings);
     EXPECT_EQ(r.status, c.exitCode) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ReadFile(gt + "/MSG/GENERAL/MESSAGE.CTL").size(), 2560u + 640) << "the import ran";
