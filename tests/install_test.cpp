@@ -34,20 +34,14 @@ Shelled Shell(const std::string& command, const std::string& errFile) {
   return r;
 }
 
-void ReplaceAll(std::string* s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s->find(from); p != std::string::npos; p = s->find(from, p + to.size()))
-    s->replace(p, from.size(), to);
-}
-
 const std::string kSource = TABUL_SOURCE_DIR;
 
 // An install of the build under test into root/prefix, and a copy of the sample board.
 struct InstallTest : ::testing::Test {
   std::string root, prefix, board, log;
   void SetUp() override {
-    char tmpl[] = "/tmp/tabul-install-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    root = MakeTempFolder("install");
+    ASSERT_FALSE(root.empty());
     prefix = root + "/prefix";
     board = root + "/board";
     log = root + "/log";
@@ -57,7 +51,7 @@ struct InstallTest : ::testing::Test {
     r = Sh("cp -r " + ShellQuote(kSource + "/sample") + " " + ShellQuote(board));
     ASSERT_EQ(r.status, 0) << r.err;
   }
-  void TearDown() override { Sh("rm -rf " + ShellQuote(root)); }
+  void TearDown() override { RemoveTree(root); }
 
   Shelled Sh(const std::string& command) { return Shell(command, root + "/.stderr"); }
 
