@@ -23,3 +23,4 @@ foreach(item "doc/tabul.1|share/man/man1|OWNER_READ OWNER_WRITE GROUP_READ WORLD
   file(INSTALL "${staged}/${name}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${destination}"
        FILE_PERMISSIONS ${permissions})
 endforeach()
+file(REMOVE_RECURSE "${staged}")
