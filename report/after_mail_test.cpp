@@ -1,5 +1,6 @@
 #include "report/after_mail.h"
 
+#include "platform/staged.h"
 #include "report/output.h"
 #include "report/test_fixture.h"
 #include "testsupport/colours.h"
@@ -223,10 +224,9 @@ TEST_F(AfterMailTest, BulletinThatCannotBeCreatedStops) {
     else
       run.colourBulletinName.Assign(root + "/NODIR/BULL.CBS");
     EXPECT_EXIT(Run(), testing::ExitedWithCode(3), "");
-    EXPECT_EQ(std::filesystem::exists(root + "/BULL"), !c.plainFails);
-    if (!c.plainFails) {
-      EXPECT_EQ(ReadFile(root + "/BULL"), "");
-    }
+    // Neither bulletin appears, nor the temporary file of the one that could be made.
+    EXPECT_FALSE(std::filesystem::exists(root + "/BULL"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/BULL" + kStagedSuffix));
     EXPECT_FALSE(std::filesystem::exists(root + "/BULL.CBS"));
   }
 }

@@ -134,7 +134,7 @@ TEST_F(AfterMailTest, RunStoppedAfterItsEchomailAreasShowsTheTitleAndStatusRows)
   Populate(board, {{"GENERAL", "General_Chat", 121, 10, {"120.HMN"}},
                    {"PROGRAM", "Programming", 57, 1, {"57.HMN"}}});
   std::remove((board.gt + "/gtmdir.bbs").c_str());
-  RunPlan plan = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"});
+  RunPlan plan = AfterMail({"c/GT/tabul.err"});
   plan.fakeTime = "1996-03-07 09:05:00";
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 1);
@@ -257,7 +257,7 @@ TEST_F(AfterMailTest, ManyAreasKeepTheirColumnsPast255AndScrollOnlyTheReportRegi
   for (int k = 100; k < 357; ++k) areas.push_back(Counted("A" + std::to_string(k), "N", 1));
   Populate(board, areas);
   std::remove((board.gt + "/gtmdir.bbs").c_str());  // stop with the report still on screen
-  RunResult r = RunTabul(board, AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"}));
+  RunResult r = RunTabul(board, AfterMail({"c/GT/tabul.err"}));
   EXPECT_EQ(r.exitCode, 1);
   const std::string pair = "    1 N" + Spaces(38) + "1 N";
   EXPECT_EQ(RowText(r.dump, 1).rfind("Message Traffic Report of incoming EchoMail  ", 0), 0u);
@@ -270,9 +270,7 @@ TEST_F(AfterMailTest, ManyAreasKeepTheirColumnsPast255AndScrollOnlyTheReportRegi
   EXPECT_TRUE(RowsBlank(r.dump, 24, 24, kYellow));
 
   WriteFile(board.gt + "/gtmdir.bbs", "");
-  RunPlan again = AfterMail({});
-  again.changed = {"c/GT/NEWS", "c/GT/NEWS.CBS"};
-  ASSERT_EQ(RunTabul(board, again).exitCode, 0);
+  ASSERT_EQ(RunTabul(board, AfterMail()).exitCode, 0);
   std::string plain = Plain(board);
   std::vector<std::string> want(128, pair);
   want.insert(want.end(), {"    1 N", "", TotalLine("257", SignOff(plain)), ""});
@@ -532,13 +530,14 @@ TEST_F(AfterMailTest, PlainBulletinThatCannotBeCreatedStopsBeforeTheColourOne) {
   EXPECT_EQ(RowText(r.dump, 1), "Runtime error 003 at BeginBulletins.");
 }
 
-TEST_F(AfterMailTest, ColourBulletinThatCannotBeCreatedLeavesThePlainOneEmpty) {
+TEST_F(AfterMailTest, ColourBulletinThatCannotBeCreatedLeavesThePlainOneAsItWas) {
   Populate(board, {Counted("A", "Alpha", 3)});
+  WriteFile(board.gt + "/NEWS", "yesterday");
   WriteFile(board.gt + "/NEWS.CBS", "old");
   chmod((board.gt + "/NEWS.CBS").c_str(), 0444);
-  RunResult r = RunTabul(board, AfterMail({"c/GT/NEWS"}));
+  RunResult r = RunTabul(board, AfterMail({}));
   EXPECT_EQ(r.exitCode, 5);
-  EXPECT_EQ(Plain(board), "");
+  EXPECT_EQ(Plain(board), "yesterday");
   EXPECT_EQ(ReadFile(board.gt + "/NEWS.CBS"), "old");
 }
 
@@ -548,7 +547,7 @@ TEST_F(AfterMailTest, FailedBulletinWriteStopsWithRuntimeError101) {
   for (int k = 100; k < 300; ++k)
     areas.push_back(Counted("A" + std::to_string(k), "Area number " + std::to_string(k), 1));
   Populate(board, areas);
-  RunPlan plan = AfterMail();
+  RunPlan plan = AfterMail({});
   plan.fileSizeLimit = 7000;
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 101);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace harness {
@@ -217,9 +218,11 @@ struct RunFiles {
   std::string dump, out, err, script;
 };
 
-RunFiles FilesOf(const Board& board) {
-  const std::string own = board.root + "/" + kHarnessDir;
-  return {own + "/screen.dump", own + "/stdout", own + "/stderr", own + "/command.sh"};
+// `tag` keeps the files of runs at the same time on one board apart.
+RunFiles FilesOf(const Board& board, const std::string& tag = "") {
+  const std::string own = board.root + "/" + kHarnessDir + "/";
+  return {own + "screen.dump" + tag, own + "stdout" + tag, own + "stderr" + tag,
+          own + "command.sh" + tag};
 }
 
 // The run's whole environment, "NAME=VALUE" each.
@@ -236,6 +239,7 @@ std::vector<std::string> RunEnvironment(const Board& board, const RunPlan& plan,
   if (!plan.fakeTime.empty()) env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
 #endif
   for (const auto& [k, v] : plan.env) env[k] = v;
+  for (const std::string& k : plan.unsetEnv) env.erase(k);
   std::vector<std::string> strings;
   for (const auto& [k, v] : env) strings.push_back(k + "=" + v);
   return strings;
@@ -278,10 +282,9 @@ struct Ending {
 };
 
 // Starts the command in a new session (no controlling terminal) in the board's root, standard
-// input /dev/null and the outputs into the run files, and waits for it at most kRunSeconds.
-Ending StartAndWait(const Board& board, const RunPlan& plan, Command command,
-                    std::vector<std::string> environment, const RunFiles& files) {
-  Ending ending;
+// input /dev/null and the outputs into the run files; -1 when it cannot be started.
+pid_t Start(const Board& board, const RunPlan& plan, Command command,
+            std::vector<std::string> environment, const RunFiles& files) {
   std::vector<char*> argv, envp;
   for (std::string& s : command.argv) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -291,7 +294,7 @@ Ending StartAndWait(const Board& board, const RunPlan& plan, Command command,
   pid_t pid = fork();
   if (pid < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
-    return ending;
+    return -1;
   }
   if (pid == 0) {
     setsid();
@@ -311,6 +314,12 @@ Ending StartAndWait(const Board& board, const RunPlan& plan, Command command,
     execve(command.exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
+  return pid;
+}
+
+// Waits for the started process at most kRunSeconds.
+Ending Wait(pid_t pid) {
+  Ending ending;
   ending.started = true;
   bool done = false;
   for (int waited = 0; waited < kRunSeconds * 1000; ++waited) {
@@ -341,7 +350,9 @@ RunResult Collect(const RunPlan& plan, const Ending& ending, const RunFiles& fil
   result.out = ReadFile(files.out);
   result.err = ReadFile(files.err);
   if (plan.wrapper.empty()) {
-    EXPECT_EQ(result.out, "") << "the program wrote to standard output";
+    if (!plan.printsOnStandardOutput) {
+      EXPECT_EQ(result.out, "") << "the program wrote to standard output";
+    }
     EXPECT_EQ(result.err, "") << "the program wrote to standard error";
   }
   std::string why;
@@ -349,23 +360,49 @@ RunResult Collect(const RunPlan& plan, const Ending& ending, const RunFiles& fil
     EXPECT_FALSE(Exists(files.dump)) << "a dump where none was asked for";
   else if (!ParseDump(ReadFile(files.dump), &result.dump, &why))
     ADD_FAILURE() << "screen dump: " << why;
+  EXPECT_FALSE(Exists(files.dump + ".TaBuL-new")) << "the dump's temporary file is left";
   return result;
 }
 
 }  // namespace
 
-RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location where) {
+struct RunState {
+  Board board;
+  RunPlan plan;
+  RunFiles files;
+  Snapshot before;
+};
+
+RunHandle StartTabul(const Board& board, const RunPlan& plan, const RunHandle* sameStartAs) {
+  static int together = 0;
+  auto state = std::make_shared<RunState>();
+  state->board = board;
+  state->plan = plan;
+  state->files = FilesOf(board, sameStartAs ? "." + std::to_string(++together) : "");
+  unlink(state->files.dump.c_str());
+  state->before = sameStartAs ? sameStartAs->state->before : TakeSnapshot(board.root);
+  RunHandle handle;
+  handle.state = state;
+  handle.pid = Start(board, plan, RunCommand(plan, state->files),
+                     RunEnvironment(board, plan, state->files), state->files);
+  return handle;
+}
+
+RunResult FinishTabul(RunHandle* handle, std::source_location where) {
   ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
                                "whole-program run");
-  const RunFiles files = FilesOf(board);
-  unlink(files.dump.c_str());
-  const Snapshot before = TakeSnapshot(board.root);
-  const Ending ending =
-      StartAndWait(board, plan, RunCommand(plan, files), RunEnvironment(board, plan, files), files);
-  if (!ending.started) return RunResult();
-  RunResult result = Collect(plan, ending, files);
-  CheckFiles(before, TakeSnapshot(board.root), plan);
+  if (handle->pid < 0 || !handle->state) return RunResult();
+  const RunState& state = *handle->state;
+  const Ending ending = Wait(handle->pid);
+  handle->pid = -1;
+  RunResult result = Collect(state.plan, ending, state.files);
+  CheckFiles(state.before, TakeSnapshot(state.board.root), state.plan);
   return result;
+}
+
+RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location where) {
+  RunHandle handle = StartTabul(board, plan);
+  return FinishTabul(&handle, where);
 }
 
 }  // namespace harness

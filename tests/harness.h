@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <source_location>
 #include <string>
@@ -85,6 +86,7 @@ struct RunPlan {
   std::string gtPath = "C:\\GT";
   bool setGtPath = true;                   ///< false: GTPATH not in the environment
   std::map<std::string, std::string> env;  ///< added to the environment
+  std::set<std::string> unsetEnv;          ///< taken out of the environment
   std::string fakeTime;                    ///< e.g. "1996-03-07 09:05:00": run under faketime
   std::set<std::string> created, removed, changed;
   /// When given, started instead of the binary, with "@COMMAND@" standing for a shell script
@@ -92,6 +94,7 @@ struct RunPlan {
   std::vector<std::string> wrapper;
   long fileSizeLimit = 0;  ///< when above 0, the largest file the run may write (RLIMIT_FSIZE)
   bool expectDump = true;  ///< false: the run is not to leave a dump where the harness looks
+  bool printsOnStandardOutput = false;  ///< --help, --version, --check: the answer goes there
 };
 
 struct RunResult {
@@ -105,11 +108,26 @@ struct RunResult {
 /// Runs the binary on the board: in a new session (no controlling terminal), current
 /// directory the board's root, an environment of only PATH, HOME, TZ=UTC, GTPATH,
 /// TABUL_DRIVE_C, TABUL_SCREEN_DUMP and `plan.env`, standard input /dev/null. Fails the test
-/// when the process writes to standard output or error, leaves no readable dump, runs longer
-/// than two minutes, or when the files under the root differ from before other than by
-/// exactly `plan.created`, `plan.removed` and `plan.changed`.
+/// when the process writes to standard output or error, leaves no readable dump (or the
+/// dump's temporary file), runs longer than two minutes, or when the files under the root
+/// differ from before other than by exactly `plan.created`, `plan.removed` and `plan.changed`.
 RunResult RunTabul(const Board& board, const RunPlan& plan,
                    std::source_location where = std::source_location::current());
+struct RunState;
+/// A run started by StartTabul and not yet finished.
+struct RunHandle {
+  int pid = -1;  ///< the process, for signals; -1 once finished
+  std::shared_ptr<RunState> state;
+};
+/// Starts what RunTabul runs and returns at once. Runs started at the same time on one board
+/// pass the first one's handle as `sameStartAs`: they then keep their dumps apart and all
+/// compare the files with the board as it was when the first one started.
+RunHandle StartTabul(const Board& board, const RunPlan& plan,
+                     const RunHandle* sameStartAs = nullptr);
+/// Waits for the run and checks it as RunTabul does.
+RunResult FinishTabul(RunHandle* handle,
+                      std::source_location where = std::source_location::current());
+
 /// A RunPlan with these arguments and the files the run is to create.
 RunPlan Plan(std::vector<std::string> args, std::set<std::string> created = {});
 
