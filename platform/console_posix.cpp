@@ -2,24 +2,69 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <string_view>
+
 #include "platform/console.h"
+#include "platform/terminal.h"
 #include "platform/write_whole.h"
 
 namespace {
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// The character set named by a locale such as "de_DE.UTF-8@euro"; C and POSIX name none.
+bool LocaleIsUtf8() {
+  const char* locale = nullptr;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (Set(name)) {
+      locale = std::getenv(name);
+      break;
+    }
+  if (!locale) return false;
+  std::string_view s(locale);
+  std::size_t dot = s.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = s.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string folded;
+  for (char c : codeset)
+    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return folded == "utf8";
+}
 
 int ttyFd = -1;
 TerminalView view;
 std::string pending;
 
 // The terminal is only a view of the model: a write that fails is dropped.
+timespec lastSend{};
+
 void Send() {
-  (void)WriteWhole(ttyFd, pending);
+  if (!pending.empty()) (void)WriteWhole(ttyFd, pending);
   pending.clear();
+  clock_gettime(CLOCK_MONOTONIC, &lastSend);
 }
 
 }  // namespace
 
+TerminalStyle TerminalStyleFromEnvironment() {
+  TerminalStyle style;
+  const char* term = std::getenv("TERM");
+  style.draw = !(term && std::string_view(term) == "dumb");
+  style.colour = !Set("NO_COLOR");
+  style.utf8 = LocaleIsUtf8();
+  return style;
+}
+
 bool TerminalAttach() {
+  TerminalStyle style = TerminalStyleFromEnvironment();
+  if (!style.draw) return false;
   int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   int rows = kScreenRows, columns = kScreenColumns;
@@ -28,14 +73,14 @@ bool TerminalAttach() {
     rows = size.ws_row;
     columns = size.ws_col;
   }
-  TerminalAttachFd(fd, rows, columns);
+  TerminalAttachFd(fd, rows, columns, style);
   return true;
 }
 
-void TerminalAttachFd(int fd, int rows, int columns) {
+void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style) {
   TerminalDetach();
   ttyFd = fd;
-  TerminalViewInit(&view, rows, columns);
+  TerminalViewInit(&view, rows, columns, style);
   pending = "\x1b[0m\x1b[H\x1b[2J";
   TerminalDrawChanges(console, &view, &pending);
   Send();
@@ -45,8 +90,7 @@ void TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
   if (ttyFd < 0 || !TerminalCanScroll(view, left, top, right, bottom)) return;
   TerminalDrawChanges(console, &view, &pending);
-  TerminalScrollRows(&view, left, top, right, bottom, &pending);
-  Send();
+  TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
 void TerminalBell() {
@@ -59,7 +103,20 @@ void TerminalBell() {
 void ConsoleFlush() {
   if (ttyFd < 0) return;
   TerminalDrawChanges(console, &view, &pending);
-  if (!pending.empty()) Send();
+  Send();
+}
+
+void TerminalLineEnd() {
+  if (ttyFd < 0) return;
+  TerminalDrawChanges(console, &view, &pending);
+  // Fast lines share one write: the bytes go out once enough has gathered or 30 ms have passed
+  // since the last write; a bell, a flush and the end of the run send the rest.
+  constexpr std::size_t kEnough = 8192;
+  constexpr long kMaxDelayNs = 30'000'000;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long waited = (now.tv_sec - lastSend.tv_sec) * 1'000'000'000L + (now.tv_nsec - lastSend.tv_nsec);
+  if (pending.size() >= kEnough || waited >= kMaxDelayNs) Send();
 }
 
 void TerminalDetach() {

@@ -2,8 +2,10 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
+#include "platform/terminal.h"
 #include "platform/utf16.h"
 #include "platform/write_whole_win.h"
 
@@ -16,6 +18,7 @@ bool isConsole = false;  // a console window rather than a file or pipe
 DWORD savedMode = 0;     // the console's output mode before the run
 TerminalView view;
 std::string pending;
+ULONGLONG lastSend = 0;  // GetTickCount64 at the last write
 
 // The console is only a view of the model: a write that fails is dropped. A console takes the
 // glyphs as UTF-16, whatever its code page.
@@ -34,13 +37,14 @@ void Send() {
     (void)WriteWhole(out, pending);
   }
   pending.clear();
+  lastSend = GetTickCount64();
 }
 
-void Attach(HANDLE handle, bool owned, int rows, int columns) {
+void Attach(HANDLE handle, bool owned, int rows, int columns, TerminalStyle style) {
   TerminalDetach();
   out = handle;
   ownsOut = owned;
-  TerminalViewInit(&view, rows, columns);
+  TerminalViewInit(&view, rows, columns, style);
   pending = "\x1b[0m\x1b[H\x1b[2J";
   TerminalDrawChanges(console, &view, &pending);
   Send();
@@ -48,7 +52,20 @@ void Attach(HANDLE handle, bool owned, int rows, int columns) {
 
 }  // namespace
 
+// A console shows every glyph whatever its code page; TERM and NO_COLOR keep their meaning.
+TerminalStyle TerminalStyleFromEnvironment() {
+  TerminalStyle style;
+  char value[16];
+  DWORD n = GetEnvironmentVariableA("TERM", value, sizeof value);
+  style.draw = !(n == 4 && std::string_view(value, n) == "dumb");
+  style.colour = GetEnvironmentVariableA("NO_COLOR", value, sizeof value) == 0;
+  style.utf8 = true;
+  return style;
+}
+
 bool TerminalAttach() {
+  TerminalStyle style = TerminalStyleFromEnvironment();
+  if (!style.draw) return false;
   // The console window itself, never standard output; a process without one (a scheduled
   // task, a service) draws nothing.
   HANDLE h = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
@@ -66,16 +83,16 @@ bool TerminalAttach() {
   }
   int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   int columns = info.srWindow.Right - info.srWindow.Left + 1;
-  Attach(h, true, rows, columns);
+  Attach(h, true, rows, columns, style);
   isConsole = true;
   savedMode = mode;
   return true;
 }
 
-void TerminalAttachFd(int fd, int rows, int columns) {
+void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style) {
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   if (h == INVALID_HANDLE_VALUE) return;
-  Attach(h, false, rows, columns);
+  Attach(h, false, rows, columns, style);
   ownedFd = fd;
 }
 
@@ -83,8 +100,7 @@ void TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
   if (out == INVALID_HANDLE_VALUE || !TerminalCanScroll(view, left, top, right, bottom)) return;
   TerminalDrawChanges(console, &view, &pending);
-  TerminalScrollRows(&view, left, top, right, bottom, &pending);
-  Send();
+  TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
 void TerminalBell() {
@@ -98,6 +114,15 @@ void ConsoleFlush() {
   if (out == INVALID_HANDLE_VALUE) return;
   TerminalDrawChanges(console, &view, &pending);
   if (!pending.empty()) Send();
+}
+
+void TerminalLineEnd() {
+  if (out == INVALID_HANDLE_VALUE) return;
+  TerminalDrawChanges(console, &view, &pending);
+  // Fast lines share one write, as on a POSIX terminal.
+  constexpr std::size_t kEnough = 8192;
+  constexpr ULONGLONG kMaxDelayMs = 30;
+  if (pending.size() >= kEnough || GetTickCount64() - lastSend >= kMaxDelayMs) Send();
 }
 
 void TerminalDetach() {

@@ -3,18 +3,39 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/staged.h"
 #include "platform/wide_path_win.h"
 #include "platform/write_whole_win.h"
 
+namespace {
+
+bool WriteAndClose(HANDLE h, const std::string& bytes) {
+  bool written = WriteWhole(h, bytes);
+  return CloseHandle(h) && written;
+}
+
+}  // namespace
+
 bool ConsoleWriteDump(const char* path) {
   if (!path) return false;
-  HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::string bytes = ConsoleDumpBytes();
+  std::wstring wide = WidePath(path);
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // A device or a pipe (NUL, a console, a scheduler's log pipe) takes the dump as a stream; a
+  // pipe without a reader fails at once rather than holding the exit up.
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    if (GetFileType(h) != FILE_TYPE_DISK) return WriteAndClose(h, bytes);
+    CloseHandle(h);
+  }
+  // A file is replaced whole or not at all.
+  std::wstring temp = wide + WidePath(kStagedSuffix);
+  h = CreateFileW(temp.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  // A pipe without a reader must not hold the exit up; files and devices such as NUL only.
-  DWORD type = GetFileType(h);
-  bool written =
-      (type == FILE_TYPE_DISK || type == FILE_TYPE_CHAR) && WriteWhole(h, ConsoleDumpBytes());
-  return CloseHandle(h) && written;
+  if (WriteAndClose(h, bytes) && MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return true;
+  DeleteFileW(temp.c_str());
+  return false;
 }

@@ -1,6 +1,7 @@
 // The host's file system beneath the DOS rules: entries, folder listings and open files, each
 // failure as a DOS error number (dos_error.h). Paths are host paths, "" the current directory;
-// on Windows the bytes are read as utf16.h says.
+// on Windows the bytes are read as utf16.h says. It is what a file layer shared by both hosts
+// stands on; files_posix, dir_cache and host_path still call POSIX themselves.
 #ifndef TABUL_PLATFORM_HOST_FS_H_
 #define TABUL_PLATFORM_HOST_FS_H_
 

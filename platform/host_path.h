@@ -2,11 +2,11 @@
 #ifndef TABUL_PLATFORM_HOST_PATH_H_
 #define TABUL_PLATFORM_HOST_PATH_H_
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/host_fs.h"
 
 /// A name split into its host starting point and its components.
 struct SplitName {
@@ -15,8 +15,9 @@ struct SplitName {
 };
 
 /// Splits `name` ("X:" maps to $TABUL_DRIVE_X, either letter case; "\" and "/" separate; empty
-/// middle components dropped). The parts point into `name`. Fails with 3 for a drive without
-/// its variable (or with an empty one) and for a name holding a NUL byte.
+/// middle components dropped; in a name with a drive, "." and ".." taken by name as in
+/// DropDotParts). The parts point into `name`. Fails with 3 for a drive without its variable
+/// (or with an empty one), for a name holding a NUL byte, and where DropDotParts fails.
 int SplitDosName(std::string_view name, SplitName* out);
 
 /// Where a name leads on the host.
@@ -25,15 +26,18 @@ struct HostLookup {
   std::string name;    ///< the last component as the folder holds it, or as written when missing
   std::string path;    ///< folder and name joined
   bool exists = false;
-  HostEntry entry;  ///< the entry, links followed, when it exists
+  struct stat st {};  ///< the entry, links followed, when it exists
 };
 
 /// Resolves the folder made of the first `count` parts of `split`, case-blind (the exact
 /// spelling first). Fails with 3 when one is missing, is not a folder or holds a wildcard,
 /// otherwise with the DOS error of the host failure (5 for a folder that may not be searched).
 int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder);
-/// Forgets the folders that ResolveFolder found case-blind (for tests that rebuild folders).
+/// Forgets the folders found case-blind and the entries looked up lately: what a new run would
+/// know (for tests that change folders behind the program's back).
 void ForgetResolvedFolders();
+/// Tells the lookups that the program created, emptied or erased host entry `path`.
+void HostPathChanged(const std::string& path);
 
 /// Looks `name` up case-blind in host folder `folder`, which has been resolved: the exact
 /// spelling wins, otherwise the first match in directory order; a dangling link is not there.
@@ -41,7 +45,8 @@ void ForgetResolvedFolders();
 /// the entry is there; fails with 3 when the folder is not there.
 int LookupInFolder(const std::string& folder, std::string_view name, HostLookup* out);
 
-/// Resolves the whole of `name`: first as spelt (one stat), then component by component.
+/// Resolves the whole of `name`: as spelt (one stat) where its folder is, else component by
+/// component, answered by a kept listing where there is one.
 /// Returns 0 with out->exists cleared for a missing last component (the folder found, the name
 /// as written); fails like SplitDosName and ResolveFolder.
 int ResolveName(std::string_view name, HostLookup* out);
