@@ -35,36 +35,51 @@ std::string Folded(std::string_view s) {
 // area of a big message folder stays linear.
 constexpr std::size_t kIndexFrom = 256;
 
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The index of the last large folder looked into. It serves while the folder keeps its
+// identity and times; a change within the same timestamp tick may go unseen, which costs a
+// check at most a stale word about names in other letter case.
 struct FoldedIndex {
   std::string folder;
-  const std::vector<std::string>* source = nullptr;
-  std::size_t size = 0;
+  struct stat st {};
+  std::vector<std::string> names;
   std::unordered_map<std::string, std::vector<std::size_t>> positions;
 };
 FoldedIndex folded;
+
+bool IndexServes(const std::string& folder, const struct stat& st) {
+  return !folded.names.empty() && folded.folder == folder && folded.st.st_dev == st.st_dev &&
+         folded.st.st_ino == st.st_ino && SameTime(folded.st.st_mtim, st.st_mtim) &&
+         SameTime(folded.st.st_ctim, st.st_ctim);
+}
 
 // The entries of `folder` that `part` answers case-blind, in directory order.
 int NamesAnswering(const std::string& folder, std::string_view part,
                    std::vector<std::string>* out) {
   out->clear();
-  const std::vector<std::string>* names = nullptr;
-  if (int err = DirListing(folder, &names)) return err;
-  if (names->size() < kIndexFrom) {
-    for (const std::string& n : *names)
-      if (SameNameCaseBlind(n, part)) out->push_back(n);
-    return kDosOk;
-  }
-  if (folded.folder != folder || folded.source != names || folded.size != names->size()) {
+  struct stat st;
+  const bool known = stat(HostFolderArg(folder), &st) == 0 && IndexServes(folder, st);
+  if (!known) {
+    const std::vector<std::string>* names = nullptr;
+    if (int err = DirListing(folder, &names)) return err;
+    if (names->size() < kIndexFrom) {
+      for (const std::string& n : *names)
+        if (SameNameCaseBlind(n, part)) out->push_back(n);
+      return kDosOk;
+    }
     folded.folder = folder;
-    folded.source = names;
-    folded.size = names->size();
+    folded.st = st;
+    folded.names = *names;
     folded.positions.clear();
-    for (std::size_t i = 0; i < names->size(); ++i)
-      folded.positions[Folded((*names)[i])].push_back(i);
+    for (std::size_t i = 0; i < folded.names.size(); ++i)
+      folded.positions[Folded(folded.names[i])].push_back(i);
   }
   auto it = folded.positions.find(Folded(part));
   if (it != folded.positions.end())
-    for (std::size_t i : it->second) out->push_back((*names)[i]);
+    for (std::size_t i : it->second) out->push_back(folded.names[i]);
   return kDosOk;
 }
 
