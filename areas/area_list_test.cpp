@@ -57,7 +57,7 @@ TEST_F(LoadAreaListTest, TakesTheLinesBetweenHeadingAndEnd) {
   };
   for (const Case& c : cases) {
     SetUp();
-    WriteHostFile(routing, c.file);
+    WriteFile(routing, c.file);
     const AreaList list = Load();
     ASSERT_NE(list.areaListHead, nullptr);
     EXPECT_EQ(LoadedLines(list), c.areas) << c.file;
@@ -67,7 +67,7 @@ TEST_F(LoadAreaListTest, TakesTheLinesBetweenHeadingAndEnd) {
 }
 
 TEST_F(LoadAreaListTest, ShowsTheMemoryLeftAfterEachRecord) {
-  WriteHostFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\nC\r\nEND\r\n");
+  WriteFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\nC\r\nEND\r\n");
   const int32_t before = MemoryAvailable();
   const AreaList list = Load();
   const int32_t cost = RecordCost();
@@ -90,10 +90,10 @@ TEST_F(LoadAreaListTest, ShowsTheMemoryLeftAfterEachRecord) {
 
 TEST_F(LoadAreaListTest, MissingRoutingFileStopsAfterTheLoadingLines) {
   EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)Load());
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(5), "Loading MESSAGE DISTRIBUTION Section....");
-  EXPECT_EQ(d.Row(6), "SYSOP:  File NOT found:  " + tmp.path + "\\ROUTING.BBS");
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 5), "Loading MESSAGE DISTRIBUTION Section....");
+  EXPECT_EQ(RowText(d, 6), "SYSOP:  File NOT found:  " + tmp.path + "\\ROUTING.BBS");
   EXPECT_EQ(d.bells, 1);
 }
 
@@ -101,24 +101,24 @@ TEST_F(LoadAreaListTest, RoutingFileThatCannotBeOpenedIsLogged) {
   std::filesystem::create_directory(routing);
   EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)Load());
   const std::string entry = "Error:  File error:  " + tmp.path + "\\ROUTING.BBS";
-  EXPECT_EQ(ReadHostFile(tmp / "tabul.err"), "\r\n" + entry + "\r\n");
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(7), entry);
+  EXPECT_EQ(ReadFile(tmp / "tabul.err"), "\r\n" + entry + "\r\n");
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 7), entry);
   EXPECT_EQ(d.bells, 0);
 }
 
 TEST_F(LoadAreaListTest, NoMemoryForARecordIsRuntimeError203) {
-  WriteHostFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\n");
+  WriteFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\n");
   // Room for the sentinel and one area only.
   EXPECT_STOP_WITH_DUMP(203, dumpPath, {
     MemoryAllocate(MemoryAvailable() - 2 * RecordCost(), "test");
     (void)Load();
   });
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(6), "  0 bytes available");
-  EXPECT_EQ(d.Row(7), "Runtime error 203 at LoadAreaList.");
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 6), "  0 bytes available");
+  EXPECT_EQ(RowText(d, 7), "Runtime error 203 at LoadAreaList.");
   EXPECT_FALSE(std::filesystem::exists(tmp / "tabul.err"));
 }
 

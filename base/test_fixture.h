@@ -9,7 +9,12 @@
 
 #include "base/error_log.h"
 #include "platform/console.h"
-#include "testsupport/test_support.h"
+#include "testsupport/console_screen.h"
+#include "testsupport/host_files.h"
+#include "testsupport/screen_dump.h"
+#include "testsupport/temp_folder.h"
+
+using namespace testsupport;
 
 /// A GT home directory of its own (gtPath, also the error log's home) and the screen as
 /// start-up leaves it: colour as at program start, the window rows 3 to 24.
@@ -21,7 +26,7 @@ class GtHomeTest : public ::testing::Test {
     gtPath = tmp.path + "\\";
     SetErrorLogHome(gtPath);
   }
-  TempFolder tmp;
+  TempFolder tmp{"home"};
   std::string gtPath;
   std::string dumpPath = tmp / "dump";
 };

@@ -61,13 +61,13 @@ TEST_F(CommandLineTest, WrongWordsStopWithTwoLines) {
   for (const std::vector<std::string>& args : cases) {
     StartWith("c:\\bin\\Tabul.exe", args);
     EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ParseCommandLine()) << args[0] << " " << args[1];
-    ScreenDump d = LoadScreenDump(dumpPath);
-    ASSERT_TRUE(d.loaded);
-    EXPECT_EQ(d.Row(3), "Incorrect parameter on commandline:");
-    EXPECT_EQ(d.Attr(3, 37), 0x0E) << "the two trailing spaces are written";
-    EXPECT_EQ(d.Attr(3, 38), 0x07);
-    EXPECT_EQ(d.Row(4), "c:\\bin\\Tabul.exe");
-    EXPECT_EQ(d.Attr(4, 1), 0x0E);
+    Dump d = LoadDump(dumpPath);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(RowText(d, 3), "Incorrect parameter on commandline:");
+    EXPECT_EQ(Attr(d, 3, 37), 0x0E) << "the two trailing spaces are written";
+    EXPECT_EQ(Attr(d, 3, 38), 0x07);
+    EXPECT_EQ(RowText(d, 4), "c:\\bin\\Tabul.exe");
+    EXPECT_EQ(Attr(d, 4, 1), 0x0E);
     EXPECT_EQ(d.bells, 1);
     EXPECT_EQ(d.attribute, 0x07);
     EXPECT_EQ(d.cursorRow, 5);
@@ -110,15 +110,15 @@ TEST_F(CommandLineTest, FewerThanTwoArgumentsShowTheUsageScreen) {
   for (const std::vector<std::string>& args : cases) {
     StartWith("TABUL", args);
     EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ParseCommandLine());
-    ScreenDump d = LoadScreenDump(dumpPath);
-    ASSERT_TRUE(d.loaded);
+    Dump d = LoadDump(dumpPath);
+    ASSERT_TRUE(d.ok);
     for (int line = 1; line <= 11; ++line) {
       const auto& [colour, text] = usage[line - 1];
       int row = line + 2;
-      EXPECT_EQ(d.Row(row), text) << "line " << line;
+      EXPECT_EQ(RowText(d, row), text) << "line " << line;
       for (int column = 1; column <= static_cast<int>(text.size()); ++column)
-        ASSERT_EQ(d.Attr(row, column), colour) << "line " << line << " column " << column;
-      EXPECT_EQ(d.Attr(row, static_cast<int>(text.size()) + 1), 0x07)
+        ASSERT_EQ(Attr(d, row, column), colour) << "line " << line << " column " << column;
+      EXPECT_EQ(Attr(d, row, static_cast<int>(text.size()) + 1), 0x07)
           << "nothing written after line " << line;
     }
     EXPECT_EQ(d.cursorRow, 14);

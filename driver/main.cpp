@@ -11,10 +11,12 @@
 #include "platform/environment.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "report/after_mail.h"
 #include "report/before_mail.h"
 
 int main(int argc, char** argv) {
+  SignalsInstall();
   EnvironmentInit(argc, argv);
   // --help, --version and --check answer on standard output and leave console and board alone.
   if (SysopWord word = SysopWordOf(ParamStr(1)); word != SysopWord::kNone)

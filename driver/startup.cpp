@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/lock.h"
 #include "platform/process.h"
 
 BulletinNames NameBulletins(std::string_view bulletinArgument) {
@@ -14,6 +15,14 @@ BulletinNames NameBulletins(std::string_view bulletinArgument) {
   // ".33" would otherwise leave a bulletin without a name.
   if (bulletinBase.empty()) bulletinBase = "TaBuL";
   return {bulletinBase, Join(bulletinBase, ".CBS")};
+}
+
+void LockBoard(std::string_view gtPath) {
+  if (FolderLockTry(gtPath) != kLockBusy) return;
+  ConsoleWriteLn(Join("Waiting for another TaBuL run on ", gtPath));
+  if (FolderLockWait(LockWaitSeconds(EnvironmentGet("TABUL_LOCK_WAIT")))) return;
+  ConsoleWriteLn(Join("\aSYSOP:  Another TaBuL run is still working on ", gtPath));
+  Halt(1);
 }
 
 RunConfig Startup() {
@@ -46,6 +55,7 @@ RunConfig Startup() {
   const BulletinNames bulletins = NameBulletins(bulletinArgument);
   run.plainBulletinName = bulletins.plain;
   run.colourBulletinName = bulletins.colour;
+  LockBoard(run.gtPath);
 
   ClockGetTime(&run.start.hour, &run.start.minute);
   ClockGetDate(&run.start.year, &run.start.month, &run.start.day);

@@ -18,10 +18,16 @@ struct BulletinNames {
   Text<255> colour;
 };
 
-/// The start-up: console, GTPATH, window, command line, file names, date and time; names the
-/// error log's home. Stops with exit code 1 when GTPATH is missing or empty (and in
-/// ParseCommandLine).
+/// The start-up: console, GTPATH, window, command line, file names, the board's lock, date and
+/// time; names the error log's home. Stops with exit code 1 when GTPATH is missing or empty, in
+/// ParseCommandLine and in LockBoard.
 RunConfig Startup();
+/// One run per board: holds the lock on the GT home folder `gtPath` for the rest of the run.
+/// When another run holds it, shows "Waiting for another TaBuL run on " and gtPath and waits
+/// up to TABUL_LOCK_WAIT seconds (60 by default); then stops with a bell, "SYSOP:  Another
+/// TaBuL run is still working on " and gtPath, exit code 1. A missing folder, or one whose file
+/// system cannot be locked, is not locked.
+void LockBoard(std::string_view gtPath);
 /// Full-screen window, cursor to row 25 column 1, clear that row, normal attribute. Never
 /// fails.
 void RestoreScreen();

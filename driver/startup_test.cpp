@@ -8,9 +8,13 @@
 
 #include "base/run_config.h"
 #include "platform/console.h"
-#include "testsupport/test_support.h"
+#include "testsupport/console_screen.h"
+#include "testsupport/screen_dump.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
+
+using namespace testsupport;
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -116,12 +120,12 @@ TEST_F(StartupTest, MissingOrEmptyGtPathStops) {
     SetArguments({"TABUL", "GT15", "AFTERMAIL", "ROUTING.BBS"});
     std::string dumpPath = tmp / "dump";
     EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)Startup());
-    ScreenDump d = LoadScreenDump(dumpPath);
-    ASSERT_TRUE(d.loaded);
+    Dump d = LoadDump(dumpPath);
+    ASSERT_TRUE(d.ok);
     const std::string message = "Please set the GTPATH before running TaBuL v.08";
-    EXPECT_EQ(d.Row(1), message);
-    EXPECT_EQ(d.Attr(1, 1), 0x0E);
-    EXPECT_EQ(d.Attr(1, static_cast<int>(message.size())), 0x0E);
+    EXPECT_EQ(RowText(d, 1), message);
+    EXPECT_EQ(Attr(d, 1, 1), 0x0E);
+    EXPECT_EQ(Attr(d, 1, static_cast<int>(message.size())), 0x0E);
     EXPECT_EQ(d.cursorRow, 2);
     EXPECT_EQ(d.cursorColumn, 1);
     EXPECT_EQ(d.attribute, 0x07);

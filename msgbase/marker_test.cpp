@@ -36,7 +36,7 @@ class ReplaceMarkerTest : public InstallationTest {
   void SetUp() override {
     InstallationTest::SetUp();
     dir = Folder("AREA");
-    WriteControlFile(dir, 1, 1);
+    WriteControlFile(dir + "/MESSAGE.CTL", 1, 1);
   }
   std::string dir;
 };
@@ -62,10 +62,23 @@ TEST_F(ReplaceMarkerTest, MarkerNamedByTheNumberReadsBack) {
 }
 
 TEST_F(ReplaceMarkerTest, EveryOldMarkerIsReplaced) {
-  for (const char* old : {"5.HMN", "17.hmn", "9.HMN", "junk.HMN"}) WriteBytes(dir + "/" + old, "x");
-  WriteBytes(dir + "/5.TXT", "kept");
+  for (const char* old : {"5.HMN", "17.hmn", "9.HMN", "junk.HMN"}) WriteFile(dir + "/" + old, "x");
+  WriteFile(dir + "/5.TXT", "kept");
   ReplaceMarker(dir, 30);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"30.HMN", "5.TXT", "MESSAGE.CTL"}));
+}
+
+// Host entries that no DOS name can name are no markers: joined to the area's folder they would
+// name something else, here a marker of the folder below.
+TEST_F(ReplaceMarkerTest, EntriesNoDosNameCanNameAreLeftAlone) {
+  for (const char* odd : {"SUB\\7.HMN", "*.HMN", "?.HMN"}) WriteFile(dir + "/" + odd, "");
+  Folder("AREA/SUB");
+  WriteFile(dir + "/SUB/7.HMN", "");
+  ReplaceMarker(dir, 30);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"*.HMN", "30.HMN", "?.HMN", "MESSAGE.CTL",
+                                                    "SUB", "SUB\\7.HMN"}));
+  EXPECT_EQ(Entries(dir + "/SUB"), (std::vector<std::string>{"7.HMN"}));
+  EXPECT_EQ(ReadMarker(dir), 30);
 }
 
 TEST_F(ReplaceMarkerTest, AreaWithoutMarkerReadsAsNone) {
@@ -85,40 +98,31 @@ TEST_F(ReplaceMarkerTest, OldMarkerThatCannotBeErasedStops) {
     const char* marker;
     bool folder;
   };
-  const Case cases[] = {{"a folder", "7.HMN", true}, {"a read-only file", "8.HMN", false}};
-  std::string dump = root + "/screen.dump";
+  // The whole-program tests hold every kind of stuck marker; one proves the stop here.
+  const Case cases[] = {{"a folder", "7.HMN", true}};
+  const std::string dump = root + "/screen.dump";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = dir + "/" + c.marker;
     if (c.folder) {
       std::filesystem::create_directory(path);
     } else {
-      WriteBytes(path, "");
+      WriteFile(path, "");
       chmod(path.c_str(), 0444);
     }
-    EXPECT_EXIT(
-        {
-          setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          ReplaceMarker(dir, 40);
-        },
-        testing::ExitedWithCode(5), "");
-    EXPECT_EQ(DumpRow(dump, 1), Padded("Runtime error 005 at MarkArea."));
+    EXPECT_STOP_WITH_DUMP(5, dump, ReplaceMarker(dir, 40));
+    EXPECT_EQ(RowText(LoadDump(dump), 1), "Runtime error 005 at MarkArea.");
     EXPECT_FALSE(std::filesystem::exists(dir + "/40.HMN"));
     std::filesystem::remove(path);
   }
 }
 
 TEST_F(ReplaceMarkerTest, MarkerThatCannotBeCreatedIsAFileError) {
-  std::string dump = root + "/screen.dump";
-  EXPECT_EXIT(
-      {
-        setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-        ReplaceMarker(root + "/GONE", 12);
-      },
-      testing::ExitedWithCode(1), "");
+  const std::string dump = root + "/screen.dump";
+  EXPECT_STOP_WITH_DUMP(1, dump, ReplaceMarker(root + "/GONE", 12));
   const std::string entry = "Error:  File error:  " + root + "/GONE\\12.HMN";
-  EXPECT_EQ(ReadBytes(root + "/tabul.err"), "\r\n" + entry + "\r\n");
-  EXPECT_EQ(DumpRow(dump, 2), Padded(entry));
+  EXPECT_EQ(ReadFile(root + "/tabul.err"), "\r\n" + entry + "\r\n");
+  EXPECT_EQ(RowText(LoadDump(dump), 2), entry);
 }
 
 }  // namespace

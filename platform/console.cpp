@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/signals.h"
+
 ConsoleModel console;
 
 namespace {
@@ -102,6 +104,7 @@ void ConsoleNormVideo() {
 }
 
 void ConsoleWrite(std::string_view text) {
+  SignalsPoll();  // a stop on a signal adds nothing to the screen
   for (char ch : text) {
     unsigned char b = static_cast<unsigned char>(ch);
     if (b == kBell) {

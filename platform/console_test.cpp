@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -289,6 +290,23 @@ TEST_F(ConsoleTest, DumpFormat) {
   std::remove(path.c_str());
 }
 
+TEST_F(ConsoleTest, DumpToAFifoWithAReaderGoesStraightToIt) {
+  std::string fifo = TempPath("reader");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ConsoleWrite("mailed");
+  ASSERT_TRUE(ConsoleWriteDump(fifo.c_str()));
+  char head[6];
+  ASSERT_EQ(read(reader, head, sizeof head), 6);
+  EXPECT_EQ(std::string(head, 6), "mailed");
+  close(reader);
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is not replaced by a file";
+  std::remove(fifo.c_str());
+}
+
 TEST_F(ConsoleTest, DumpThatCannotBeWrittenFails) {
   ConsoleWrite("x");
   ConsoleModel before = console;
@@ -393,8 +411,10 @@ TEST_F(ConsoleDeathTest, RunErrorInAOneRowWindowKeepsItsReportOnThatRow) {
 }
 
 TEST_F(ConsoleDeathTest, DumpThatCannotBeWrittenLeavesTheExitCodeAlone) {
-  // Past a file size limit: the dump is cut, and the exit is not turned into a signal.
+  // Past a file size limit: the dump before stays whole, and the exit is not turned into a
+  // signal.
   std::string path = TempPath("limited");
+  std::ofstream(path) << "the dump before";
   EXPECT_EXIT(
       {
         setenv("TABUL_SCREEN_DUMP", path.c_str(), 1);
@@ -404,6 +424,8 @@ TEST_F(ConsoleDeathTest, DumpThatCannotBeWrittenLeavesTheExitCodeAlone) {
         Halt(1);
       },
       ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(ReadFile(path), "the dump before");
+  EXPECT_FALSE(std::filesystem::exists(path + ".TaBuL-new"));
   std::remove(path.c_str());
   // A FIFO that nobody reads neither holds the exit up nor receives anything.
   std::string fifo = TempPath("fifo");

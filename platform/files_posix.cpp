@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
+#include "platform/link_rule.h"
 #include "platform/write_whole.h"
 
 namespace {
@@ -133,6 +134,12 @@ int CutEndOfFileMark(int fd) {
   return kDosOk;
 }
 
+// A host entry with a backslash, "*" or "?" in it could not be named again once joined to its
+// folder (it would name another file, or none), so no DOS program gets to see it.
+bool DosCanName(std::string_view entry) {
+  return entry.find('\\') == std::string_view::npos && !HasWildcard(entry);
+}
+
 int OpenRecords(std::string_view name, int* fd) {
   HostLookup found;
   if (int err = FindFile(name, false, &found)) return err;
@@ -161,7 +168,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   const std::vector<std::string>* names = nullptr;
   if (int err = DirListing(folder, &names)) return err;
   for (const std::string& entry : *names) {
-    if (!WildcardMatch(last, entry)) continue;
+    if (!DosCanName(entry) || !WildcardMatch(last, entry)) continue;
     struct stat st;
     if (stat(HostJoin(folder, entry).c_str(), &st) != 0) continue;
     if (!MaskAdmits(AttributesOf(entry, st), mask)) continue;
@@ -200,6 +207,8 @@ int TextCreate(TextFile* f, std::string_view name) {
     return kDosOk;
   }
   if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  // A new name needs no such check: O_EXCL refuses any link.
+  if (int err = CheckLinkForWriting(found.path)) return err;
   int fd = -1;
   if (int err = OpenHost(found.path, O_WRONLY | O_TRUNC, &fd)) return err;
   StartText(f, fd, true);
@@ -210,6 +219,7 @@ int TextAppend(TextFile* f, std::string_view name) {
   PrepareForWriting();
   HostLookup found;
   if (int err = FindFile(name, true, &found)) return err;
+  if (int err = CheckLinkForWriting(found.path)) return err;
   int fd = -1;
   if (int err = OpenHost(found.path, O_RDWR, &fd)) return err;
   int err = CutEndOfFileMark(fd);

@@ -202,11 +202,25 @@ TEST_F(FilesTest, Wildcards) {
   EXPECT_EQ(err, kDosPathNotFound);
   Found("X:\\?\\*", 0x3F, &err);
   EXPECT_EQ(err, kDosPathNotFound);
-  // "." and ".." as names are not entries either.
-  Found("X:\\w\\.", 0x3F, &err);
-  EXPECT_EQ(err, kDosFileNotFound);
+  // In a DOS name "." and ".." are taken by name: "w\." is w itself, "w\.." the drive's root,
+  // which names nothing.
+  EXPECT_EQ(Found("X:\\w\\.", 0x3F, &err), "w");
   Found("X:\\w\\..", 0x3F, &err);
+  EXPECT_EQ(err, kDosPathNotFound);
+}
+
+// A search shows only entries that a DOS name can name again: the caller joins the bare name
+// to its folder, and a backslash, "*" or "?" in it would name something else or nothing.
+TEST_F(FilesTest, SearchSkipsEntriesNoDosNameCanName) {
+  Folder("odd");
+  for (const char* name : {"a\\1.HMN", "*.HMN", "?.HMN", "b*c.HMN"})
+    Put(std::string("odd/") + name, "");
+  int err = 0;
+  EXPECT_EQ(Found("X:\\odd\\*.HMN", 0x3F, &err), "");
   EXPECT_EQ(err, kDosFileNotFound);
+  Put("odd/2.HMN", "");
+  EXPECT_EQ(Found("X:\\odd\\*.HMN", 0x3F), "2.HMN");
+  EXPECT_EQ(Found("X:\\odd\\?.HMN", 0x3F), "2.HMN");
 }
 
 TEST(WildcardMatchTest, Patterns) {

@@ -7,6 +7,7 @@
 #include "msgbase/netmail.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "platform/staged.h"
 
 const char kSignOff[] = "TaBuL - traffic counted, see you soon!";
 static_assert(sizeof(kSignOff) - 1 == 38, "the sign-off fills columns 42 to 79");
@@ -38,8 +39,9 @@ Text<80> BuildReportTitle(const StartTime& start) {
 
 void BeginBulletins(AfterMailReport* report, const RunConfig& run) {
   Bulletins* out = &report->bulletins;
-  IoCheck(TextCreate(&out->plain, run.plainBulletinName), "BeginBulletins");
-  IoCheck(TextCreate(&out->colour, run.colourBulletinName), "BeginBulletins");
+  // Yesterday's bulletins stay until this run is complete.
+  IoCheck(TextCreateStaged(&out->plain, run.plainBulletinName), "BeginBulletins");
+  IoCheck(TextCreateStaged(&out->colour, run.colourBulletinName), "BeginBulletins");
   IoCheck(TextWriteLn(&out->plain), "BeginBulletins");
   IoCheck(TextWriteLn(&out->colour, report->colours.colorW), "BeginBulletins");
   WriteAll(out, "", report->reportTitle);
@@ -97,6 +99,7 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
 
   IoCheck(TextClose(&out->plain), kLocation);
   IoCheck(TextClose(&out->colour), kLocation);
+  IoCheck(StagedCommit(), kLocation);
 }
 
 void ReportArea(AfterMailReport* report, std::string_view messagePath, std::string_view areaName,

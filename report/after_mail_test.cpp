@@ -1,7 +1,9 @@
 #include "report/after_mail.h"
 
+#include "platform/staged.h"
 #include "report/output.h"
 #include "report/test_fixture.h"
+#include "testsupport/colours.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ class AfterMailTest : public RunTest {
     run.plainBulletinName.Assign(root + "/BULL");
     run.colourBulletinName.Assign(root + "/BULL.CBS");
     run.start = {1996, 3, 7, 9, 5};
-    WriteBytes(root + "/gtmdir.bbs", "no netmail here\r\n");
+    WriteFile(root + "/gtmdir.bbs", "no netmail here\r\n");
   }
   /// An echomail area whose count is `high` minus `marker`; no marker file when `marked` is
   /// false.
@@ -51,7 +53,7 @@ class AfterMailTest : public RunTest {
   }
   void AddNetmail(int16_t high, int16_t marker, const std::string& name = "") {
     std::string dir = Area("NETMAIL", high, std::to_string(marker) + ".HMN");
-    WriteBytes(root + "/gtmdir.bbs", "x\r\n..~" + dir + (name.empty() ? "" : " " + name) + "\r\n");
+    WriteFile(root + "/gtmdir.bbs", "x\r\n..~" + dir + (name.empty() ? "" : " " + name) + "\r\n");
   }
   /// The run in the window that start-up leaves; reads both bulletins afterwards.
   void Run() {
@@ -59,8 +61,8 @@ class AfterMailTest : public RunTest {
     ConsoleWindow(1, 3, 80, 24);
     ConsoleTextColor(14);
     RunAfterMail(run, colours, Areas());
-    plain = ReadBytes(root + "/BULL");
-    colour = ReadBytes(root + "/BULL.CBS");
+    plain = ReadFile(root + "/BULL");
+    colour = ReadFile(root + "/BULL.CBS");
   }
   /// The plain bulletin after its head, up to the total line.
   std::string PlainBody() const {
@@ -73,10 +75,11 @@ class AfterMailTest : public RunTest {
   std::string plain, colour;
 };
 
-TEST_F(AfterMailTest, WorkedExample) {
-  const std::string w = "\x1b[1m\x1b[33m", h = "\x1b[0m\x1b[37m";
-  colours.colorW.Assign(w);
-  colours.colorH.Assign(h);
+// The bulletins of this run stand byte for byte in the whole-program tests; here the screen
+// while the run is on it, which a finished run scrolls away.
+TEST_F(AfterMailTest, ScreenOfTwoAreasAndNetmailDuringTheRun) {
+  colours.colorW.Assign(kBoldYellow);
+  colours.colorH.Assign(kPlainWhite);
   AddArea("General Chat", 130, 120);
   AddArea("Programming", 57, 57);
   AddNetmail(1012, 1009);
@@ -85,16 +88,6 @@ TEST_F(AfterMailTest, WorkedExample) {
   const std::string line4 = "   10 General Chat" + std::string(27, ' ') + "0 Programming";
   const std::string line5 = "    3 Netmail";
   const std::string total = "Total Messages Received:  13" + std::string(13, ' ') + kSignOff;
-  EXPECT_EQ(plain, kCrLf + kTitle + kCrLf + kCrLf + line4 + kCrLf + line5 + kCrLf + kCrLf + total +
-                       kCrLf + kCrLf);
-  EXPECT_EQ(plain.size(), 224u);
-  EXPECT_EQ(colour, w + kCrLf + kTitle + kCrLf + kCrLf + "   " + h + "10" + w + " General Chat" +
-                        std::string(27, ' ') + h + "0" + w + " Programming" + kCrLf + "    " + h +
-                        "3" + w + " Netmail" + kCrLf + kCrLf + w +
-                        "Total Messages Received:  " + h + "13" + w + std::string(13, ' ') + h +
-                        kSignOff + "\x1b[0m" + kCrLf + kCrLf);
-  EXPECT_EQ(colour.size(), 228 + 6 * w.size() + 5 * h.size());
-
   struct Row {
     int row;
     std::string text;
@@ -112,7 +105,7 @@ TEST_F(AfterMailTest, WorkedExample) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.row);
-    EXPECT_EQ(ScreenRow(r.row), Padded(r.text));
+    EXPECT_EQ(ScreenRow(r.row), r.text);
     if (r.colour < 0) continue;
     for (int c = 0; c < static_cast<int>(r.text.size()); ++c) {
       ASSERT_EQ(console.cells[r.row - 1][c].attr & 0x0F, r.colour) << "column " << c + 1;
@@ -138,41 +131,22 @@ TEST_F(AfterMailTest, RowsAndTheClosingRule) {
     std::string total;
   };
   const std::string longName(45, 'L');
+  // The layout has its full table in the whole-program tests; these rows prove the parity
+  // and the closing rule here.
   const Case cases[] = {
       {"no areas", {}, false, kCrLf, "0"},
-      {"one", {{"A", 15, 10}}, false, "    5 A" + kCrLf + kCrLf, "5"},
-      {"two",
-       {{"A", 15, 10}, {"B", 17, 10}},
-       false,
-       "    5 A" + std::string(38, ' ') + "7 B" + kCrLf + kCrLf,
-       "12"},
       {"three",
        {{"A", 15, 10}, {"B", 17, 10}, {"C", 19, 10}},
        false,
        "    5 A" + std::string(38, ' ') + "7 B" + kCrLf + "    9 C" + kCrLf + kCrLf,
        "21"},
-      {"netmail alone", {}, true, "    4 Netmail" + kCrLf + kCrLf, "4"},
       {"netmail in the right column",
        {{"A", 15, 10}},
        true,
        "    5 A" + std::string(38, ' ') + "4 Netmail" + kCrLf + kCrLf,
        "9"},
-      {"zero and negative counts",
-       {{"Zero", 57, 57}, {"Neg", 15, 20}, {"Pos", 30, 0}},
-       false,
-       "    0 Zero" + std::string(34, ' ') + "-5 Neg" + kCrLf + "   30 Pos" + kCrLf + kCrLf,
-       "25"},
-      {"six-character counts in both columns",
-       {{"A", 0, 12345}, {"B", 0, 12345}},
-       false,
-       "-12345 A" + std::string(32, ' ') + "-12345 B" + kCrLf + kCrLf,
-       "-24690"},
-      {"left entry reaching the right count",
-       {{longName, 15, 10}, {"B", 17, 10}},
-       false,
-       "    5 " + longName + "7 B" + kCrLf + kCrLf,
-       "12"},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -188,16 +162,9 @@ TEST_F(AfterMailTest, RowsAndTheClosingRule) {
 
 TEST_F(AfterMailTest, NoAreasOnTheScreen) {
   Run();
-  EXPECT_EQ(ScreenRow(2), Padded(""));
-  EXPECT_EQ(ScreenRow(3), Padded(""));
-  EXPECT_EQ(ScreenRow(4), Padded(TotalLine("0").substr(0, 79)));
-}
-
-TEST_F(AfterMailTest, TotalBeyondSixteenBits) {
-  for (const char* name : {"A", "B", "C", "D"}) AddArea(name, 30000, 0);
-  Run();
-  EXPECT_EQ(plain.substr(plain.find("Total")), TotalLine("120000"));
-  EXPECT_EQ(ScreenRow(6), Padded(TotalLine("120000").substr(0, 79)));
+  EXPECT_EQ(ScreenRow(2), "");
+  EXPECT_EQ(ScreenRow(3), "");
+  EXPECT_EQ(ScreenRow(4), TotalLine("0").substr(0, 79));
 }
 
 // An area without a marker writes nothing: the report is the one of the list without it.
@@ -255,10 +222,9 @@ TEST_F(AfterMailTest, BulletinThatCannotBeCreatedStops) {
     else
       run.colourBulletinName.Assign(root + "/NODIR/BULL.CBS");
     EXPECT_EXIT(Run(), testing::ExitedWithCode(3), "");
-    EXPECT_EQ(std::filesystem::exists(root + "/BULL"), !c.plainFails);
-    if (!c.plainFails) {
-      EXPECT_EQ(ReadBytes(root + "/BULL"), "");
-    }
+    // Neither bulletin appears, nor the temporary file of the one that could be made.
+    EXPECT_FALSE(std::filesystem::exists(root + "/BULL"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/BULL" + kStagedSuffix));
     EXPECT_FALSE(std::filesystem::exists(root + "/BULL.CBS"));
   }
 }

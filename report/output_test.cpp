@@ -2,6 +2,7 @@
 
 #include "msgbase/test_fixture.h"
 #include "platform/files.h"
+#include "testsupport/colours.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ class OutputTest : public InstallationTest {
   void Finish() {
     ASSERT_EQ(TextClose(&out.plain), 0);
     ASSERT_EQ(TextClose(&out.colour), 0);
-    plain = ReadBytes(root + "/PLAIN");
-    colour = ReadBytes(root + "/PLAIN.CBS");
+    plain = ReadFile(root + "/PLAIN");
+    colour = ReadFile(root + "/PLAIN.CBS");
   }
   Bulletins out;
   std::string plain, colour;
@@ -56,10 +57,10 @@ TEST_F(OutputTest, PadScreenToColumn80LeavesAOneRowWindowInPlace) {
   ConsoleWrite("X");
   PadScreen(80, '\xB1');
   EXPECT_EQ(ConsoleWhereX(), 80);
-  EXPECT_EQ(ScreenRow(24), Padded("above"));
-  EXPECT_EQ(ScreenRow(25), "X" + std::string(78, '\xB1') + " ");
+  EXPECT_EQ(ScreenRow(24), "above");
+  EXPECT_EQ(ScreenRow(25, false), "X" + std::string(78, '\xB1') + " ");
   PadScreen(120, '\xB1');  // bounded by the window: still no scroll
-  EXPECT_EQ(ScreenRow(24), Padded("above"));
+  EXPECT_EQ(ScreenRow(24), "above");
   PadScreen(30, ' ');  // at or below the column: nothing
   EXPECT_EQ(ConsoleWhereX(), 80);
   Finish();
@@ -75,7 +76,7 @@ TEST_F(OutputTest, WritesReachEachOutput) {
     std::string plain, colour;
     int row, column;  // screen cursor afterwards
   };
-  const std::string ansi = "\x1b[1m\x1b[33m";  // 9 characters
+  const std::string ansi = kBoldYellow;  // 9 characters
   const std::string body250(250, 'b');
   const Case cases[] = {
       {"empty write", "", "", false, "", "", 1, 1},
