@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/host_path.h"
 #include "platform/inspect.h"
+#include "platform/link_rule.h"
 
 extern char** environ;
 
@@ -111,7 +112,7 @@ int InspectEntry(std::string_view name, EntryFacts* facts) {
   struct stat st;
   if (lstat(found.path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     facts->link = true;
-    facts->linkPermitted = st.st_uid == geteuid() || st.st_uid == 0;
+    facts->linkPermitted = CheckLinkForWriting(found.path) == kDosOk;
     facts->linkOwner = UserName(st.st_uid);
   }
   facts->folderWritable = MayAccess(HostFolderArg(found.folder), W_OK | X_OK);
@@ -157,8 +158,10 @@ int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out) {
   const std::vector<std::string>* names = nullptr;
   if (int err = DirListing(folder, &names)) return err;
   std::vector<std::string> matching;
+  // As the searches do, entries that no DOS name could name again are left out.
   for (const std::string& entry : *names)
-    if (WildcardMatch(last, entry)) matching.push_back(entry);
+    if (entry.find('\\') == std::string::npos && !HasWildcard(entry) && WildcardMatch(last, entry))
+      matching.push_back(entry);
   // FileAttributes may list folders again, which ends the life of `names`.
   for (const std::string& entry : matching) {
     int attributes = FileAttributes(HostJoin(folder, entry));

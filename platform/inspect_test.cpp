@@ -137,6 +137,7 @@ TEST_F(InspectTest, MatchAllGivesEveryMatchWithItsAttributes) {
   chmod(Host("a/7.HMN").c_str(), 0444);
   Folder("a/OLD.HMN");
   Put("a/MESSAGE.CTL");
+  Put("a/x*.HMN");  // no DOS name names it
   std::vector<MatchedEntry> out;
   ASSERT_EQ(MatchAll("X:\\A\\*.HMN", &out), kDosOk);
   std::vector<std::pair<std::string, int>> got;
