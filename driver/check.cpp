@@ -377,8 +377,9 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
   Text<255> markerName = Join(messagePath, "\\");
   markerName.Append(NumberText(high));
   markerName.Append(".HMN");
+  // The new marker's own entry costs the fewest questions to the host: usually it is not there.
   EntryFacts facts;
-  if (InspectEntry(controlName, &facts) == kDosOk && !facts.folderWritable) {
+  if (InspectEntry(markerName, &facts) == kDosOk && !facts.folderWritable) {
     SayArea(
         c, Level::kProblem,
         label + ": " + c->user + " may not write in the folder " + facts.folder +
