@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <unordered_map>
-
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -25,62 +23,13 @@ std::string UserName(uid_t uid) {
   return "uid " + std::to_string(uid);
 }
 
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-// Folders this large are looked into through an index by folded name, so that checking every
-// area of a big message folder stays linear.
-constexpr std::size_t kIndexFrom = 256;
-
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// The index of the last large folder looked into. It serves while the folder keeps its
-// identity and times; a change within the same timestamp tick may go unseen, which costs a
-// check at most a stale word about names in other letter case.
-struct FoldedIndex {
-  std::string folder;
-  struct stat st {};
-  std::vector<std::string> names;
-  std::unordered_map<std::string, std::vector<std::size_t>> positions;
-};
-FoldedIndex folded;
-
-bool IndexServes(const std::string& folder, const struct stat& st) {
-  return !folded.names.empty() && folded.folder == folder && folded.st.st_dev == st.st_dev &&
-         folded.st.st_ino == st.st_ino && SameTime(folded.st.st_mtim, st.st_mtim) &&
-         SameTime(folded.st.st_ctim, st.st_ctim);
-}
-
-// The entries of `folder` that `part` answers case-blind, in directory order.
+// The entries of `folder` that `part` answers case-blind, the exact spelling first.
 int NamesAnswering(const std::string& folder, std::string_view part,
                    std::vector<std::string>* out) {
   out->clear();
-  struct stat st;
-  const bool known = stat(HostFolderArg(folder), &st) == 0 && IndexServes(folder, st);
-  if (!known) {
-    const std::vector<std::string>* names = nullptr;
-    if (int err = DirListing(folder, &names)) return err;
-    if (names->size() < kIndexFrom) {
-      for (const std::string& n : *names)
-        if (SameNameCaseBlind(n, part)) out->push_back(n);
-      return kDosOk;
-    }
-    folded.folder = folder;
-    folded.st = st;
-    folded.names = *names;
-    folded.positions.clear();
-    for (std::size_t i = 0; i < folded.names.size(); ++i)
-      folded.positions[Folded(folded.names[i])].push_back(i);
-  }
-  auto it = folded.positions.find(Folded(part));
-  if (it != folded.positions.end())
-    for (std::size_t i : it->second) out->push_back(folded.names[i]);
+  std::vector<DirEntry> entries;
+  if (int err = DirCandidates(folder, part, &entries)) return err;
+  for (DirEntry& e : entries) out->push_back(std::move(e.name));
   return kDosOk;
 }
 
@@ -155,14 +104,17 @@ int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out) {
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();
   if (last.empty() || last == "." || last == "..") return kDosOk;
-  const std::vector<std::string>* names = nullptr;
-  if (int err = DirListing(folder, &names)) return err;
   std::vector<std::string> matching;
-  // As the searches do, entries that no DOS name could name again are left out.
-  for (const std::string& entry : *names)
-    if (entry.find('\\') == std::string::npos && !HasWildcard(entry) && WildcardMatch(last, entry))
-      matching.push_back(entry);
-  // FileAttributes may list folders again, which ends the life of `names`.
+  DirWalk walk{folder};
+  DirEntry entry;
+  for (bool more = true;;) {
+    if (int err = DirWalkNext(&walk, &entry, &more)) return err;
+    if (!more) break;
+    // As the searches do, entries that no DOS name could name again are left out.
+    if (entry.name.find('\\') == std::string::npos && !HasWildcard(entry.name) &&
+        WildcardMatch(last, entry.name))
+      matching.push_back(std::move(entry.name));
+  }
   for (const std::string& entry : matching) {
     int attributes = FileAttributes(HostJoin(folder, entry));
     if (attributes >= 0) out->push_back(MatchedEntry{entry, attributes});
