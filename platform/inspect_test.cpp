@@ -15,11 +15,11 @@
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
-#include "platform/test_drive.h"
+#include "testsupport/drive_x.h"
 
 namespace {
 
-class InspectTest : public DriveXTest {
+class InspectTest : public testsupport::DriveXTest {
  protected:
   void Put(const std::string& rel) const { std::ofstream(Host(rel)) << "x"; }
   void Folder(const std::string& rel) const { std::filesystem::create_directories(Host(rel)); }
