@@ -89,7 +89,7 @@ int FindCaseTwins(std::string_view name, bool lastOnly, std::vector<CaseTwins>* 
       if (ResolveFolder(split, i + 1, &chosen) == kDosOk) twins.chosen = LastName(chosen);
     } else {
       HostLookup found;
-      if (LookupInFolder(folder, part, &found) == kDosOk && found.exists) twins.chosen = found.name;
+      if (ResolveName(name, &found) == kDosOk && found.exists) twins.chosen = found.name;
     }
     out->push_back(std::move(twins));
   }
