@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -573,6 +574,10 @@ TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
   std::vector<std::string> wrapper;
   if (geteuid() == 0) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+    const std::string probe =
+        "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups test -x " +
+        ShellQuote(TABUL_BINARY);
+    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "the user nobody cannot run the binary";
     wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "@COMMAND@"};
   }
   GoodBoard(board);
