@@ -358,6 +358,21 @@ std::vector<Fault> Faults() {
           .Changes({"c/GT/NEWS", "c/GT/NEWS.CBS"})
           .Then([](const Board& b) { ExpectToday(ReadFile(b.gt + "/NEWS")); })
           .AsNobody(),
+      Fault{"FolderThatRefusesTheReplacementGetsTheBulletinsCopiedInPlace", kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              chmod(b.gt.c_str(), 01777);  // anyone may add files, only owners replace them
+              chmod((b.gt + "/NEWS").c_str(), 0666);
+              chmod((b.gt + "/NEWS.CBS").c_str(), 0666);
+            },
+            0, kAfterMailDone}
+          .Changes({"c/GT/NEWS", "c/GT/NEWS.CBS"})
+          .Then([](const Board& b) {
+            ExpectToday(ReadFile(b.gt + "/NEWS"));
+            EXPECT_FALSE(Exists(b.gt + "/NEWS" + kTemp));
+            EXPECT_FALSE(Exists(b.gt + "/NEWS.CBS" + kTemp));
+          })
+          .AsNobody(),
       Fault{"BulletinTheRunMayNotWriteIsNotReplacedThroughItsFolder", kAfterMail,
             [](const Board& b, RunPlan*) {
               Yesterday(b);
