@@ -6,6 +6,7 @@
 #include "base/run_config.h"
 #include "colours/colour_config.h"
 #include "driver/startup.h"
+#include "driver/sysop_words.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/memory.h"
@@ -17,6 +18,9 @@
 int main(int argc, char** argv) {
   SignalsInstall();
   EnvironmentInit(argc, argv);
+  // --help, --version and --check answer on standard output and leave console and board alone.
+  if (SysopWord word = SysopWordOf(ParamStr(1)); word != SysopWord::kNone)
+    return AnswerSysopWord(word);
   ConsoleInit(true);
   const MemoryMark memoryMark = MemoryMarkNow();
   const RunConfig run = Startup();

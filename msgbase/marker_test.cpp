@@ -68,6 +68,19 @@ TEST_F(ReplaceMarkerTest, EveryOldMarkerIsReplaced) {
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"30.HMN", "5.TXT", "MESSAGE.CTL"}));
 }
 
+// Host entries that no DOS name can name are no markers: joined to the area's folder they would
+// name something else, here a marker of the folder below.
+TEST_F(ReplaceMarkerTest, EntriesNoDosNameCanNameAreLeftAlone) {
+  for (const char* odd : {"SUB\\7.HMN", "*.HMN", "?.HMN"}) WriteBytes(dir + "/" + odd, "");
+  Folder("AREA/SUB");
+  WriteBytes(dir + "/SUB/7.HMN", "");
+  ReplaceMarker(dir, 30);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"*.HMN", "30.HMN", "?.HMN", "MESSAGE.CTL",
+                                                    "SUB", "SUB\\7.HMN"}));
+  EXPECT_EQ(Entries(dir + "/SUB"), (std::vector<std::string>{"7.HMN"}));
+  EXPECT_EQ(ReadMarker(dir), 30);
+}
+
 TEST_F(ReplaceMarkerTest, AreaWithoutMarkerReadsAsNone) {
   EXPECT_EQ(ReadMarker(dir), std::nullopt);
 }

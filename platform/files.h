@@ -23,7 +23,8 @@ constexpr int kAttrAnyFile = 0x3F;
 /// Searches for the first entry, in directory order, that matches `pattern` ("*" and "?" in
 /// the last component only) and that `mask` admits (none of its hidden, system and directory
 /// attributes missing from the mask). On success sets *name to the entry's bare name as the
-/// directory holds it. Fails with 2 when nothing matches, 3 when the folder is not there (a
+/// directory holds it; entries whose names hold "\\", "*" or "?" are never found, as no DOS
+/// name can name them. Fails with 2 when nothing matches, 3 when the folder is not there (a
 /// wildcard before the last component, a drive without its variable).
 int FindFirst(std::string_view pattern, int mask, std::string* name);
 

@@ -134,6 +134,12 @@ int CutEndOfFileMark(int fd) {
   return kDosOk;
 }
 
+// A host entry with a backslash, "*" or "?" in it could not be named again once joined to its
+// folder (it would name another file, or none), so no DOS program gets to see it.
+bool DosCanName(std::string_view entry) {
+  return entry.find('\\') == std::string_view::npos && !HasWildcard(entry);
+}
+
 int OpenRecords(std::string_view name, int* fd) {
   HostLookup found;
   if (int err = FindFile(name, false, &found)) return err;
@@ -162,7 +168,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   const std::vector<std::string>* names = nullptr;
   if (int err = DirListing(folder, &names)) return err;
   for (const std::string& entry : *names) {
-    if (!WildcardMatch(last, entry)) continue;
+    if (!DosCanName(entry) || !WildcardMatch(last, entry)) continue;
     struct stat st;
     if (stat(HostJoin(folder, entry).c_str(), &st) != 0) continue;
     if (!MaskAdmits(AttributesOf(entry, st), mask)) continue;

@@ -18,27 +18,12 @@
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/test_drive.h"
 
 namespace {
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public DriveXTest {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tabul_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("TABUL_DRIVE_X", root_.c_str(), 1);
-    DirCacheClear();
-    ForgetResolvedFolders();
-  }
-  void TearDown() override {
-    unsetenv("TABUL_DRIVE_X");
-    DirCacheClear();
-    std::filesystem::remove_all(root_);
-  }
-
-  std::string Host(const std::string& rel) const { return root_ + "/" + rel; }
   void Put(const std::string& rel, std::string_view content) const {
     std::ofstream out(Host(rel), std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -63,8 +48,6 @@ class FilesTest : public ::testing::Test {
     timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, Host(rel).c_str(), old, 0), 0);
   }
-
-  std::string root_;
 };
 
 std::string Found(std::string_view pattern, int mask, int* err = nullptr) {
@@ -224,6 +207,20 @@ TEST_F(FilesTest, Wildcards) {
   EXPECT_EQ(Found("X:\\w\\.", 0x3F, &err), "w");
   Found("X:\\w\\..", 0x3F, &err);
   EXPECT_EQ(err, kDosPathNotFound);
+}
+
+// A search shows only entries that a DOS name can name again: the caller joins the bare name
+// to its folder, and a backslash, "*" or "?" in it would name something else or nothing.
+TEST_F(FilesTest, SearchSkipsEntriesNoDosNameCanName) {
+  Folder("odd");
+  for (const char* name : {"a\\1.HMN", "*.HMN", "?.HMN", "b*c.HMN"})
+    Put(std::string("odd/") + name, "");
+  int err = 0;
+  EXPECT_EQ(Found("X:\\odd\\*.HMN", 0x3F, &err), "");
+  EXPECT_EQ(err, kDosFileNotFound);
+  Put("odd/2.HMN", "");
+  EXPECT_EQ(Found("X:\\odd\\*.HMN", 0x3F), "2.HMN");
+  EXPECT_EQ(Found("X:\\odd\\?.HMN", 0x3F), "2.HMN");
 }
 
 TEST(WildcardMatchTest, Patterns) {

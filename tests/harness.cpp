@@ -239,6 +239,7 @@ std::vector<std::string> RunEnvironment(const Board& board, const RunPlan& plan,
   if (!plan.fakeTime.empty()) env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
 #endif
   for (const auto& [k, v] : plan.env) env[k] = v;
+  for (const std::string& k : plan.unsetEnv) env.erase(k);
   std::vector<std::string> strings;
   for (const auto& [k, v] : env) strings.push_back(k + "=" + v);
   return strings;
@@ -349,7 +350,9 @@ RunResult Collect(const RunPlan& plan, const Ending& ending, const RunFiles& fil
   result.out = ReadFile(files.out);
   result.err = ReadFile(files.err);
   if (plan.wrapper.empty()) {
-    EXPECT_EQ(result.out, "") << "the program wrote to standard output";
+    if (!plan.printsOnStandardOutput) {
+      EXPECT_EQ(result.out, "") << "the program wrote to standard output";
+    }
     EXPECT_EQ(result.err, "") << "the program wrote to standard error";
   }
   std::string why;

@@ -86,6 +86,7 @@ struct RunPlan {
   std::string gtPath = "C:\\GT";
   bool setGtPath = true;                   ///< false: GTPATH not in the environment
   std::map<std::string, std::string> env;  ///< added to the environment
+  std::set<std::string> unsetEnv;          ///< taken out of the environment
   std::string fakeTime;                    ///< e.g. "1996-03-07 09:05:00": run under faketime
   std::set<std::string> created, removed, changed;
   /// When given, started instead of the binary, with "@COMMAND@" standing for a shell script
@@ -93,6 +94,7 @@ struct RunPlan {
   std::vector<std::string> wrapper;
   long fileSizeLimit = 0;  ///< when above 0, the largest file the run may write (RLIMIT_FSIZE)
   bool expectDump = true;  ///< false: the run is not to leave a dump where the harness looks
+  bool printsOnStandardOutput = false;  ///< --help, --version, --check: the answer goes there
 };
 
 struct RunResult {
