@@ -71,9 +71,9 @@ TEST_F(ReplaceMarkerTest, EveryOldMarkerIsReplaced) {
 // Host entries that no DOS name can name are no markers: joined to the area's folder they would
 // name something else, here a marker of the folder below.
 TEST_F(ReplaceMarkerTest, EntriesNoDosNameCanNameAreLeftAlone) {
-  for (const char* odd : {"SUB\\7.HMN", "*.HMN", "?.HMN"}) WriteBytes(dir + "/" + odd, "");
+  for (const char* odd : {"SUB\\7.HMN", "*.HMN", "?.HMN"}) WriteFile(dir + "/" + odd, "");
   Folder("AREA/SUB");
-  WriteBytes(dir + "/SUB/7.HMN", "");
+  WriteFile(dir + "/SUB/7.HMN", "");
   ReplaceMarker(dir, 30);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"*.HMN", "30.HMN", "?.HMN", "MESSAGE.CTL",
                                                     "SUB", "SUB\\7.HMN"}));
