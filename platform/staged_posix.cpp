@@ -72,6 +72,9 @@ bool CopyInPlace(const char* temp, const char* target) {
 
 Slot* TakeSlot(const std::string& target, const std::string& temp) {
   if (temp.size() >= PATH_MAX) return nullptr;
+  // Two names for one file (links to the same target) cannot both be staged.
+  for (const Slot& s : slots)
+    if (s.used && temp == s.temp) return nullptr;
   for (Slot& s : slots) {
     if (s.used) continue;
     std::memcpy(s.target, target.c_str(), target.size() + 1);
