@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 class LoadAreaListTest : public GtHomeTest {
  protected:
   void SetUp() override {

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 class FileChecks : public GtHomeTest {
  protected:
   std::string LogPath() const { return tmp / "tabul.err"; }

@@ -14,8 +14,6 @@
 #include "testsupport/screen_dump.h"
 #include "testsupport/temp_folder.h"
 
-using namespace testsupport;
-
 /// A GT home directory of its own (gtPath, also the error log's home) and the screen as
 /// start-up leaves it: colour as at program start, the window rows 3 to 24.
 class GtHomeTest : public ::testing::Test {
@@ -26,7 +24,7 @@ class GtHomeTest : public ::testing::Test {
     gtPath = tmp.path + "\\";
     SetErrorLogHome(gtPath);
   }
-  TempFolder tmp{"home"};
+  testsupport::TempFolder tmp{"home"};
   std::string gtPath;
   std::string dumpPath = tmp / "dump";
 };

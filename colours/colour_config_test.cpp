@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 const std::string kEsc = "\x1b";
 
 TEST(BuildAnsiColor, ForegroundTableOnBackgroundZero) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 class CommandLineTest : public GtHomeTest {
  protected:
   void SetUp() override {

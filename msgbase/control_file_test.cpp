@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 using ControlFileTest = InstallationTest;
 
 TEST_F(ControlFileTest, HighMessageNumberFromBaseAndRecordCount) {

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 TEST(MarkerNumberTest, NumberBeforeTheFirstDot) {
   struct Case {
     const char* name;

@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 using NetmailTest = InstallationTest;
 
 TEST_F(NetmailTest, NetmailLineGivesDirectoryAndName) {

@@ -17,22 +17,20 @@
 #include "testsupport/screen_dump.h"
 #include "testsupport/temp_folder.h"
 
-using namespace testsupport;
-
 /// A fresh folder as the GT home directory (and the error log's home), the console reset
 /// without a terminal, and a run configuration for it.
 class InstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ConsoleInit(false);
-    root = MakeTempFolder("home");
+    root = testsupport::MakeTempFolder("home");
     ASSERT_FALSE(root.empty());
     run = RunConfig();
     run.gtPath.Assign(root + "\\");
     run.controlFileName = "\\MESSAGE.CTL";
     SetErrorLogHome(run.gtPath);
   }
-  void TearDown() override { RemoveTree(root); }
+  void TearDown() override { testsupport::RemoveTree(root); }
 
   /// A new installation for the next case of a table.
   void Fresh() {
@@ -43,15 +41,15 @@ class InstallationTest : public ::testing::Test {
   /// Creates folder `name` under the root; returns its host path.
   std::string Folder(const std::string& name) {
     std::string path = root + "/" + name;
-    MakeDir(path);
+    testsupport::MakeDir(path);
     return path;
   }
   /// An area folder with a one-record control file whose high message number is `high`, and
   /// a marker `marker` (none when empty).
   std::string Area(const std::string& name, int16_t high, const std::string& marker) {
     std::string dir = Folder(name);
-    WriteControlFile(dir + "/MESSAGE.CTL", high, 1);
-    if (!marker.empty()) WriteFile(dir + "/" + marker, "");
+    testsupport::WriteControlFile(dir + "/MESSAGE.CTL", high, 1);
+    if (!marker.empty()) testsupport::WriteFile(dir + "/" + marker, "");
     return dir;
   }
 

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/signals.h"
+#include "platform/terminal.h"
 
 ConsoleModel console;
 
@@ -20,8 +22,10 @@ void FillRow(int row, int left, int right, unsigned char attr) {
 void ScrollWindowUp() {
   ConsoleModel& m = console;
   TerminalBeforeScroll(m.windowLeft, m.windowTop, m.windowRight, m.windowBottom);
+  const std::size_t width = static_cast<std::size_t>(m.windowRight - m.windowLeft + 1);
   for (int r = m.windowTop; r < m.windowBottom; ++r)
-    for (int c = m.windowLeft; c <= m.windowRight; ++c) m.cells[r - 1][c - 1] = m.cells[r][c - 1];
+    std::memmove(&m.cells[r - 1][m.windowLeft - 1], &m.cells[r][m.windowLeft - 1],
+                 width * sizeof(ConsoleCell));
   FillRow(m.windowBottom, m.windowLeft, m.windowRight, m.attr);
 }
 
@@ -124,7 +128,7 @@ void ConsoleWriteLn(std::string_view text) {
   ConsoleWrite(text);
   NextRow();
   // A line end is a natural moment for the terminal to catch up with the model.
-  ConsoleFlush();
+  TerminalLineEnd();
 }
 
 std::string ConsoleDumpBytes() {

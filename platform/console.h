@@ -69,46 +69,4 @@ bool ConsoleWriteDump(const char* path);
 /// The screen dump's bytes for the model as it stands.
 std::string ConsoleDumpBytes();
 
-// Drawing on a terminal. These belong to the console itself (ConsoleInit, the scrolling and
-// BEL in ConsoleWrite, ConsoleFlush, ConsoleShutdown); the rest of the program never calls them.
-
-/// What the terminal is known to show, so that only cells that differ are sent.
-struct TerminalView {
-  ConsoleCell shown[kScreenRows][kScreenColumns];
-  bool known[kScreenRows][kScreenColumns];  ///< false: the terminal's cell must be drawn
-  int rows, columns;                        ///< the part of the screen the terminal shows
-  int attr;                                 ///< attribute the terminal draws in; -1 unknown
-  int cursorRow, cursorColumn;              ///< where the next glyph lands; 0 unknown
-  int regionTop, regionBottom;              ///< scroll region set on the terminal; 0 none
-};
-
-/// Starts a view of a terminal of `rows` x `columns` (clipped to the screen; below 1 taken as
-/// the full screen) whose cursor is at its home and whose cells are all unknown.
-void TerminalViewInit(TerminalView* view, int rows, int columns);
-/// Appends to `out` the bytes that make the terminal show `model` where the view says it does
-/// not, and records them in the view. Data bytes appear only as glyphs, never as controls.
-void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::string* out);
-/// Appends the bytes that scroll screen rows `top`..`bottom` of columns `left`..`right` up by
-/// one row on the terminal itself and shifts the view alike (the row brought in unknown).
-/// False, with nothing appended, when the terminal cannot do that (not the full width, a
-/// single row, rows beyond the terminal): the caller then leaves it to TerminalDrawChanges.
-bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bottom,
-                        std::string* out);
-/// Appends the closing bytes: what still differs, scroll region and colours reset, the
-/// terminal's cursor where the model's is (clipped to the terminal).
-void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* out);
-
-/// Opens /dev/tty and attaches it as below, with the size it reports (80x25 when it reports
-/// none); false, and nothing is drawn, when it does not open.
-bool TerminalAttach();
-/// Draws on the terminal written through `fd`, of `rows` x `columns`, from now on: clears it
-/// and draws the model. The console owns `fd` from here and closes it on detaching.
-void TerminalAttachFd(int fd, int rows, int columns);
-/// Called before the model scrolls the given window up by one row.
-void TerminalBeforeScroll(int left, int top, int right, int bottom);
-/// Rings the terminal's bell after drawing what changed.
-void TerminalBell();
-/// Draws the final screen, restores the terminal's settings and stops drawing.
-void TerminalDetach();
-
 #endif  // TABUL_PLATFORM_CONSOLE_H_

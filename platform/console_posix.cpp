@@ -2,169 +2,69 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <string_view>
 
 #include "platform/console.h"
-#include "platform/cp437.h"
+#include "platform/terminal.h"
 #include "platform/write_whole.h"
 
-// ---- Bytes for the terminal (no terminal needed) ----
-
 namespace {
 
-// The PC numbers its colours blue-green-red from bit 0, ECMA-48 red-green-blue.
-constexpr int kSgrColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void AppendCursorTo(int row, int column, std::string* out) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
-  *out += buf;
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
 }
 
-void AppendSgr(unsigned char attr, std::string* out) {
-  int fg = attr & 0x0F;
-  int foreground = fg < 8 ? 30 + kSgrColour[fg] : 90 + kSgrColour[fg - 8];
-  int background = 40 + kSgrColour[(attr >> 4) & 0x07];
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "\x1b[0;%d;%d%sm", foreground, background,
-                (attr & 0x80) ? ";5" : "");
-  *out += buf;
-}
-
-// Over a short run of unchanged plain characters in the current colours, sending them again
-// is cheaper than moving the cursor past them.
-bool RedrawGap(const ConsoleModel& model, const TerminalView& view, int row, int column,
-               std::string* out) {
-  constexpr int kWorthMoving = 4;
-  int from = view.cursorColumn;
-  if (view.cursorRow != row || from < 1 || from >= column || column - from > kWorthMoving)
-    return false;
-  for (int c = from; c < column; ++c) {
-    const ConsoleCell& cell = model.cells[row - 1][c - 1];
-    if (cell.attr != view.attr || cell.ch < 0x20 || cell.ch > 0x7E) return false;
-  }
-  for (int c = from; c < column; ++c) AppendCp437Utf8(model.cells[row - 1][c - 1].ch, out);
-  return true;
-}
-
-}  // namespace
-
-void TerminalViewInit(TerminalView* view, int rows, int columns) {
-  if (rows < 1 || rows > kScreenRows) rows = kScreenRows;
-  if (columns < 1 || columns > kScreenColumns) columns = kScreenColumns;
-  view->rows = rows;
-  view->columns = columns;
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenColumns; ++c) {
-      view->shown[r][c] = ConsoleCell{' ', 0};
-      view->known[r][c] = false;
+// The character set named by a locale such as "de_DE.UTF-8@euro"; C and POSIX name none.
+bool LocaleIsUtf8() {
+  const char* locale = nullptr;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (Set(name)) {
+      locale = std::getenv(name);
+      break;
     }
-  view->attr = -1;
-  view->cursorRow = 1;
-  view->cursorColumn = 1;
-  view->regionTop = 0;
-  view->regionBottom = 0;
+  if (!locale) return false;
+  std::string_view s(locale);
+  std::size_t dot = s.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = s.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string folded;
+  for (char c : codeset)
+    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return folded == "utf8";
 }
-
-void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::string* out) {
-  for (int r = 1; r <= view->rows; ++r) {
-    for (int c = 1; c <= view->columns; ++c) {
-      const ConsoleCell& cell = model.cells[r - 1][c - 1];
-      ConsoleCell& shown = view->shown[r - 1][c - 1];
-      bool& known = view->known[r - 1][c - 1];
-      if (known && shown.ch == cell.ch && shown.attr == cell.attr) continue;
-      if (view->cursorRow != r || view->cursorColumn != c) {
-        if (!RedrawGap(model, *view, r, c, out)) AppendCursorTo(r, c, out);
-      }
-      if (view->attr != cell.attr) {
-        AppendSgr(cell.attr, out);
-        view->attr = cell.attr;
-      }
-      AppendCp437Utf8(cell.ch, out);
-      shown = cell;
-      known = true;
-      view->cursorRow = r;
-      // In the terminal's last column the cursor waits for a wrap whose outcome differs
-      // between terminals: position afresh before the next glyph.
-      view->cursorColumn = c < view->columns ? c + 1 : 0;
-    }
-  }
-}
-
-namespace {
-
-// A scroll region needs two rows at least, and it always spans the terminal's full width.
-bool CanScroll(const TerminalView& view, int left, int top, int right, int bottom) {
-  return left == 1 && right == kScreenColumns && top >= 1 && top < bottom && bottom <= view.rows;
-}
-
-}  // namespace
-
-bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bottom,
-                        std::string* out) {
-  if (!CanScroll(*view, left, top, right, bottom)) return false;
-  char buf[40];
-  if (view->regionTop != top || view->regionBottom != bottom) {
-    std::snprintf(buf, sizeof buf, "\x1b[%d;%dr", top, bottom);
-    *out += buf;
-    view->regionTop = top;
-    view->regionBottom = bottom;
-    view->cursorRow = 0;  // setting the region homes the cursor on some terminals only
-  }
-  // The row brought in takes the terminal's current colours; plain ones keep any columns
-  // beyond the screen's 80 blank.
-  if (view->attr != -1) {
-    *out += "\x1b[0m";
-    view->attr = -1;
-  }
-  if (view->cursorRow != bottom) AppendCursorTo(bottom, 1, out);
-  *out += '\n';
-  view->cursorRow = bottom;
-  view->cursorColumn = 0;  // a line feed may or may not return the carriage
-
-  for (int r = top; r < bottom; ++r)
-    for (int c = 0; c < kScreenColumns; ++c) {
-      view->shown[r - 1][c] = view->shown[r][c];
-      view->known[r - 1][c] = view->known[r][c];
-    }
-  for (int c = 0; c < kScreenColumns; ++c) view->known[bottom - 1][c] = false;
-  return true;
-}
-
-void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* out) {
-  TerminalDrawChanges(model, view, out);
-  if (view->regionTop != 0) {
-    *out += "\x1b[r";
-    view->regionTop = 0;
-    view->regionBottom = 0;
-  }
-  *out += "\x1b[0m";
-  view->attr = -1;
-  int row = model.cursorRow < view->rows ? model.cursorRow : view->rows;
-  int column = model.cursorColumn < view->columns ? model.cursorColumn : view->columns;
-  AppendCursorTo(row, column, out);
-  view->cursorRow = row;
-  view->cursorColumn = column;
-}
-
-// ---- The controlling terminal ----
-
-namespace {
 
 int ttyFd = -1;
 TerminalView view;
 std::string pending;
 
 // The terminal is only a view of the model: a write that fails is dropped.
+timespec lastSend{};
+
 void Send() {
-  (void)WriteWhole(ttyFd, pending);
+  if (!pending.empty()) (void)WriteWhole(ttyFd, pending);
   pending.clear();
+  clock_gettime(CLOCK_MONOTONIC, &lastSend);
 }
 
 }  // namespace
 
+TerminalStyle TerminalStyleFromEnvironment() {
+  TerminalStyle style;
+  const char* term = std::getenv("TERM");
+  style.draw = !(term && std::string_view(term) == "dumb");
+  style.colour = !Set("NO_COLOR");
+  style.utf8 = LocaleIsUtf8();
+  return style;
+}
+
 bool TerminalAttach() {
+  TerminalStyle style = TerminalStyleFromEnvironment();
+  if (!style.draw) return false;
   int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   int rows = kScreenRows, columns = kScreenColumns;
@@ -173,14 +73,14 @@ bool TerminalAttach() {
     rows = size.ws_row;
     columns = size.ws_col;
   }
-  TerminalAttachFd(fd, rows, columns);
+  TerminalAttachFd(fd, rows, columns, style);
   return true;
 }
 
-void TerminalAttachFd(int fd, int rows, int columns) {
+void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style) {
   TerminalDetach();
   ttyFd = fd;
-  TerminalViewInit(&view, rows, columns);
+  TerminalViewInit(&view, rows, columns, style);
   pending = "\x1b[0m\x1b[H\x1b[2J";
   TerminalDrawChanges(console, &view, &pending);
   Send();
@@ -188,10 +88,9 @@ void TerminalAttachFd(int fd, int rows, int columns) {
 
 void TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
-  if (ttyFd < 0 || !CanScroll(view, left, top, right, bottom)) return;
+  if (ttyFd < 0 || !TerminalCanScroll(view, left, top, right, bottom)) return;
   TerminalDrawChanges(console, &view, &pending);
-  TerminalScrollRows(&view, left, top, right, bottom, &pending);
-  Send();
+  TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
 void TerminalBell() {
@@ -204,7 +103,20 @@ void TerminalBell() {
 void ConsoleFlush() {
   if (ttyFd < 0) return;
   TerminalDrawChanges(console, &view, &pending);
-  if (!pending.empty()) Send();
+  Send();
+}
+
+void TerminalLineEnd() {
+  if (ttyFd < 0) return;
+  TerminalDrawChanges(console, &view, &pending);
+  // Fast lines share one write: the bytes go out once enough has gathered or 30 ms have passed
+  // since the last write; a bell, a flush and the end of the run send the rest.
+  constexpr std::size_t kEnough = 8192;
+  constexpr long kMaxDelayNs = 30'000'000;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long waited = (now.tv_sec - lastSend.tv_sec) * 1'000'000'000L + (now.tv_nsec - lastSend.tv_nsec);
+  if (pending.size() >= kEnough || waited >= kMaxDelayNs) Send();
 }
 
 void TerminalDetach() {

@@ -19,6 +19,7 @@
 
 #include "platform/cp437.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -467,6 +468,21 @@ TEST(Cp437Test, GlyphsAreNeverControls) {
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a glyph twice";
 }
 
+TEST(Cp437Test, AsciiStandInsArePrintableAndClose) {
+  const unsigned char row[] = {0xC9, 0xCD, 0xBB, 0xBA, 0xB3, 0xC4, 0xC5, 0xDA, 0xD9, 0xB0, 0xB1,
+                               0xB2, 0xDB, 0xDF, 0x82, 0x9A, 0x00, 0xFF, 0x01, 0xE1, 0x1A};
+  std::string out;
+  for (unsigned char c : row) out.push_back(Cp437Ascii(c));
+  EXPECT_EQ(out, "+-+||-+++#####eU  ?" "?>");
+  for (int b = 0; b < 256; ++b) {
+    char a = Cp437Ascii(static_cast<unsigned char>(b));
+    EXPECT_TRUE(a >= 0x20 && a < 0x7F) << "byte " << b;
+    if (b >= 0x20 && b < 0x7F) {
+      EXPECT_EQ(a, static_cast<char>(b));
+    }
+  }
+}
+
 // A small terminal that understands what the console sends, and no more: it fails the test on
 // anything else, so that a stray control byte cannot pass unnoticed.
 struct FakeTerminal {
@@ -490,8 +506,10 @@ struct FakeTerminal {
   void LineFeed() {
     wrapPending = false;
     if (row == bottom) {
+      // The row brought in is cleared in the current colours, as terminals with
+      // background-colour erase do.
       for (int r = top; r < bottom; ++r) cells[r - 1] = cells[r];
-      cells[bottom - 1] = std::vector<Cell>(columns);
+      cells[bottom - 1] = std::vector<Cell>(columns, Cell{' ', Attr()});
     } else if (row < rows) {
       ++row;
     }
@@ -511,6 +529,8 @@ struct FakeTerminal {
         bg = kPc[p - 40];
       } else if (p == 5) {
         blink = true;
+      } else if (p == 25) {
+        blink = false;
       } else {
         ADD_FAILURE() << "SGR " << p;
       }
@@ -548,6 +568,9 @@ struct FakeTerminal {
           column = param(1, 1);
           ASSERT_TRUE(row <= rows && column <= columns) << row << "," << column;
           wrapPending = false;
+        } else if (final == 'C') {
+          column = std::min(columns, column + param(0, 1));
+          wrapPending = false;
         } else if (final == 'J') {
           ASSERT_EQ(param(0, 0), 2);
           for (auto& line : cells) line = std::vector<Cell>(columns);
@@ -566,6 +589,12 @@ struct FakeTerminal {
       }
       if (b == '\n') {
         LineFeed();
+        ++i;
+        continue;
+      }
+      if (b == '\r') {
+        column = 1;
+        wrapPending = false;
         ++i;
         continue;
       }
@@ -656,7 +685,7 @@ TEST(TerminalDrawTest, DrawsOnlyWhatChanged) {
   ConsoleGotoXY(30, 3);
   ConsoleWrite("Y");
   TerminalDrawChanges(console, &view, &out);
-  EXPECT_EQ(out, "  X\x1b[3;30HY");
+  EXPECT_EQ(out, "  X\x1b[15CY");
 }
 
 TEST(TerminalDrawTest, DataBytesReachTheTerminalOnlyAsGlyphs) {

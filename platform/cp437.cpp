@@ -52,3 +52,56 @@ void AppendCp437Utf8(unsigned char c, std::string* out) {
     out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
   }
 }
+
+namespace {
+
+// 0x80-0xA5: accented letters and currency signs.
+constexpr char kLettersAscii[] = "CueaaaaceeeiiiAAE??ooouuyOUc?Y?faiounN";
+
+}  // namespace
+
+char Cp437Ascii(unsigned char c) {
+  if (c >= 0x20 && c < 0x7F) return static_cast<char>(c);
+  switch (c) {
+    case 0x00:
+    case 0xFF:
+      return ' ';
+    case 0x10:
+    case 0x1A:
+      return '>';
+    case 0x11:
+    case 0x1B:
+      return '<';
+    case 0x18:
+    case 0x1E:
+      return '^';
+    case 0x19:
+    case 0x1F:
+      return 'v';
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+      return '.';
+    case 0xB3:
+    case 0xBA:
+      return '|';
+    case 0xC4:
+    case 0xCD:
+      return '-';
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+    case 0xFE:
+      return '#';
+    default:
+      break;
+  }
+  if (c >= 0x80 && c <= 0xA5) return kLettersAscii[c - 0x80];
+  if (c >= 0xB4 && c <= 0xDA) return '+';  // the corners and junctions of both line styles
+  return '?';
+}

@@ -11,4 +11,9 @@ char32_t Cp437CodePoint(unsigned char c);
 /// Appends the UTF-8 form of the glyph of byte `c` to `out`.
 void AppendCp437Utf8(unsigned char c, std::string* out);
 
+/// A close printable ASCII stand-in for the glyph of byte `c`, for terminals without UTF-8:
+/// printable ASCII as itself, box lines as '-', '|' and '+', shades and blocks as '#',
+/// accented letters as their letter, a few arrows and dots alike, anything else as '?'.
+char Cp437Ascii(unsigned char c);
+
 #endif  // TABUL_PLATFORM_CP437_H_

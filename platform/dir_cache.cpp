@@ -1,151 +1,269 @@
 #include "platform/dir_cache.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
+#include <cstdint>
 #include <list>
 #include <unordered_map>
 
 #include "platform/dos_error.h"
+#include "platform/host_path.h"
 
 namespace {
 
-// A folder whose modification time is this close to the moment of reading may still change
-// within the same timestamp tick (coarse clocks, 2-second FAT times, skewed network servers),
-// so its listing is never trusted later.
-constexpr long kTrustMarginSeconds = 3;
+// Names live side by side in one buffer, and an open-addressed table over their case-folded
+// hashes finds every spelling of a name without walking the folder.
+struct Slot {
+  uint32_t offset;
+  uint16_t length;
+  unsigned char type;
+  bool alive;
+};
 
 struct Listing {
   std::string folder;
-  std::vector<std::string> names;
-  dev_t dev;
-  ino_t ino;
-  timespec mtime;
-  timespec ctime;  // also moves when a folder is replaced and backdated
+  std::string names;
+  std::vector<Slot> entries;
+  std::vector<uint32_t> table;  // entry index + 1; 0 is free
+  bool complete = false;
+  DIR* reading = nullptr;  // open while the listing is still being read
 };
 
 std::list<Listing> lru;  // most recently used first
 std::unordered_map<std::string, std::list<Listing>::iterator> byFolder;
 std::size_t totalNames = 0;
-std::vector<std::string> uncached;  // the last listing that is not kept
 long folderReads = 0;
+Listing* readingNow = nullptr;  // the one listing with its folder open
 
-const char* HostArg(const std::string& folder) {
-  return folder.empty() ? "." : folder.c_str();
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+uint32_t FoldedHash(std::string_view s) {
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 16777619u;
+  return h;
 }
 
-bool SameState(const Listing& l, const struct stat& st) {
-  return l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim) &&
-         SameTime(l.ctime, st.st_ctim);
+std::string_view NameOf(const Listing& l, const Slot& s) {
+  return std::string_view(l.names).substr(s.offset, s.length);
 }
 
-void Drop(std::unordered_map<std::string, std::list<Listing>::iterator>::iterator it) {
-  totalNames -= it->second->names.size();
-  lru.erase(it->second);
-  byFolder.erase(it);
+void Place(Listing* l, uint32_t index) {
+  std::size_t mask = l->table.size() - 1;
+  std::size_t at = FoldedHash(NameOf(*l, l->entries[index])) & mask;
+  while (l->table[at] != 0) at = (at + 1) & mask;
+  l->table[at] = index + 1;
 }
 
-int ReadFolder(const std::string& folder, std::vector<std::string>* names) {
-  ++folderReads;
-  names->clear();
-  DIR* dir = opendir(HostArg(folder));
-  if (!dir) {
-    int err = errno;
-    return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
+void Append(Listing* l, std::string_view name, unsigned char type) {
+  if ((l->entries.size() + 1) * 2 > l->table.size()) {
+    l->table.assign(std::max<std::size_t>(16, l->table.size() * 2), 0);
+    for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
   }
-  errno = 0;
-  while (dirent* e = readdir(dir)) {
-    std::string_view n(e->d_name);
-    if (n != "." && n != "..") names->emplace_back(n);
-  }
-  int err = errno;
-  closedir(dir);
-  return err ? DosErrorFromErrno(err, kDosPathNotFound) : kDosOk;
+  l->entries.push_back(Slot{static_cast<uint32_t>(l->names.size()),
+                            static_cast<uint16_t>(name.size()), type, true});
+  l->names += name;
+  Place(l, static_cast<uint32_t>(l->entries.size() - 1));
+  ++totalNames;
 }
 
-}  // namespace
+void StopReading(Listing* l) {
+  if (!l->reading) return;
+  closedir(l->reading);
+  l->reading = nullptr;
+  if (readingNow == l) readingNow = nullptr;
+}
 
-int DirListing(const std::string& folder, const std::vector<std::string>** names) {
-  struct stat before;
-  bool known = stat(HostArg(folder), &before) == 0;
+void Drop(std::list<Listing>::iterator it) {
+  StopReading(&*it);
+  totalNames -= it->entries.size();
+  byFolder.erase(it->folder);
+  lru.erase(it);
+}
+
+// Keeps within the limit, never dropping the listing in use (the front).
+void Trim() {
+  while ((totalNames > kDirCacheNameLimit || lru.size() > kDirCacheFolderLimit) && lru.size() > 1)
+    Drop(std::prev(lru.end()));
+}
+
+Listing* Kept(const std::string& folder) {
+  if (!lru.empty() && lru.front().folder == folder) return &lru.front();
   auto it = byFolder.find(folder);
-  if (it != byFolder.end()) {
-    if (known && SameState(*it->second, before)) {
-      lru.splice(lru.begin(), lru, it->second);
-      *names = &it->second->names;
-      return kDosOk;
-    }
-    Drop(it);
-  }
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::vector<std::string> read;
-  int err = ReadFolder(folder, &read);
-  if (err) return err;
-  bool trusted = known && before.st_mtim.tv_sec + kTrustMarginSeconds < now.tv_sec;
-  if (!trusted || read.size() > kDirCacheNameLimit) {
-    uncached = std::move(read);
-    *names = &uncached;
-    return kDosOk;
-  }
-  totalNames += read.size();
-  lru.push_front(Listing{folder, std::move(read), before.st_dev, before.st_ino, before.st_mtim,
-                         before.st_ctim});
+  if (it == byFolder.end()) return nullptr;
+  lru.splice(lru.begin(), lru, it->second);
+  return &lru.front();
+}
+
+int ReadError(int err) {
+  return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
+}
+
+// Starts reading `folder` afresh; only one folder is read at a time.
+int Start(const std::string& folder, Listing** out) {
+  if (auto it = byFolder.find(folder); it != byFolder.end()) Drop(it->second);
+  if (readingNow) StopReading(readingNow);
+  Trim();
+  ++folderReads;
+  DIR* dir = opendir(HostFolderArg(folder));
+  if (!dir) return ReadError(errno);
+  lru.push_front(Listing{});
+  Listing& l = lru.front();
+  l.folder = folder;
+  l.table.assign(64, 0);
+  l.reading = dir;
+  readingNow = &l;
   byFolder[folder] = lru.begin();
-  while (totalNames > kDirCacheNameLimit) Drop(byFolder.find(lru.back().folder));
-  *names = &lru.front().names;
+  *out = &l;
   return kDosOk;
 }
 
-namespace {
+// Reads one more entry; *more is false once the folder is read to its end.
+int ReadOne(Listing* l, bool* more) {
+  for (;;) {
+    errno = 0;
+    dirent* e = readdir(l->reading);
+    if (!e) {
+      int err = errno;
+      StopReading(l);
+      if (err) return ReadError(err);
+      l->complete = true;
+      *more = false;
+      return kDosOk;
+    }
+    std::string_view n(e->d_name);
+    if (n == "." || n == "..") continue;
+    Append(l, n, e->d_type);
+    *more = true;
+    return kDosOk;
+  }
+}
 
-// After the program's own change the listing is known again, so it takes the folder's new
-// timestamps instead of being read afresh at its next use.
-void TakeNewState(Listing* l) {
-  struct stat st;
-  if (stat(HostArg(l->folder), &st) != 0 || st.st_dev != l->dev || st.st_ino != l->ino) return;
-  l->mtime = st.st_mtim;
-  l->ctime = st.st_ctim;
+// The whole listing of `folder`, read to its end (afresh when a part read before was left).
+int Complete(const std::string& folder, Listing** out) {
+  Listing* l = Kept(folder);
+  if (!l || (!l->complete && !l->reading)) {
+    if (int err = Start(folder, &l)) return err;
+  }
+  bool more = !l->complete;
+  while (more) {
+    if (int err = ReadOne(l, &more)) {
+      DirCacheForget(folder);
+      return err;
+    }
+  }
+  Trim();
+  *out = l;
+  return kDosOk;
+}
+
+// The live entries spelt like `name` without regard to case, in directory order.
+std::vector<uint32_t> Spellings(const Listing& l, std::string_view name) {
+  std::vector<uint32_t> found;
+  if (l.table.empty()) return found;
+  std::size_t mask = l.table.size() - 1;
+  for (std::size_t at = FoldedHash(name) & mask; l.table[at] != 0; at = (at + 1) & mask) {
+    uint32_t i = l.table[at] - 1;
+    const Slot& s = l.entries[i];
+    if (s.alive && SameNameCaseBlind(NameOf(l, s), name)) found.push_back(i);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+Slot* Exact(Listing* l, std::string_view name) {
+  for (uint32_t i : Spellings(*l, name))
+    if (NameOf(*l, l->entries[i]) == name) return &l->entries[i];
+  return nullptr;
 }
 
 }  // namespace
 
-void DirCacheAdded(const std::string& folder, const std::string& name) {
-  auto it = byFolder.find(folder);
-  if (it == byFolder.end()) return;
-  std::vector<std::string>& names = it->second->names;
-  if (std::find(names.begin(), names.end(), name) == names.end()) {
-    names.push_back(name);
-    ++totalNames;
+int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
+  Listing* l = Kept(walk->folder);
+  if (!l) {
+    if (int err = Start(walk->folder, &l)) return err;
+  } else if (!l->complete && !l->reading && walk->next >= l->entries.size()) {
+    if (int err = Complete(walk->folder, &l)) return err;
   }
-  TakeNewState(&*it->second);
-  while (totalNames > kDirCacheNameLimit) Drop(byFolder.find(lru.back().folder));
+  for (;;) {
+    while (walk->next < l->entries.size()) {
+      const Slot& s = l->entries[walk->next++];
+      if (!s.alive) continue;
+      entry->name.assign(NameOf(*l, s));
+      entry->type = s.type;
+      *more = true;
+      return kDosOk;
+    }
+    if (l->complete) {
+      *more = false;
+      Trim();
+      return kDosOk;
+    }
+    bool read = false;
+    if (int err = ReadOne(l, &read)) {
+      DirCacheForget(walk->folder);
+      return err;
+    }
+  }
+}
+
+int DirCandidates(const std::string& folder, std::string_view name, std::vector<DirEntry>* out) {
+  out->clear();
+  Listing* l = nullptr;
+  if (int err = Complete(folder, &l)) return err;
+  std::vector<uint32_t> found = Spellings(*l, name);
+  auto exact = std::find_if(found.begin(), found.end(),
+                            [&](uint32_t i) { return NameOf(*l, l->entries[i]) == name; });
+  if (exact != found.end()) std::rotate(found.begin(), exact, exact + 1);
+  for (uint32_t i : found)
+    out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].type});
+  return kDosOk;
+}
+
+bool DirListingKept(const std::string& folder) {
+  if (!lru.empty() && lru.front().folder == folder) return lru.front().complete;
+  auto it = byFolder.find(folder);
+  return it != byFolder.end() && it->second->complete;
+}
+
+void DirCacheAdded(const std::string& folder, const std::string& name, unsigned char type) {
+  Listing* l = Kept(folder);
+  if (!l) return;
+  if (!l->complete) {
+    // A listing still being read may or may not meet the new entry: finish it first.
+    if (!l->reading || Complete(folder, &l) != kDosOk) {
+      DirCacheForget(folder);
+      return;
+    }
+  }
+  if (Slot* s = Exact(l, name)) {
+    s->type = type;
+    return;
+  }
+  Append(l, name, type);
+  Trim();
 }
 
 void DirCacheRemoved(const std::string& folder, const std::string& name) {
-  auto it = byFolder.find(folder);
-  if (it == byFolder.end()) return;
-  std::vector<std::string>& names = it->second->names;
-  auto pos = std::find(names.begin(), names.end(), name);
-  if (pos != names.end()) {
-    names.erase(pos);
-    --totalNames;
+  Listing* l = Kept(folder);
+  if (!l) return;
+  if (!l->complete && (!l->reading || Complete(folder, &l) != kDosOk)) {
+    DirCacheForget(folder);
+    return;
   }
-  TakeNewState(&*it->second);
+  if (Slot* s = Exact(l, name)) s->alive = false;
+}
+
+void DirCacheForget(const std::string& folder) {
+  if (auto it = byFolder.find(folder); it != byFolder.end()) Drop(it->second);
 }
 
 void DirCacheClear() {
-  lru.clear();
-  byFolder.clear();
-  totalNames = 0;
-  uncached.clear();
+  while (!lru.empty()) Drop(lru.begin());
 }
 
 DirCacheStats DirCacheStatsNow() {

@@ -1,32 +1,59 @@
-// Folder listings for case-blind lookups and searches, cached for the run in bounded memory.
+// Folder listings for case-blind lookups and searches, kept for the run in bounded memory.
+//
+// The program is the only writer of the folders it works in while it runs, so a listing read
+// once stays true for the run as long as the program reports its own creates and erases here.
+// A change made by another program meanwhile may go unseen; the file layer makes what that
+// costs a clear outcome (see files.h).
 #ifndef TABUL_PLATFORM_DIR_CACHE_H_
 #define TABUL_PLATFORM_DIR_CACHE_H_
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
-/// The cache keeps at most this many names, over all folders; the least recently used folders
-/// go first, and a folder holding more is read afresh at each use.
-constexpr std::size_t kDirCacheNameLimit = 65536;
+/// Listings kept hold at most this many names together, of at most this many folders; the
+/// least recently used folders go first. The folder in use is kept whatever its size.
+constexpr std::size_t kDirCacheNameLimit = 32768;
+constexpr std::size_t kDirCacheFolderLimit = 64;
 
-/// The entries of host folder `folder` ("" for the current directory) in directory order,
-/// without "." and "..". A cached listing serves only while the folder is provably unchanged
-/// since it was read (same identity and modification time, that time old enough to be
-/// trusted); otherwise the folder is read again. Sets *names to a list that stays valid until
-/// the next call of any function here. Fails with 3 when the folder is missing or not a
-/// folder, otherwise with the DOS error of the host failure.
-int DirListing(const std::string& folder, const std::vector<std::string>** names);
+/// One entry of a folder.
+struct DirEntry {
+  std::string name;
+  unsigned char type = 0;  ///< the host's d_type; DT_UNKNOWN when the host does not say
+};
 
-/// Keeps a cached listing in step with an entry the program created in `folder`.
-void DirCacheAdded(const std::string& folder, const std::string& name);
-/// Keeps a cached listing in step with an entry the program erased from `folder`.
+/// A walk through a folder's entries in directory order; start one with only `folder` set
+/// ("" for the current directory).
+struct DirWalk {
+  std::string folder;
+  std::size_t next = 0;
+};
+
+/// The next entry of the walk, read from the host only when the part kept is used up, so a
+/// search that stops at its first match reads no further. Sets *more to false at the end.
+/// Fails with 3 when the folder is missing or not a folder, otherwise with the DOS error of
+/// the host failure. A walk stays valid across the program's own creates and erases.
+int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more);
+
+/// The entries of `folder` whose names equal `name` without regard to ASCII case: the exact
+/// spelling first, then the others in directory order. Constant time per name over a listing
+/// kept. Fails like DirWalkNext.
+int DirCandidates(const std::string& folder, std::string_view name, std::vector<DirEntry>* out);
+
+/// True when a complete listing of `folder` is kept: a name it lacks is not there.
+bool DirListingKept(const std::string& folder);
+
+/// Keeps a listing in step with an entry the program created in `folder`.
+void DirCacheAdded(const std::string& folder, const std::string& name, unsigned char type);
+/// Keeps a listing in step with an entry the program erased from `folder`.
 void DirCacheRemoved(const std::string& folder, const std::string& name);
-
-/// Forgets every cached listing.
+/// Forgets the listing of `folder` (one found stale), so that its next use reads it afresh.
+void DirCacheForget(const std::string& folder);
+/// Forgets every listing: what a new run would see.
 void DirCacheClear();
 
-/// Counters for tests and benchmarks: folders read from the host, and names cached now.
+/// Counters for tests and benchmarks: folder reads started on the host, names kept now.
 struct DirCacheStats {
   long folderReads;
   std::size_t cachedNames;

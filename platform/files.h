@@ -3,6 +3,12 @@
 // Names are DOS paths ("C:\GT\GT.CNF", drive X mapped by TABUL_DRIVE_X) or host paths; "\" and
 // "/" both separate components, and every component is looked up without regard to ASCII case.
 // Every operation returns a DOS error number (dos_error.h): 0 for success.
+//
+// Folder listings are kept for the run and follow the program's own creates and erases
+// (dir_cache.h). What another program changes in a folder meanwhile costs no file: a lookup
+// that meets a listed name gone reads the folder again, an erase of a name gone fails with 2,
+// a create that meets a file made meanwhile empties that file as a create over it would; a
+// name added meanwhile and not spelt exactly may stay unseen until the next run.
 #ifndef TABUL_PLATFORM_FILES_H_
 #define TABUL_PLATFORM_FILES_H_
 
@@ -46,16 +52,17 @@ struct TextFile {
   char buffer[kFileBufferSize];
 };
 
-/// Opens `name` for reading. A folder, FIFO or socket fails with 5; a missing file with 2.
+/// Opens `name` for reading. A folder, device, FIFO or socket fails with 5; a missing file
+/// with 2.
 int TextOpenRead(TextFile* f, std::string_view name);
 /// Creates `name` empty for writing (an existing file, found in any letter case, is emptied).
-/// A read-only entry fails with 5, as does a folder or a last component that is a symbolic link
-/// of another user than the running one or root; a new name holding "*" or "?", or none at all
-/// (a path ending in a separator), fails with 3.
+/// A read-only entry fails with 5, as do a folder, a device, a FIFO, a socket and a last
+/// component that is a symbolic link of another user than the running one or root; a new name
+/// holding "*" or "?", or none at all (a path ending in a separator), fails with 3.
 int TextCreate(TextFile* f, std::string_view name);
 /// Opens `name` for appending, after removing the first 0x1A within its last 128 bytes and
-/// everything after it. A missing file fails with 2; a read-only entry, a folder, FIFO or
-/// socket, or a link that TextCreate refuses, with 5.
+/// everything after it. A missing file fails with 2; a read-only entry, a folder, device, FIFO
+/// or socket, or a link that TextCreate refuses, with 5.
 int TextAppend(TextFile* f, std::string_view name);
 /// True when the file is at its end (physical end or 0x1A). Fails with 103 on a file not open
 /// for reading.
@@ -84,6 +91,7 @@ struct RecordFile {
   int fd = -1;
   int recordSize = 0;
   int64_t position = 0;  ///< next record to read
+  int64_t size = 0;      ///< the file's size when it was opened
 };
 
 /// Opens `name` for reading with records of `recordSize` bytes. Same failures as TextOpenRead;
@@ -92,7 +100,8 @@ int RecordOpenRead(RecordFile* f, std::string_view name, int recordSize);
 /// Reads the next record into `record`; fails with 100 when fewer than a whole record remain
 /// (the position stays; `record` may then hold part of the bytes).
 int RecordRead(RecordFile* f, void* record);
-/// The number of whole records in the file (a trailing partial record is not counted).
+/// The number of whole records in the file when it was opened (a trailing partial record is
+/// not counted).
 int RecordCount(RecordFile* f, int32_t* count);
 /// Closes; fails with 103 when not open.
 int RecordClose(RecordFile* f);

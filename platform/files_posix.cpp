@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,9 +40,29 @@ bool MaskAdmits(int attr, int mask) {
   return (attr & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~mask) == 0;
 }
 
-// Only what DOS could open as a file: regular files and devices.
+// Only regular files open: a device, FIFO or socket is a system entry, and no read of a
+// regular file goes on for ever.
 bool OpensAsFile(const struct stat& st) {
-  return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
+  return S_ISREG(st.st_mode);
+}
+
+// The attributes a directory entry's type tells without a stat; -1 when it does not tell
+// (a link, a host that does not say).
+int AttributesOfType(std::string_view name, unsigned char type) {
+  int hidden = !name.empty() && name[0] == '.' ? kAttrHidden : 0;
+  switch (type) {
+    case DT_REG:
+      return hidden;
+    case DT_DIR:
+      return hidden | kAttrDirectory;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+      return hidden | kAttrSystem;
+    default:
+      return -1;
+  }
 }
 
 // Finds an existing entry that may be opened as a file, for writing when `write` is set.
@@ -54,16 +75,15 @@ int FindFile(std::string_view name, bool write, HostLookup* found) {
   return kDosOk;
 }
 
-// Opens without ever waiting (a FIFO that appeared since the lookup is refused afterwards).
-int OpenHost(const std::string& path, int flags, int* fd) {
-  int opened = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+// Opens an existing file without ever waiting: a FIFO or device that took the name since the
+// lookup is refused afterwards. O_NONBLOCK stays, as it means nothing to a regular file.
+int OpenHost(const std::string& path, int flags, int* fd, struct stat* st) {
+  int opened = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (opened < 0) return DosErrorFromErrno(errno, kDosAccessDenied);
-  struct stat st;
-  if (fstat(opened, &st) != 0 || !OpensAsFile(st)) {
+  if (fstat(opened, st) != 0 || !OpensAsFile(*st)) {
     close(opened);
     return kDosAccessDenied;
   }
-  fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
   *fd = opened;
   return kDosOk;
 }
@@ -140,10 +160,39 @@ bool DosCanName(std::string_view entry) {
   return entry.find('\\') == std::string_view::npos && !HasWildcard(entry);
 }
 
-int OpenRecords(std::string_view name, int* fd) {
+int OpenToRead(std::string_view name, int* fd, struct stat* st) {
   HostLookup found;
   if (int err = FindFile(name, false, &found)) return err;
-  return OpenHost(found.path, O_RDONLY, fd);
+  return OpenHost(found.path, O_RDONLY, fd, st);
+}
+
+// Creates `name` anew or empties the file found for it; `again` is set when a file appeared
+// under the name since its folder was listed, so that the caller looks once more.
+int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
+  *again = false;
+  HostLookup found;
+  if (int err = ResolveName(name, &found)) return err;
+  if (!found.exists) {
+    if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
+    // O_EXCL: a dangling link is not found, so nothing may be created through it either.
+    int opened = open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC,
+                      0666);
+    if (opened < 0) {
+      *again = errno == EEXIST;
+      if (*again) DirCacheForget(found.folder);
+      return DosErrorFromErrno(errno, kDosAccessDenied);
+    }
+    DirCacheAdded(found.folder, found.name, DT_REG);
+    HostPathChanged(found.path);
+    *fd = opened;
+    return kDosOk;
+  }
+  if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  // A new name needs no such check: O_EXCL refuses any link.
+  if (int err = CheckLinkForWriting(found.path)) return err;
+  HostPathChanged(found.path);
+  struct stat st;
+  return OpenHost(found.path, O_WRONLY | O_TRUNC, fd, &st);
 }
 
 }  // namespace
@@ -165,17 +214,22 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();
   if (last.empty() || last == "." || last == "..") return kDosFileNotFound;
-  const std::vector<std::string>* names = nullptr;
-  if (int err = DirListing(folder, &names)) return err;
-  for (const std::string& entry : *names) {
-    if (!DosCanName(entry) || !WildcardMatch(last, entry)) continue;
+  DirWalk walk{folder};
+  DirEntry entry;
+  for (bool more = true;;) {
+    if (int err = DirWalkNext(&walk, &entry, &more)) return err;
+    if (!more) return kDosFileNotFound;
+    if (!DosCanName(entry.name) || !WildcardMatch(last, entry.name)) continue;
+    int attr = AttributesOfType(entry.name, entry.type);
     struct stat st;
-    if (stat(HostJoin(folder, entry).c_str(), &st) != 0) continue;
-    if (!MaskAdmits(AttributesOf(entry, st), mask)) continue;
-    *name = entry;
+    if (attr < 0) {
+      if (stat(HostJoin(folder, entry.name).c_str(), &st) != 0) continue;
+      attr = AttributesOf(entry.name, st);
+    }
+    if (!MaskAdmits(attr, mask)) continue;
+    *name = std::move(entry.name);
     return kDosOk;
   }
-  return kDosFileNotFound;
 }
 
 int FileAttributes(std::string_view name) {
@@ -185,32 +239,20 @@ int FileAttributes(std::string_view name) {
 }
 
 int TextOpenRead(TextFile* f, std::string_view name) {
-  HostLookup found;
-  if (int err = FindFile(name, false, &found)) return err;
   int fd = -1;
-  if (int err = OpenHost(found.path, O_RDONLY, &fd)) return err;
+  struct stat st;
+  if (int err = OpenToRead(name, &fd, &st)) return err;
   StartText(f, fd, false);
   return kDosOk;
 }
 
 int TextCreate(TextFile* f, std::string_view name) {
   PrepareForWriting();
-  HostLookup found;
-  if (int err = ResolveName(name, &found)) return err;
-  if (!found.exists) {
-    if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
-    int fd = -1;
-    // A dangling link is not found, so nothing may be created through it either.
-    if (int err = OpenHost(found.path, O_WRONLY | O_CREAT | O_EXCL, &fd)) return err;
-    DirCacheAdded(found.folder, found.name);
-    StartText(f, fd, true);
-    return kDosOk;
-  }
-  if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
-  // A new name needs no such check: O_EXCL refuses any link.
-  if (int err = CheckLinkForWriting(found.path)) return err;
   int fd = -1;
-  if (int err = OpenHost(found.path, O_WRONLY | O_TRUNC, &fd)) return err;
+  bool again = false;
+  int err = CreateOrEmpty(name, &fd, &again);
+  if (again) err = CreateOrEmpty(name, &fd, &again);
+  if (err) return err;
   StartText(f, fd, true);
   return kDosOk;
 }
@@ -221,7 +263,9 @@ int TextAppend(TextFile* f, std::string_view name) {
   if (int err = FindFile(name, true, &found)) return err;
   if (int err = CheckLinkForWriting(found.path)) return err;
   int fd = -1;
-  if (int err = OpenHost(found.path, O_RDWR, &fd)) return err;
+  struct stat st;
+  HostPathChanged(found.path);
+  if (int err = OpenHost(found.path, O_RDWR, &fd, &st)) return err;
   int err = CutEndOfFileMark(fd);
   if (!err && lseek(fd, 0, SEEK_END) < 0) err = DosErrorFromErrno(errno, kDosAccessDenied);
   if (err) {
@@ -289,10 +333,12 @@ int TextClose(TextFile* f) {
 int RecordOpenRead(RecordFile* f, std::string_view name, int recordSize) {
   if (recordSize <= 0) return kDosAccessDenied;
   int fd = -1;
-  if (int err = OpenRecords(name, &fd)) return err;
+  struct stat st;
+  if (int err = OpenToRead(name, &fd, &st)) return err;
   f->fd = fd;
   f->recordSize = recordSize;
   f->position = 0;
+  f->size = static_cast<int64_t>(st.st_size);
   return kDosOk;
 }
 
@@ -314,9 +360,7 @@ int RecordRead(RecordFile* f, void* record) {
 
 int RecordCount(RecordFile* f, int32_t* count) {
   if (f->fd < 0) return kDosFileNotOpen;
-  struct stat st;
-  if (fstat(f->fd, &st) != 0) return DosErrorFromErrno(errno, kDosFileNotOpen);
-  int64_t records = static_cast<int64_t>(st.st_size) / f->recordSize;
+  int64_t records = f->size / f->recordSize;
   *count = static_cast<int32_t>(std::min<int64_t>(records, INT32_MAX));
   return kDosOk;
 }
@@ -333,7 +377,13 @@ int FileErase(std::string_view name) {
   if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) return kDosFileNotFound;
   if (S_ISDIR(found.st.st_mode) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
-  if (unlink(found.path.c_str()) != 0) return DosErrorFromErrno(errno, kDosAccessDenied);
+  HostPathChanged(found.path);
+  if (unlink(found.path.c_str()) != 0) {
+    int err = errno;
+    // Gone since it was listed: the listing is read afresh at its next use.
+    if (err == ENOENT) DirCacheForget(found.folder);
+    return DosErrorFromErrno(err, kDosAccessDenied);
+  }
   DirCacheRemoved(found.folder, found.name);
   return kDosOk;
 }

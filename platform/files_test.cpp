@@ -24,13 +24,29 @@ namespace {
 
 class FilesTest : public DriveXTest {
  protected:
+  // The helpers below change the host behind the file layer's back, as the sysop does between
+  // runs: each starts what a new run would see. Changes during a run are OutsideChange's.
+  static void NewRun() {
+    DirCacheClear();
+    ForgetResolvedFolders();
+  }
   void Put(const std::string& rel, std::string_view content) const {
+    OutsidePut(rel, content);
+    NewRun();
+  }
+  void OutsidePut(const std::string& rel, std::string_view content) const {
     std::ofstream out(Host(rel), std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     ASSERT_TRUE(out.good()) << rel;
   }
-  void Folder(const std::string& rel) const { ASSERT_EQ(mkdir(Host(rel).c_str(), 0755), 0) << rel; }
-  void ReadOnly(const std::string& rel) const { ASSERT_EQ(chmod(Host(rel).c_str(), 0444), 0); }
+  void Folder(const std::string& rel) const {
+    ASSERT_EQ(mkdir(Host(rel).c_str(), 0755), 0) << rel;
+    NewRun();
+  }
+  void ReadOnly(const std::string& rel) const {
+    ASSERT_EQ(chmod(Host(rel).c_str(), 0444), 0);
+    NewRun();
+  }
   std::string Content(const std::string& rel) const {
     std::ifstream in(Host(rel), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -42,11 +58,6 @@ class FilesTest : public DriveXTest {
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-  }
-  // Backdates a folder so that its listing may be cached.
-  void Age(const std::string& rel) const {
-    timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, Host(rel).c_str(), old, 0), 0);
   }
 };
 
@@ -68,6 +79,13 @@ int OpenRead(std::string_view name) {
   TextFile f;
   int err = TextOpenRead(&f, name);
   if (err == 0) TextClose(&f);
+  return err;
+}
+
+int OpenRecords(std::string_view name) {
+  RecordFile r;
+  int err = RecordOpenRead(&r, name, 128);
+  if (err == 0) RecordClose(&r);
   return err;
 }
 
@@ -395,6 +413,10 @@ TEST_F(FilesTest, ErrorNumbers) {
       {"open a FIFO", OpenRead("X:\\FIFO"), kDosAccessDenied},
       {"open a link to a FIFO", OpenRead("X:\\FIFOLINK"), kDosAccessDenied},
       {"open a looping link", OpenRead("X:\\LOOP"), kDosPathNotFound},
+      {"open a character device", OpenRead("/dev/zero"), kDosAccessDenied},
+      {"open a device as records", OpenRecords("/dev/zero"), kDosAccessDenied},
+      {"create over a device", CreateEmpty("/dev/null"), kDosAccessDenied},
+      {"append to a device", Append("/dev/null", "x"), kDosAccessDenied},
       {"open a name too long", OpenRead(longName), kDosPathNotFound},
       {"create a name too long", CreateEmpty(longName), kDosPathNotFound},
       {"create in a missing folder", CreateEmpty("X:\\NOPE\\A.TXT"), kDosPathNotFound},
@@ -445,18 +467,6 @@ TEST_F(FilesTest, ClosedFilesFailWith103) {
   EXPECT_EQ(RecordClose(&r), kDosFileNotOpen);
 }
 
-TEST_F(FilesTest, WriteToAFullDeviceFailsWith101) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  TextFile f;
-  ASSERT_EQ(TextCreate(&f, "/dev/full"), 0);
-  EXPECT_EQ(TextWriteLn(&f, "buffered"), 0);
-  EXPECT_EQ(TextClose(&f), kDosWriteFailed);
-  // A write that fills the buffer reports the failure itself.
-  ASSERT_EQ(TextCreate(&f, "/dev/full"), 0);
-  EXPECT_EQ(TextWrite(&f, std::string(2 * kFileBufferSize, 'x')), kDosWriteFailed);
-  TextClose(&f);
-}
-
 // Opens `name` until the host runs out of descriptors; exits with the error met.
 [[noreturn]] void OpenUntilRefused(const char* name) {
   rlimit few{};
@@ -486,10 +496,22 @@ TEST_F(FilesTest, TooManyOpenFilesIs4) {
   std::_Exit(err ? err : closeErr);
 }
 
+// Under the same limit, a short line stays in the buffer and its failure comes with the close;
+// exits 0 when the write succeeded and the close reported 101.
+[[noreturn]] void FailAtClose(const char* name) {
+  rlimit none{};
+  setrlimit(RLIMIT_FSIZE, &none);
+  TextFile f;
+  int err = TextCreate(&f, name);
+  if (!err) err = TextWriteLn(&f, "buffered");
+  std::_Exit(err == 0 && TextClose(&f) == kDosWriteFailed ? 0 : 1);
+}
+
 TEST_F(FilesTest, FileSizeLimitIsAWriteFailureNotASignal) {
   // A fresh process, so that nothing earlier has set the signal aside already.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(WritePastSizeLimit("X:\\BIG.TXT"), ::testing::ExitedWithCode(kDosWriteFailed), "");
+  EXPECT_EXIT(FailAtClose("X:\\SMALL.TXT"), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FilesTest, LineEnds) {
@@ -610,7 +632,6 @@ TEST_F(FilesTest, SearchesStayInStepWithCreateAndErase) {
   Folder("area");
   Put("area/5.HMN", "");
   Put("area/17.HMN", "");
-  Age("area");
   int err = 0;
   // Erasing whatever comes first until nothing is left, as the marker loop does.
   for (int pass = 0; pass < 3; ++pass) {
@@ -625,39 +646,48 @@ TEST_F(FilesTest, SearchesStayInStepWithCreateAndErase) {
   EXPECT_EQ(Entries("area"), std::vector<std::string>{"9.HMN"});
 }
 
-TEST_F(FilesTest, CachedListingServesUnchangedFoldersAndNoticesChanges) {
+TEST_F(FilesTest, KeptListingServesTheRunAndAStaleOneLosesNothing) {
   Folder("big");
-  for (int i = 0; i < 50; ++i) Put("big/f" + std::to_string(i), "");
-  Age("big");
-  EXPECT_EQ(Found("X:\\big\\F7", 0x20), "f7");
+  for (int i = 0; i < 50; ++i) OutsidePut("big/f" + std::to_string(i), "");
+  OutsidePut("big/gone", "");
+  EXPECT_EQ(Found("X:\\BIG\\F7", 0x20), "f7");
   long reads = DirCacheStatsNow().folderReads;
   EXPECT_EQ(Found("X:\\big\\F8", 0x20), "f8");
   EXPECT_EQ(Found("X:\\big\\?9", 0x20), "f9");
-  EXPECT_EQ(DirCacheStatsNow().folderReads, reads);
-  // A change by someone else makes the folder be read again.
-  Put("big/New", "");
-  EXPECT_EQ(Found("X:\\big\\NEW", 0x20), "New");
-  // A fresh folder is never trusted: rebuilt at the same path, it is read anew.
-  std::filesystem::remove_all(Host("big"));
-  Folder("big");
-  Put("big/Other", "");
+  EXPECT_EQ(CreateEmpty("X:\\BIG\\1.HMN"), 0);
+  EXPECT_EQ(Found("X:\\big\\*.hmn", 0x20), "1.HMN");
+  EXPECT_EQ(FileErase("X:\\BIG\\1.HMN"), 0);
+  EXPECT_EQ(DirCacheStatsNow().folderReads, reads) << "the run's own changes need no reading";
+
+  // Another program changes the folder during the run.
+  ASSERT_EQ(unlink(Host("big/gone").c_str()), 0);
   int err = 0;
-  Found("X:\\big\\F7", 0x20, &err);
-  EXPECT_EQ(err, kDosFileNotFound);
-  EXPECT_EQ(Found("X:\\big\\*", 0x20), "Other");
+  Found("X:\\BIG\\GONE", 0x20, &err);
+  EXPECT_EQ(err, kDosFileNotFound) << "a listed name gone is looked up afresh";
+  ASSERT_EQ(unlink(Host("big/f3").c_str()), 0);
+  EXPECT_EQ(FileErase("X:\\BIG\\f3"), kDosFileNotFound);
+  OutsidePut("big/2.HMN", "made meanwhile");
+  EXPECT_EQ(CreateEmpty("X:\\BIG\\2.HMN"), 0) << "a create meets the file and empties it";
+  EXPECT_EQ(Content("big/2.HMN"), "");
+  OutsidePut("big/New", "");
+  Found("X:\\big\\NEW", 0x20, &err);
+  EXPECT_EQ(err, kDosFileNotFound) << "a name added meanwhile may go unseen";
+  NewRun();
+  EXPECT_EQ(Found("X:\\big\\NEW", 0x20), "New");
+  std::vector<std::string> left = Entries("big");
+  EXPECT_EQ(left.size(), 51u);  // f0..f49 without f3, 2.HMN and New
 }
 
-TEST_F(FilesTest, FoldersFoundCaseBlindAreRememberedUntilTheyAreGone) {
+TEST_F(FilesTest, FoldersFoundCaseBlindServeLaterNamesAndANewRunLooksAfresh) {
   Folder("area");
   Put("area/f.txt", "one");
+  Put("area/g.txt", "two");
   std::string host;
   ASSERT_EQ(HostPathOf("X:\\AREA\\F.TXT", &host), 0);
   EXPECT_EQ(host, Host("area/f.txt"));
-  // The folder found before is used again while it is there...
-  Put("area/g.txt", "two");
   ASSERT_EQ(HostPathOf("X:\\AREA\\G.TXT", &host), 0);
   EXPECT_EQ(host, Host("area/g.txt"));
-  // ...and once it is gone, the name is looked up afresh.
+  // Rebuilt between runs, the folder is found where it is now.
   std::filesystem::remove_all(Host("area"));
   Folder("Area");
   Put("Area/f.txt", "three");

@@ -33,8 +33,11 @@ struct HostLookup {
 /// spelling first). Fails with 3 when one is missing, is not a folder or holds a wildcard,
 /// otherwise with the DOS error of the host failure (5 for a folder that may not be searched).
 int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder);
-/// Forgets the folders that ResolveFolder found case-blind (for tests that rebuild folders).
+/// Forgets the folders found case-blind and the entries looked up lately: what a new run would
+/// know (for tests that change folders behind the program's back).
 void ForgetResolvedFolders();
+/// Tells the lookups that the program created, emptied or erased host entry `path`.
+void HostPathChanged(const std::string& path);
 
 /// Looks `name` up case-blind in host folder `folder`, which has been resolved: the exact
 /// spelling wins, otherwise the first match in directory order; a dangling link is not there.
@@ -42,7 +45,8 @@ void ForgetResolvedFolders();
 /// the entry is there; fails with 3 when the folder is not there.
 int LookupInFolder(const std::string& folder, std::string_view name, HostLookup* out);
 
-/// Resolves the whole of `name`: first as spelt (one stat), then component by component.
+/// Resolves the whole of `name`: as spelt (one stat) where its folder is, else component by
+/// component, answered by a kept listing where there is one.
 /// Returns 0 with out->exists cleared for a missing last component (the folder found, the name
 /// as written); fails like SplitDosName and ResolveFolder.
 int ResolveName(std::string_view name, HostLookup* out);

@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <unordered_map>
-
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -24,47 +22,13 @@ std::string UserName(uid_t uid) {
   return "uid " + std::to_string(uid);
 }
 
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-// Folders this large are looked into through an index by folded name, so that checking every
-// area of a big message folder stays linear.
-constexpr std::size_t kIndexFrom = 256;
-
-struct FoldedIndex {
-  std::string folder;
-  const std::vector<std::string>* source = nullptr;
-  std::size_t size = 0;
-  std::unordered_map<std::string, std::vector<std::size_t>> positions;
-};
-FoldedIndex folded;
-
-// The entries of `folder` that `part` answers case-blind, in directory order.
+// The entries of `folder` that `part` answers case-blind, the exact spelling first.
 int NamesAnswering(const std::string& folder, std::string_view part,
                    std::vector<std::string>* out) {
   out->clear();
-  const std::vector<std::string>* names = nullptr;
-  if (int err = DirListing(folder, &names)) return err;
-  if (names->size() < kIndexFrom) {
-    for (const std::string& n : *names)
-      if (SameNameCaseBlind(n, part)) out->push_back(n);
-    return kDosOk;
-  }
-  if (folded.folder != folder || folded.source != names || folded.size != names->size()) {
-    folded.folder = folder;
-    folded.source = names;
-    folded.size = names->size();
-    folded.positions.clear();
-    for (std::size_t i = 0; i < names->size(); ++i)
-      folded.positions[Folded((*names)[i])].push_back(i);
-  }
-  auto it = folded.positions.find(Folded(part));
-  if (it != folded.positions.end())
-    for (std::size_t i : it->second) out->push_back((*names)[i]);
+  std::vector<DirEntry> entries;
+  if (int err = DirCandidates(folder, part, &entries)) return err;
+  for (DirEntry& e : entries) out->push_back(std::move(e.name));
   return kDosOk;
 }
 
@@ -139,12 +103,14 @@ int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out) {
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();
   if (last.empty() || last == "." || last == "..") return kDosOk;
-  const std::vector<std::string>* names = nullptr;
-  if (int err = DirListing(folder, &names)) return err;
   std::vector<std::string> matching;
-  for (const std::string& entry : *names)
-    if (WildcardMatch(last, entry)) matching.push_back(entry);
-  // FileAttributes may list folders again, which ends the life of `names`.
+  DirWalk walk{folder};
+  DirEntry entry;
+  for (bool more = true;;) {
+    if (int err = DirWalkNext(&walk, &entry, &more)) return err;
+    if (!more) break;
+    if (WildcardMatch(last, entry.name)) matching.push_back(std::move(entry.name));
+  }
   for (const std::string& entry : matching) {
     int attributes = FileAttributes(HostJoin(folder, entry));
     if (attributes >= 0) out->push_back(MatchedEntry{entry, attributes});

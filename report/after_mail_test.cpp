@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 const std::string kCrLf = "\r\n";
 const std::string kTitle = "Message Traffic Report of incoming EchoMail  3/07/96  9:05";
 

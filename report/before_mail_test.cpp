@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 const std::string kHeader = "High# Description" + std::string(46, ' ') + "TaBuL BeforeMail";
 const std::string kTildes = "~~~~~ ~~~~~~~~~~~";
 const std::string kStatus = std::string(21, '\xB1') + kBanner + std::string(18, '\xB1');

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 class OutputTest : public InstallationTest {
  protected:
   /// A fresh screen and both bulletins created empty.

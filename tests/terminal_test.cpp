@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -209,7 +210,7 @@ TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args, i
   const std::string rc = own + "/rc", dumpPath = own + "/screen.dump";
   std::string line = "cd " + ShellQuote(board.root) +
                      " && env -i TERM=\"$TERM\" PATH=/usr/bin:/bin" +
-                     " HOME=" + ShellQuote(board.root) + " TZ=UTC GTPATH='C:\\GT'" +
+                     " HOME=" + ShellQuote(board.root) + " TZ=UTC LC_ALL=C.UTF-8 GTPATH='C:\\GT'" +
                      " TABUL_DRIVE_C=" + ShellQuote(board.c) +
                      " TABUL_SCREEN_DUMP=" + ShellQuote(dumpPath) + " " + ShellQuote(TABUL_BINARY);
   for (const std::string& a : args) line += " " + ShellQuote(a);
@@ -258,6 +259,10 @@ TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args, i
   if (!ParseDump(ReadFile(dumpPath), &screen.dump, &why)) ADD_FAILURE() << "screen dump: " << why;
   return screen;
 }
+
+// The environment of a run that draws: its bytes must not depend on the caller's locale or
+// terminal.
+const std::map<std::string, std::string> kDrawing = {{"LC_ALL", "C.UTF-8"}, {"TERM", "xterm"}};
 
 // A netmail display name that carries control bytes, an escape sequence and bytes above 0x7F:
 // the terminal must show each as its glyph.
@@ -393,6 +398,7 @@ TEST_P(TerminalTest, BytesSentHoldNoRawControlFromDataAndEndWithColoursReset) {
   const std::string log = board.root + "/.harness/typescript";
   RunPlan plan = Plan(GetParam().args, GetParam().created);
   plan.removed = GetParam().removed;
+  plan.env = kDrawing;
   plan.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", log};
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, GetParam().exitCode);
@@ -444,6 +450,113 @@ TEST_P(TerminalTest, BytesSentHoldNoRawControlFromDataAndEndWithColoursReset) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, TerminalTest, ::testing::ValuesIn(kScreens), LabelName());
 
+// The text sent, control sequences left out.
+std::string TextOf(const std::string& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) ++i;
+    } else if (static_cast<unsigned char>(bytes[i]) >= 0x20) {
+      text += bytes[i];
+    }
+  }
+  return text;
+}
+
+// Every SGR sequence that sets more than a reset.
+std::vector<std::string> ColourSequences(const std::string& bytes) {
+  std::vector<std::string> found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+    if (end == bytes.size() || bytes[end] != 'm') continue;
+    std::string params = bytes.substr(at + 2, end - at - 2);
+    if (params != "" && params != "0") found.push_back(params);
+  }
+  return found;
+}
+
+struct Convention {
+  const char* label;
+  std::map<std::string, std::string> env;
+  bool drawn, colour, utf8;
+};
+
+void PrintTo(const Convention& c, std::ostream* os) {
+  *os << c.label;
+}
+
+const Convention kConventions[] = {
+    {"NoColourSet", {{"LC_ALL", "C.UTF-8"}, {"TERM", "xterm"}, {"NO_COLOR", "1"}}, true, false, true},
+    {"NoColourEmpty", {{"LC_ALL", "C.UTF-8"}, {"TERM", "xterm"}, {"NO_COLOR", ""}}, true, true, true},
+    {"CLocale", {{"LC_ALL", "C"}, {"TERM", "xterm"}}, true, true, false},
+    {"PosixCtypeOverUtf8Lang", {{"LC_CTYPE", "POSIX"}, {"LANG", "C.UTF-8"}}, true, true, false},
+    {"Latin1Lang", {{"LANG", "de_DE.ISO-8859-1"}, {"TERM", "xterm"}}, true, true, false},
+    {"Utf8LangOnly", {{"LANG", "de_DE.utf8"}, {"TERM", "xterm"}}, true, true, true},
+    {"NoLocaleAtAll", {{"TERM", "xterm"}}, true, true, false},
+    {"DumbTerminal", {{"LC_ALL", "C.UTF-8"}, {"TERM", "dumb"}}, false, false, false},
+    {"NoTerm", {{"LC_ALL", "C.UTF-8"}}, true, true, true},
+};
+
+class ConventionTest : public BoardTest, public ::testing::WithParamInterface<Convention> {
+ protected:
+  // One BEFOREMAIL run under script; the bytes sent and the dump.
+  std::string Run(const std::map<std::string, std::string>& env, bool first, Dump* dump) {
+    const std::string log = board.root + "/.harness/typescript";
+    unlink(log.c_str());
+    RunPlan plan = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"});
+    if (first) {
+      plan.created = {AreaRel("A", "10.HMN"), AreaRel("B", "20.HMN"), AreaRel("NET", "12.HMN")};
+      plan.removed = {AreaRel("A", "4.HMN"), AreaRel("B", "5.HMN"), AreaRel("NET", "3.HMN")};
+    }
+    plan.env = env;
+    plan.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", log};
+    RunResult r = RunTabul(board, plan);
+    EXPECT_EQ(r.exitCode, 0);
+    *dump = r.dump;
+    return Typescript(ReadFile(log));
+  }
+};
+
+TEST_P(ConventionTest, TerminalFollowsTheHostsConventionsAndTheDumpStaysTheSame) {
+  const Convention& c = GetParam();
+  RawNetmail(board);
+  Dump usual, dump;
+  std::string reference = Run(kDrawing, true, &usual);
+  ASSERT_FALSE(ColourSequences(reference).empty());
+  std::string bytes = Run(c.env, false, &dump);
+
+  ASSERT_TRUE(usual.ok && dump.ok);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(dump.text[row - 1], usual.text[row - 1]) << "row " << row;
+    EXPECT_EQ(dump.attr[row - 1], usual.attr[row - 1]) << "row " << row;
+  }
+  EXPECT_EQ(dump.cursorRow, usual.cursorRow);
+  EXPECT_EQ(dump.cursorColumn, usual.cursorColumn);
+  if (!c.drawn) {
+    EXPECT_EQ(bytes, "") << "nothing is drawn";
+    return;
+  }
+  std::string text = TextOf(bytes);
+  EXPECT_NE(text.find("Alpha"), std::string::npos) << text;
+  EXPECT_EQ(ColourSequences(bytes).empty(), !c.colour);
+  bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                           [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+  EXPECT_EQ(ascii, !c.utf8);
+  if (!c.utf8) {
+    // Pictographs and controls as '?', the arrow as '<', the letter as itself, the shade as
+    // '#', the no-break space as a space.
+    EXPECT_NE(text.find("Raw????" "?<[31mred?C# !"), std::string::npos) << text;
+  } else {
+    EXPECT_NE(text.find("\xE2\x96\x92"), std::string::npos) << "the shade as its glyph";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, ConventionTest, ::testing::ValuesIn(kConventions),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 // No dump can show the loading lines: the run clears their region before it can stop. The
 // terminal gets them as they are written, so their order and figures are read there.
@@ -454,19 +567,11 @@ TEST_F(BoardTest, LoadingLinesReachTheTerminalInTheirOrderBeforeTheRunClearsThem
   RunPlan plan = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
                       {AreaRel("A", "10.HMN"), AreaRel("B", "20.HMN"), AreaRel("C", "30.HMN"),
                        AreaRel("NET", "5.HMN")});
+  plan.env = kDrawing;
   plan.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", log};
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 0);
-  // The text as drawn, control sequences left out.
-  std::string bytes = Typescript(ReadFile(log)), text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-      i += 2;
-      while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7E)) ++i;
-    } else if (static_cast<unsigned char>(bytes[i]) >= 0x20) {
-      text += bytes[i];
-    }
-  }
+  std::string text = TextOf(Typescript(ReadFile(log)));
   // The arena's figure falls by one 256-byte record for the sentinel and for each area.
   const std::vector<std::string> lines = {"4194304 bytes available at start.",
                                           "Loading MESSAGE DISTRIBUTION Section....",

@@ -1,0 +1,72 @@
+// Drawing the console model on a terminal: the view of what the terminal shows, the bytes that
+// bring it in step with the model (no terminal needed for those), and the controlling terminal.
+#ifndef TABUL_PLATFORM_TERMINAL_H_
+#define TABUL_PLATFORM_TERMINAL_H_
+
+#include <string>
+
+#include "platform/console.h"
+
+/// How the host wants its terminal drawn on.
+struct TerminalStyle {
+  bool draw = true;    ///< false for TERM=dumb: nothing is drawn
+  bool colour = true;  ///< false when NO_COLOR is set and not empty
+  bool utf8 = true;    ///< false in a locale whose character set is not UTF-8: ASCII stand-ins
+};
+
+/// The style the environment asks for: TERM, NO_COLOR, and the character set of the locale
+/// (LC_ALL, else LC_CTYPE, else LANG, as the C library chooses; C and POSIX are not UTF-8).
+TerminalStyle TerminalStyleFromEnvironment();
+
+/// What the terminal is known to show, so that only cells that differ are sent.
+struct TerminalView {
+  ConsoleCell shown[kScreenRows][kScreenColumns];
+  bool known[kScreenRows][kScreenColumns];  ///< false: the terminal's cell must be drawn
+  int rows, columns;                        ///< the part of the screen the terminal shows
+  bool wider;                               ///< the terminal has columns beyond the screen's
+  int attr;                                 ///< attribute the terminal draws in; -1 unknown
+  int cursorRow, cursorColumn;              ///< where the next glyph lands; 0 unknown
+  int regionTop, regionBottom;              ///< scroll region set on the terminal; 0 none
+  TerminalStyle style;
+};
+
+/// Starts a view of a terminal of `rows` x `columns` (clipped to the screen; below 1 taken as
+/// the full screen) drawn in `style`, whose cursor is at its home and whose cells are unknown.
+void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle style = {});
+/// Appends to `out` the bytes that make the terminal show `model` where the view says it does
+/// not, and records them in the view. Data bytes appear only as glyphs, never as controls.
+void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::string* out);
+/// True when the terminal can scroll screen rows `top`..`bottom` of columns `left`..`right`
+/// itself (the full width, two rows at least, all on the terminal).
+bool TerminalCanScroll(const TerminalView& view, int left, int top, int right, int bottom);
+/// Appends the bytes that scroll screen rows `top`..`bottom` of columns `left`..`right` up by
+/// one row on the terminal itself, the row brought in cleared by the terminal in attribute
+/// `fill`, and shifts the view alike. False, with nothing appended, when TerminalCanScroll
+/// says no: the caller then leaves it to TerminalDrawChanges.
+bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bottom,
+                        unsigned char fill, std::string* out);
+/// Appends the closing bytes: what still differs, scroll region and colours reset, the
+/// terminal's cursor where the model's is (clipped to the terminal).
+void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* out);
+
+// The controlling terminal. These belong to the console itself (ConsoleInit, the scrolling and
+// BEL in ConsoleWrite, ConsoleFlush, ConsoleShutdown); the rest of the program never calls them.
+
+/// Opens /dev/tty and attaches it as below, with the size it reports (80x25 when it reports
+/// none) and the environment's style; false, and nothing is drawn, when it does not open or
+/// the style draws nothing.
+bool TerminalAttach();
+/// Draws on the terminal written through `fd`, of `rows` x `columns`, in `style` from now on:
+/// clears it and draws the model. The console owns `fd` from here and closes it on detaching.
+void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style = {});
+/// Called before the model scrolls the given window up by one row.
+void TerminalBeforeScroll(int left, int top, int right, int bottom);
+/// Draws what changed at a line end; sends it at once only when enough has gathered or some
+/// time has passed since the last send, so that fast lines share one write.
+void TerminalLineEnd();
+/// Rings the terminal's bell after drawing what changed.
+void TerminalBell();
+/// Draws the final screen, restores the terminal's settings and stops drawing.
+void TerminalDetach();
+
+#endif  // TABUL_PLATFORM_TERMINAL_H_
