@@ -136,7 +136,8 @@ int StagedCommit() {
     bool placed = !err && rename(s.temp, s.target) == 0;
     if (!placed) {
       int refused = errno;
-      if (!err && !CopyInPlace(s.temp, s.target)) err = DosErrorFromErrno(refused, kDosAccessDenied);
+      if (!err && !CopyInPlace(s.temp, s.target))
+        err = DosErrorFromErrno(refused, kDosAccessDenied);
       unlink(s.temp);
     }
     s.used = 0;
