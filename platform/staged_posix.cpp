@@ -34,7 +34,7 @@ bool IsLink(const std::string& path) {
 
 // Renaming over a file needs no right to write it; the run must not gain that right by it.
 bool MayWrite(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;
@@ -59,7 +59,7 @@ int OpenTemp(const char* temp, const struct stat* like) {
 bool CopyInPlace(const char* temp, const char* target) {
   int from = open(temp, O_RDONLY | O_CLOEXEC);
   if (from < 0) return false;
-  int to = open(target, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int to = open(target, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   bool ok = to >= 0;
   char buffer[16384];
   for (ssize_t n; ok && (n = read(from, buffer, sizeof buffer)) != 0;)
