@@ -51,6 +51,7 @@ struct Check {
   std::map<char, DriveUse> driveUses;
   std::vector<std::string> unmarked;  // areas AFTERMAIL would leave out, by label
   int areasChecked = 0;
+  int markersLookedFor = 0;  // areas whose control file was read
   bool netmailChecked = false;
   bool gtHomeFound = false;
   std::string bulletinAsTyped;
@@ -118,6 +119,8 @@ std::string HostOf(std::string_view name) {
 
 std::string WithHost(std::string_view name) {
   std::string host = HostOf(name);
+  if (!host.empty() && host.find('/') == std::string::npos)
+    return std::string(name) + " in the current folder";
   return host.empty() || host == name ? std::string(name) : std::string(name) + " is " + host;
 }
 
@@ -357,6 +360,7 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
 
   const Text<255> pattern = Join(messagePath, "\\*.HMN");
   if (c->afterMail) {
+    ++c->markersLookedFor;
     if (FindFirst(pattern, kAttrAnyFile, &found) != kDosOk) c->unmarked.push_back(label);
     return;
   }
@@ -373,8 +377,9 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
   Text<255> markerName = Join(messagePath, "\\");
   markerName.Append(NumberText(high));
   markerName.Append(".HMN");
+  // The new marker's own entry costs the fewest questions to the host: usually it is not there.
   EntryFacts facts;
-  if (InspectEntry(controlName, &facts) == kDosOk && !facts.folderWritable) {
+  if (InspectEntry(markerName, &facts) == kDosOk && !facts.folderWritable) {
     SayArea(
         c, Level::kProblem,
         label + ": " + c->user + " may not write in the folder " + facts.folder +
@@ -594,7 +599,7 @@ void CheckErrorLog(Check* c) {
 
 void CheckUnmarked(Check* c) {
   if (c->unmarked.empty()) return;
-  if (static_cast<int>(c->unmarked.size()) == c->areasChecked) {
+  if (static_cast<int>(c->unmarked.size()) == c->markersLookedFor) {
     Say(c, Level::kWarning,
         "no area has a marker (*.HMN): AFTERMAIL before any BEFOREMAIL writes an empty report; "
         "run BEFOREMAIL before the import");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <list>
 #include <unordered_map>
 
@@ -102,8 +103,16 @@ int ReadError(int err) {
   return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
 }
 
+// A folder left half read at exit still has its stream open; closing it then keeps a leak
+// check from taking it for lost memory.
+void CloseAtExit() {
+  if (readingNow) StopReading(readingNow);
+}
+
 // Starts reading `folder` afresh; only one folder is read at a time.
 int Start(const std::string& folder, Listing** out) {
+  static const bool closedAtExit = std::atexit(CloseAtExit) == 0;
+  (void)closedAtExit;
   if (auto it = byFolder.find(folder); it != byFolder.end()) Drop(it->second);
   if (readingNow) StopReading(readingNow);
   Trim();

@@ -18,11 +18,11 @@
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
-#include "platform/test_drive.h"
+#include "testsupport/drive_x.h"
 
 namespace {
 
-class FilesTest : public DriveXTest {
+class FilesTest : public testsupport::DriveXTest {
  protected:
   // The helpers below change the host behind the file layer's back, as the sysop does between
   // runs: each starts what a new run would see. Changes during a run are OutsideChange's.

@@ -48,8 +48,8 @@ struct MatchedEntry {
 };
 
 /// Every entry, in directory order, that `pattern` ("*" and "?" in the last component)
-/// matches, whatever its attributes. Fails like FindFirst, 2 excepted: no match is an empty
-/// list.
+/// matches, whatever its attributes; as in FindFirst, a host name holding "\", "*" or "?" is
+/// none. Fails like FindFirst, 2 excepted: no match is an empty list.
 int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out);
 
 /// A host folder given as it is (a drive variable's value: no case-blind lookup).

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/host_path.h"
 #include "platform/inspect.h"
+#include "platform/link_rule.h"
 
 extern char** environ;
 
@@ -60,7 +61,7 @@ int InspectEntry(std::string_view name, EntryFacts* facts) {
   struct stat st;
   if (lstat(found.path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     facts->link = true;
-    facts->linkPermitted = st.st_uid == geteuid() || st.st_uid == 0;
+    facts->linkPermitted = CheckLinkForWriting(found.path) == kDosOk;
     facts->linkOwner = UserName(st.st_uid);
   }
   facts->folderWritable = MayAccess(HostFolderArg(found.folder), W_OK | X_OK);
@@ -88,7 +89,7 @@ int FindCaseTwins(std::string_view name, bool lastOnly, std::vector<CaseTwins>* 
       if (ResolveFolder(split, i + 1, &chosen) == kDosOk) twins.chosen = LastName(chosen);
     } else {
       HostLookup found;
-      if (LookupInFolder(folder, part, &found) == kDosOk && found.exists) twins.chosen = found.name;
+      if (ResolveName(name, &found) == kDosOk && found.exists) twins.chosen = found.name;
     }
     out->push_back(std::move(twins));
   }
@@ -109,7 +110,10 @@ int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out) {
   for (bool more = true;;) {
     if (int err = DirWalkNext(&walk, &entry, &more)) return err;
     if (!more) break;
-    if (WildcardMatch(last, entry.name)) matching.push_back(std::move(entry.name));
+    // As the searches do, entries that no DOS name could name again are left out.
+    if (entry.name.find('\\') == std::string::npos && !HasWildcard(entry.name) &&
+        WildcardMatch(last, entry.name))
+      matching.push_back(std::move(entry.name));
   }
   for (const std::string& entry : matching) {
     int attributes = FileAttributes(HostJoin(folder, entry));

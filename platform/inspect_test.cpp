@@ -15,11 +15,11 @@
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
-#include "platform/test_drive.h"
+#include "testsupport/drive_x.h"
 
 namespace {
 
-class InspectTest : public DriveXTest {
+class InspectTest : public testsupport::DriveXTest {
  protected:
   void Put(const std::string& rel) const { std::ofstream(Host(rel)) << "x"; }
   void Folder(const std::string& rel) const { std::filesystem::create_directories(Host(rel)); }
@@ -137,6 +137,7 @@ TEST_F(InspectTest, MatchAllGivesEveryMatchWithItsAttributes) {
   chmod(Host("a/7.HMN").c_str(), 0444);
   Folder("a/OLD.HMN");
   Put("a/MESSAGE.CTL");
+  Put("a/x*.HMN");  // no DOS name names it
   std::vector<MatchedEntry> out;
   ASSERT_EQ(MatchAll("X:\\A\\*.HMN", &out), kDosOk);
   std::vector<std::pair<std::string, int>> got;

@@ -1,10 +1,13 @@
 // `tabul --check` as a sysop uses it: in front of the event's own command line, on a good board
 // and on boards set up wrongly in each of the ways a sysop meets. It answers on standard output
 // and leaves every file as it was, whatever it finds.
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -571,6 +574,10 @@ TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
   std::vector<std::string> wrapper;
   if (geteuid() == 0) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+    const std::string probe =
+        "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups test -x " +
+        ShellQuote(TABUL_BINARY);
+    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "the user nobody cannot run the binary";
     wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "@COMMAND@"};
   }
   GoodBoard(board);
@@ -613,6 +620,20 @@ TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
           << "missing: " << Placed(line, board, user) << "\nin:\n"
           << r.out;
   }
+}
+
+TEST_F(CheckTest, TakesNoLock) {
+  // Another run holds the board; a run would give up at once, the check is not held up.
+  GoodBoard(board);
+  const int fd = open(board.gt.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  RunPlan plan = CheckPlan(kBefore);
+  plan.env["TABUL_LOCK_WAIT"] = "0";
+  RunResult r = RunTabul(board, plan);
+  close(fd);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("\n0 problems, 0 warnings: "), std::string::npos) << r.out;
 }
 
 TEST_F(CheckTest, BeyondThirtyAreaFindingsTheRestAreCounted) {

@@ -1,5 +1,7 @@
 // --help, -h and --version as a sysop types them: plain text on standard output, exit 0, no
 // GTPATH or board needed, nothing on the console, no screen dump, no file touched.
+#include <unistd.h>
+
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -107,6 +109,34 @@ TEST_F(SysopWordsTest, OnlyTheFirstArgumentIsASysopWord) {
     RunResult r = RunTabul(board, Plan(args));
     EXPECT_EQ(r.exitCode, 1) << args[0] << " " << args.size();
     EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(SysopWordsTest, OnATerminalOnlyTheAnswerAppears) {
+  // Under script(1) standard output is the terminal itself: nothing but the answer's lines
+  // reach it, no clearing and no drawn screen.
+  if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "script is not installed";
+  Populate(board, {{"GEN", "General", 10, 1}});
+  const std::string log = board.root + "/.harness/typescript";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--check", "GT15", "BEFOREMAIL", "ROUTING.BBS"}}) {
+    RunPlan plan = Plan(args);
+    plan.expectDump = false;
+    plan.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", log};
+    RunResult r = RunTabul(board, plan);
+    const std::string typescript = ReadFile(log);
+    // script writes a line of its own before and after what the terminal received.
+    const std::size_t from = typescript.find('\n') + 1;
+    const std::string shown = typescript.substr(from, typescript.rfind("\nScript done") - from);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << args[0];
+    if (args[0] == "--version") {
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(shown, "TaBuL v.08\r\n");
+    } else {
+      EXPECT_EQ(shown.rfind("TaBuL v.08 checks the run: tabul GT15 BEFOREMAIL ROUTING.BBS\r\n", 0),
+                0u)
+          << shown;
+    }
   }
 }
 

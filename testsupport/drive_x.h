@@ -1,25 +1,24 @@
-// Test support: drive X: mapped to a fresh temporary folder, removed afterwards, with the file
+// A test fixture: drive X: mapped to a fresh temporary folder, removed afterwards, with the file
 // layer's memory of folders forgotten before and after each test.
-#ifndef TABUL_PLATFORM_TEST_DRIVE_H_
-#define TABUL_PLATFORM_TEST_DRIVE_H_
+#ifndef TABUL_TESTSUPPORT_DRIVE_X_H_
+#define TABUL_TESTSUPPORT_DRIVE_X_H_
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/dir_cache.h"
 #include "platform/host_path.h"
+#include "testsupport/temp_folder.h"
+
+namespace testsupport {
 
 class DriveXTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tabul_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    root_ = MakeTempFolder("files");
+    ASSERT_FALSE(root_.empty());
     setenv("TABUL_DRIVE_X", root_.c_str(), 1);
     DirCacheClear();
     ForgetResolvedFolders();
@@ -28,7 +27,7 @@ class DriveXTest : public ::testing::Test {
     unsetenv("TABUL_DRIVE_X");
     DirCacheClear();
     ForgetResolvedFolders();
-    std::filesystem::remove_all(root_);
+    RemoveTree(root_);
   }
   /// The host path of `rel` inside the drive's folder.
   std::string Host(const std::string& rel) const { return root_ + "/" + rel; }
@@ -36,4 +35,6 @@ class DriveXTest : public ::testing::Test {
   std::string root_;
 };
 
-#endif  // TABUL_PLATFORM_TEST_DRIVE_H_
+}  // namespace testsupport
+
+#endif  // TABUL_TESTSUPPORT_DRIVE_X_H_
