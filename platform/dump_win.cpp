@@ -29,7 +29,12 @@ bool ConsoleWriteDump(const char* path) {
     if (GetFileType(h) != FILE_TYPE_DISK) return WriteAndClose(h, bytes);
     CloseHandle(h);
   }
-  // A file is replaced whole or not at all.
+  // A file is replaced whole or not at all, and only where it could be written: replacing
+  // would otherwise get round its read-only attribute.
+  DWORD attr = GetFileAttributesW(wide.c_str());
+  if (attr != INVALID_FILE_ATTRIBUTES &&
+      (attr & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return false;
   std::wstring temp = wide + WidePath(kStagedSuffix);
   h = CreateFileW(temp.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
                   FILE_ATTRIBUTE_NORMAL, nullptr);
