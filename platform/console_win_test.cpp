@@ -9,11 +9,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/signals.h"
 #include "platform/terminal.h"
-
-// Signals have no Windows twin yet; the console only asks whether one has arrived.
-void SignalsPoll() {}
 
 namespace {
 
