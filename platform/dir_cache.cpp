@@ -114,6 +114,8 @@ int Start(const std::string& folder, Listing** out) {
   Listing& l = lru.front();
   l.folder = folder;
   l.table.assign(64, 0);
+  l.names.reserve(512);
+  l.entries.reserve(32);
   l.reading = dir;
   readingNow = &l;
   byFolder[folder] = lru.begin();

@@ -199,7 +199,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     *name = found.name;
     return kDosOk;
   }
-  SplitName split;
+  static SplitName split;  // its parts keep their room from search to search
   if (int err = SplitDosName(pattern, &split)) return err;
   std::string folder;
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;

@@ -168,7 +168,9 @@ int SplitDosName(std::string_view name, SplitName* out) {
 int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder) {
   if (resolvedFolders.empty()) {
     // Nothing found case-blind yet: the folder as spelt, with one stat.
-    std::string spelt = split.root;
+    std::string spelt;
+    spelt.reserve(256);
+    spelt = split.root;
     for (std::size_t i = 0; i < count; ++i) {
       if (HasWildcard(split.parts[i])) return kDosPathNotFound;
       AppendPart(&spelt, split.parts[i]);
@@ -251,7 +253,9 @@ int LookupInFolder(const std::string& folder, std::string_view name, HostLookup*
 }
 
 int ResolveName(std::string_view name, HostLookup* out) {
-  SplitName split;
+  // Kept from call to call, so that its parts keep their room: a run resolves names by the
+  // ten thousand.
+  static SplitName split;
   if (int err = SplitDosName(name, &split)) return err;
   std::size_t folderParts = split.parts.size() - 1;
   std::string folder;

@@ -22,6 +22,7 @@ TerminalStyle TerminalStyleFromEnvironment();
 struct TerminalView {
   ConsoleCell shown[kScreenRows][kScreenColumns];
   bool known[kScreenRows][kScreenColumns];  ///< false: the terminal's cell must be drawn
+  bool rowKnown[kScreenRows];               ///< every cell of the row known
   int rows, columns;                        ///< the part of the screen the terminal shows
   bool wider;                               ///< the terminal has columns beyond the screen's
   int attr;                                 ///< attribute the terminal draws in; -1 unknown
