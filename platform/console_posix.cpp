@@ -51,9 +51,7 @@ void Send() {
   clock_gettime(CLOCK_MONOTONIC, &lastSend);
 }
 
-}  // namespace
-
-TerminalStyle TerminalStyleFromEnvironment() {
+TerminalStyle StyleFromEnvironment() {
   TerminalStyle style;
   const char* term = std::getenv("TERM");
   style.draw = !(term && std::string_view(term) == "dumb");
@@ -62,8 +60,10 @@ TerminalStyle TerminalStyleFromEnvironment() {
   return style;
 }
 
+}  // namespace
+
 bool TerminalAttach() {
-  TerminalStyle style = TerminalStyleFromEnvironment();
+  TerminalStyle style = StyleFromEnvironment();
   if (!style.draw) return false;
   int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;

@@ -98,10 +98,6 @@ Listing* Kept(const std::string& folder) {
   return &lru.front();
 }
 
-int ReadError(int err) {
-  return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
-}
-
 // Starts reading `folder` afresh; only one folder is read at a time.
 int Start(const std::string& folder, Listing** out) {
   if (auto it = byFolder.find(folder); it != byFolder.end()) Drop(it->second);
@@ -109,7 +105,7 @@ int Start(const std::string& folder, Listing** out) {
   Trim();
   ++folderReads;
   DIR* dir = opendir(HostFolderArg(folder));
-  if (!dir) return ReadError(errno);
+  if (!dir) return DosPathErrorFromErrno(errno);
   lru.push_front(Listing{});
   Listing& l = lru.front();
   l.folder = folder;
@@ -131,13 +127,13 @@ int ReadOne(Listing* l, bool* more) {
     if (!e) {
       int err = errno;
       StopReading(l);
-      if (err) return ReadError(err);
+      if (err) return DosPathErrorFromErrno(err);
       l->complete = true;
       *more = false;
       return kDosOk;
     }
     std::string_view n(e->d_name);
-    if (n == "." || n == "..") continue;
+    if (IsDotName(n)) continue;
     Append(l, n, e->d_type);
     *more = true;
     return kDosOk;

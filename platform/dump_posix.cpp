@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <string>
 
 #include "platform/console.h"
@@ -12,7 +11,7 @@ bool ConsoleWriteDump(const char* path) {
   if (!path) return false;
   // The dump is the last act of every exit: a file size limit must not turn it into a signal,
   // and a FIFO without a reader must not hold the exit up.
-  std::signal(SIGXFSZ, SIG_IGN);
+  IgnoreFileSizeSignal();
   int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   struct stat st;

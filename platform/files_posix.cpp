@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "platform/dir_cache.h"
@@ -16,21 +15,13 @@
 
 namespace {
 
-// A write past a file size limit must fail with EFBIG, not kill the run.
-void PrepareForWriting() {
-  static bool done = false;
-  if (done) return;
-  std::signal(SIGXFSZ, SIG_IGN);
-  done = true;
-}
-
 int AttributesOf(std::string_view name, const struct stat& st) {
   int attr = 0;
   if (S_ISDIR(st.st_mode))
     attr |= kAttrDirectory;
   else if (!S_ISREG(st.st_mode))
     attr |= kAttrSystem;
-  if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= kAttrHidden;
+  if (!name.empty() && name[0] == '.' && !IsDotName(name)) attr |= kAttrHidden;
   if (!(st.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
   return attr;
 }
@@ -193,7 +184,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     // One name: a lookup, which costs a single stat when it is spelt as the host has it.
     HostLookup found;
     if (int err = ResolveName(pattern, &found)) return err;
-    if (found.name.empty() || found.name == "." || found.name == "..") return kDosFileNotFound;
+    if (found.name.empty() || IsDotName(found.name)) return kDosFileNotFound;
     if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.st), mask))
       return kDosFileNotFound;
     *name = found.name;
@@ -204,7 +195,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   std::string folder;
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();
-  if (last.empty() || last == "." || last == "..") return kDosFileNotFound;
+  if (last.empty() || IsDotName(last)) return kDosFileNotFound;
   DirWalk walk{folder};
   DirEntry entry;
   for (bool more = true;;) {
@@ -238,7 +229,7 @@ int TextOpenRead(TextFile* f, std::string_view name) {
 }
 
 int TextCreate(TextFile* f, std::string_view name) {
-  PrepareForWriting();
+  IgnoreFileSizeSignal();
   int fd = -1;
   bool again = false;
   int err = CreateOrEmpty(name, &fd, &again);
@@ -249,7 +240,7 @@ int TextCreate(TextFile* f, std::string_view name) {
 }
 
 int TextAppend(TextFile* f, std::string_view name) {
-  PrepareForWriting();
+  IgnoreFileSizeSignal();
   HostLookup found;
   if (int err = FindFile(name, true, &found)) return err;
   int fd = -1;

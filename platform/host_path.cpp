@@ -24,10 +24,6 @@ void AppendPart(std::string* path, std::string_view part) {
   *path += part;
 }
 
-bool IsDotName(std::string_view s) {
-  return s == "." || s == "..";
-}
-
 // Folders found case-blind, by their spelling as written; bounded, and dropped whole when full
 // or when one of them is no longer there.
 constexpr std::size_t kResolvedFolderLimit = 1024;
@@ -54,7 +50,7 @@ int StatPath(const std::string& path, struct stat* st) {
       *st = r.st;
       return 0;
     }
-  if (stat(path.empty() ? "." : path.c_str(), st) != 0) return errno;
+  if (stat(HostFolderArg(path), st) != 0) return errno;
   while (recentStats[recentNext].used) {
     recentStats[recentNext].used = false;
     recentNext = (recentNext + 1) % kRecentStats;
@@ -64,15 +60,10 @@ int StatPath(const std::string& path, struct stat* st) {
   return 0;
 }
 
-// The host error of a failed stat on the way to an entry, as a DOS error.
-int LookupError(int err) {
-  return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
-}
-
 // The folder itself must be there for a name in it to be merely missing.
 int CheckFolder(const std::string& folder) {
   struct stat st;
-  if (int err = StatPath(folder, &st)) return LookupError(err);
+  if (int err = StatPath(folder, &st)) return DosPathErrorFromErrno(err);
   return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
 }
 
@@ -94,7 +85,7 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
       out->exists = true;
       return kDosOk;
     }
-    if (err != 0 && err != ENOENT) return LookupError(err);
+    if (err != 0 && err != ENOENT) return DosPathErrorFromErrno(err);
     if (IsDotName(part)) return kDosPathNotFound;
   }
   std::vector<DirEntry> candidates;
@@ -111,7 +102,7 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
         stale = stale || c.type != DT_LNK;
         continue;
       }
-      if (err) return LookupError(err);
+      if (err) return DosPathErrorFromErrno(err);
       if (wantFolder && !S_ISDIR(out->st.st_mode)) continue;
       out->name = c.name;
       out->path = std::move(candidate);
@@ -248,10 +239,6 @@ void HostPathChanged(const std::string& path) {
     if (r.path == path) r.path.clear();
 }
 
-int LookupInFolder(const std::string& folder, std::string_view name, HostLookup* out) {
-  return Lookup(folder, name, false, out);
-}
-
 int ResolveName(std::string_view name, HostLookup* out) {
   // Kept from call to call, so that its parts keep their room: a run resolves names by the
   // ten thousand.
@@ -273,6 +260,10 @@ std::string HostJoin(const std::string& folder, std::string_view name) {
 
 const char* HostFolderArg(const std::string& folder) {
   return folder.empty() ? "." : folder.c_str();
+}
+
+bool IsDotName(std::string_view s) {
+  return s == "." || s == "..";
 }
 
 bool HasWildcard(std::string_view s) {

@@ -14,10 +14,6 @@ struct TerminalStyle {
   bool utf8 = true;    ///< false in a locale whose character set is not UTF-8: ASCII stand-ins
 };
 
-/// The style the environment asks for: TERM, NO_COLOR, and the character set of the locale
-/// (LC_ALL, else LC_CTYPE, else LANG, as the C library chooses; C and POSIX are not UTF-8).
-TerminalStyle TerminalStyleFromEnvironment();
-
 /// What the terminal is known to show, so that only cells that differ are sent.
 struct TerminalView {
   ConsoleCell shown[kScreenRows][kScreenColumns];
@@ -54,8 +50,9 @@ void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* 
 // BEL in ConsoleWrite, ConsoleFlush, ConsoleShutdown); the rest of the program never calls them.
 
 /// Opens /dev/tty and attaches it as below, with the size it reports (80x25 when it reports
-/// none) and the environment's style; false, and nothing is drawn, when it does not open or
-/// the style draws nothing.
+/// none) and the style the environment asks for: TERM, NO_COLOR, and the character set of the
+/// locale (LC_ALL, else LC_CTYPE, else LANG, as the C library chooses; C and POSIX are not
+/// UTF-8). False, and nothing is drawn, when it does not open or TERM is "dumb".
 bool TerminalAttach();
 /// Draws on the terminal written through `fd`, of `rows` x `columns`, in `style` from now on:
 /// clears it and draws the model. The console owns `fd` from here and closes it on detaching.
