@@ -14,7 +14,10 @@
 namespace {
 
 // Names live side by side in one buffer, and an open-addressed table over their case-folded
-// hashes finds every spelling of a name without walking the folder.
+// hashes finds every spelling of a name without walking the folder. Small folders, most area
+// folders among them, are simply walked: the table is built only once a folder is asked
+// about with more names than that.
+constexpr std::size_t kWalkedFolder = 32;
 struct Slot {
   uint32_t offset;
   uint16_t length;
@@ -58,15 +61,22 @@ void Place(Listing* l, uint32_t index) {
   l->table[at] = index + 1;
 }
 
+// Sizes the table for one more entry and places every entry afresh when it grows.
+void Rehash(Listing* l, std::size_t entries) {
+  if (entries * 2 <= l->table.size()) return;
+  std::size_t size = 64;
+  while (size < entries * 2) size *= 2;
+  l->table.assign(size, 0);
+  for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
+}
+
 void Append(Listing* l, std::string_view name, unsigned char type) {
-  if ((l->entries.size() + 1) * 2 > l->table.size()) {
-    l->table.assign(std::max<std::size_t>(16, l->table.size() * 2), 0);
-    for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
-  }
+  bool indexed = !l->table.empty();
+  if (indexed) Rehash(l, l->entries.size() + 1);
   l->entries.push_back(Slot{static_cast<uint32_t>(l->names.size()),
                             static_cast<uint16_t>(name.size()), type, true});
   l->names += name;
-  Place(l, static_cast<uint32_t>(l->entries.size() - 1));
+  if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
   ++totalNames;
 }
 
@@ -109,7 +119,6 @@ int Start(const std::string& folder, Listing** out) {
   lru.push_front(Listing{});
   Listing& l = lru.front();
   l.folder = folder;
-  l.table.assign(64, 0);
   l.names.reserve(512);
   l.entries.reserve(32);
   l.reading = dir;
@@ -159,9 +168,15 @@ int Complete(const std::string& folder, Listing** out) {
 }
 
 // The live entries spelt like `name` without regard to case, in directory order.
-std::vector<uint32_t> Spellings(const Listing& l, std::string_view name) {
+std::vector<uint32_t> Spellings(Listing& l, std::string_view name) {
   std::vector<uint32_t> found;
-  if (l.table.empty()) return found;
+  if (l.entries.size() <= kWalkedFolder && l.table.empty()) {
+    for (uint32_t i = 0; i < l.entries.size(); ++i)
+      if (l.entries[i].alive && SameNameCaseBlind(NameOf(l, l.entries[i]), name))
+        found.push_back(i);
+    return found;
+  }
+  Rehash(&l, l.entries.size());
   std::size_t mask = l.table.size() - 1;
   for (std::size_t at = FoldedHash(name) & mask; l.table[at] != 0; at = (at + 1) & mask) {
     uint32_t i = l.table[at] - 1;
