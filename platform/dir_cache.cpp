@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <list>
 #include <unordered_map>
 
@@ -114,6 +115,12 @@ int Start(const std::string& folder, Listing** out) {
   if (readingNow) StopReading(readingNow);
   Trim();
   ++folderReads;
+  // A search that stopped at its match leaves its folder open for the next one; the end of
+  // the run closes it.
+  static const bool closedAtExit = std::atexit([] {
+    if (readingNow) StopReading(readingNow);
+  }) == 0;
+  (void)closedAtExit;
   DIR* dir = opendir(HostFolderArg(folder));
   if (!dir) return DosPathErrorFromErrno(errno);
   lru.push_front(Listing{});

@@ -188,13 +188,10 @@ bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bo
   view->cursorRow = bottom;
   view->cursorColumn = 1;
 
-  for (int r = top; r < bottom; ++r) {
-    for (int c = 0; c < kScreenColumns; ++c) {
-      view->shown[r - 1][c] = view->shown[r][c];
-      view->known[r - 1][c] = view->known[r][c];
-    }
-    view->rowKnown[r - 1] = view->rowKnown[r];
-  }
+  const std::size_t rows = static_cast<std::size_t>(bottom - top);
+  std::memmove(view->shown[top - 1], view->shown[top], rows * sizeof view->shown[0]);
+  std::memmove(view->known[top - 1], view->known[top], rows * sizeof view->known[0]);
+  std::memmove(&view->rowKnown[top - 1], &view->rowKnown[top], rows * sizeof view->rowKnown[0]);
   for (int c = 0; c < kScreenColumns; ++c) {
     view->shown[bottom - 1][c] = ConsoleCell{' ', static_cast<unsigned char>(fillAttr)};
     view->known[bottom - 1][c] = fillAttr >= 0;
