@@ -33,6 +33,7 @@ struct Listing {
   std::vector<uint32_t> table;  // entry index + 1; 0 is free
   bool complete = false;
   DIR* reading = nullptr;  // open while the listing is still being read
+  int lookups = 0;         // names looked up in it: the second one builds the table
 };
 
 std::list<Listing> lru;  // most recently used first
@@ -177,7 +178,7 @@ int Complete(const std::string& folder, Listing** out) {
 // The live entries spelt like `name` without regard to case, in directory order.
 std::vector<uint32_t> Spellings(Listing& l, std::string_view name) {
   std::vector<uint32_t> found;
-  if (l.entries.size() <= kWalkedFolder && l.table.empty()) {
+  if (l.table.empty() && (l.entries.size() <= kWalkedFolder || l.lookups++ == 0)) {
     for (uint32_t i = 0; i < l.entries.size(); ++i)
       if (l.entries[i].alive && SameNameCaseBlind(NameOf(l, l.entries[i]), name))
         found.push_back(i);
@@ -241,6 +242,45 @@ int DirCandidates(const std::string& folder, std::string_view name, std::vector<
   if (exact != found.end()) std::rotate(found.begin(), exact, exact + 1);
   for (uint32_t i : found)
     out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].type});
+  return kDosOk;
+}
+
+int DirNextSpelling(const std::string& folder, std::string_view name, std::size_t* from,
+                    DirEntry* out, bool* found) {
+  *found = false;
+  Listing* l = Kept(folder);
+  if (!l) {
+    if (int err = Start(folder, &l)) return err;
+  } else if (!l->complete && !l->reading) {
+    if (int err = Complete(folder, &l)) return err;
+  }
+  auto take = [&](uint32_t i) {
+    *from = i + 1;
+    out->name.assign(NameOf(*l, l->entries[i]));
+    out->type = l->entries[i].type;
+    *found = true;
+  };
+  for (uint32_t i : Spellings(*l, name))
+    if (i >= *from && NameOf(*l, l->entries[i]) != name) {
+      take(i);
+      return kDosOk;
+    }
+  *from = std::max(*from, l->entries.size());
+  for (bool more = !l->complete; more;) {
+    if (int err = ReadOne(l, &more)) {
+      DirCacheForget(folder);
+      return err;
+    }
+    if (!more) break;
+    uint32_t i = static_cast<uint32_t>(l->entries.size() - 1);
+    std::string_view n = NameOf(*l, l->entries[i]);
+    if (n != name && SameNameCaseBlind(n, name)) {
+      take(i);
+      return kDosOk;
+    }
+  }
+  *from = l->entries.size();
+  Trim();
   return kDosOk;
 }
 

@@ -159,15 +159,16 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
   if (!found.exists) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
     // O_EXCL: a dangling link is not found, so nothing may be created through it either.
+    HostPathChanged(found.path);
     int opened = open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC,
                       0666);
     if (opened < 0) {
-      *again = errno == EEXIST;
+      int err = errno;
+      *again = err == EEXIST;
       if (*again) DirCacheForget(found.folder);
-      return DosErrorFromErrno(errno, kDosAccessDenied);
+      return DosErrorFromErrno(err, kDosAccessDenied);
     }
     DirCacheAdded(found.folder, found.name, DT_REG);
-    HostPathChanged(found.path);
     *fd = opened;
     return kDosOk;
   }

@@ -129,10 +129,11 @@ void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle s
 
 void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::string* out) {
   for (int r = 1; r <= view->rows; ++r) {
-    // Most rows are as shown: one comparison skips them.
+    // Most rows are as shown: untouched since the last draw, or one comparison says so.
     if (view->rowKnown[r - 1] &&
-        std::memcmp(model.cells[r - 1], view->shown[r - 1],
-                    static_cast<std::size_t>(view->columns) * sizeof(ConsoleCell)) == 0)
+        (!(model.changedRows >> (r - 1) & 1u) ||
+         std::memcmp(model.cells[r - 1], view->shown[r - 1],
+                     static_cast<std::size_t>(view->columns) * sizeof(ConsoleCell)) == 0))
       continue;
     for (int c = 1; c <= view->columns; ++c) {
       const ConsoleCell& cell = model.cells[r - 1][c - 1];

@@ -31,7 +31,9 @@ struct TerminalView {
 /// the full screen) drawn in `style`, whose cursor is at its home and whose cells are unknown.
 void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle style = {});
 /// Appends to `out` the bytes that make the terminal show `model` where the view says it does
-/// not, and records them in the view. Data bytes appear only as glyphs, never as controls.
+/// not, and records them in the view. A row the view knows whose bit in model.changedRows is
+/// clear is taken as unchanged (the caller clears the bits once it has drawn). Data bytes
+/// appear only as glyphs, never as controls.
 void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::string* out);
 /// True when the terminal can scroll screen rows `top`..`bottom` of columns `left`..`right`
 /// itself (the full width, two rows at least, all on the terminal).
