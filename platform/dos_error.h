@@ -14,6 +14,9 @@ constexpr int kDosOutOfMemory = 203;
 
 /// The DOS error number for host errno `err`; `fallback` for an errno the table lacks.
 int DosErrorFromErrno(int err, int fallback);
+/// The DOS error of a host failure on the way to an entry: a missing folder on the way is a
+/// path not found (3), not a missing file.
+int DosPathErrorFromErrno(int err);
 /// The DOS error number for Win32 error `err` (GetLastError); `fallback` for one the table
 /// lacks. Windows builds only.
 int DosErrorFromWin32(unsigned long err, int fallback);

@@ -4,18 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <ctime>
 
 #include "platform/dos_error.h"
 #include "platform/host_fs.h"
+#include "platform/host_path.h"
 #include "platform/write_whole.h"
 
 namespace {
-
-const char* Arg(const std::string& path) {
-  return path.empty() ? "." : path.c_str();
-}
 
 int64_t Nanoseconds(const timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -26,16 +22,12 @@ bool OpensAsFile(const struct stat& st) {
   return S_ISREG(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
 }
 
-int MissingFolderError(int err) {
-  return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
-}
-
 }  // namespace
 
 int HostStat(const std::string& path, HostEntry* entry) {
   *entry = HostEntry{};
   struct stat st;
-  if (stat(Arg(path), &st) != 0) {
+  if (stat(HostFolderArg(path), &st) != 0) {
     if (errno == ENOENT) return kDosOk;
     return DosErrorFromErrno(errno, kDosPathNotFound);
   }
@@ -49,7 +41,7 @@ int HostStat(const std::string& path, HostEntry* entry) {
 
 int HostFolderStateOf(const std::string& folder, HostFolderState* state) {
   struct stat st;
-  if (stat(Arg(folder), &st) != 0) return MissingFolderError(errno);
+  if (stat(HostFolderArg(folder), &st) != 0) return DosPathErrorFromErrno(errno);
   if (!S_ISDIR(st.st_mode)) return kDosPathNotFound;
   state->volume = static_cast<uint64_t>(st.st_dev);
   state->id = static_cast<uint64_t>(st.st_ino);
@@ -66,8 +58,8 @@ int64_t HostNowNanoseconds() {
 
 int HostListFolder(const std::string& folder, std::vector<std::string>* names) {
   names->clear();
-  DIR* dir = opendir(Arg(folder));
-  if (!dir) return MissingFolderError(errno);
+  DIR* dir = opendir(HostFolderArg(folder));
+  if (!dir) return DosPathErrorFromErrno(errno);
   errno = 0;
   while (dirent* e = readdir(dir)) {
     std::string_view n(e->d_name);
@@ -81,10 +73,7 @@ int HostListFolder(const std::string& folder, std::vector<std::string>* names) {
 int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file) {
   int flags = O_RDONLY;
   if (mode != HostOpenMode::kRead) {
-    // A write past a file size limit must fail with EFBIG, not kill the run.
-    static bool ignoring = false;
-    if (!ignoring) std::signal(SIGXFSZ, SIG_IGN);
-    ignoring = true;
+    IgnoreFileSizeSignal();
     flags = mode == HostOpenMode::kCreateNew  ? O_WRONLY | O_CREAT | O_EXCL
             : mode == HostOpenMode::kTruncate ? O_WRONLY | O_TRUNC
                                               : O_RDWR;

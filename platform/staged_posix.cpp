@@ -111,7 +111,7 @@ int TextCreateStaged(TextFile* f, std::string_view name) {
   std::string target, temp;
   if (!StagedPaths(found.path, &target, &temp) || (!fresh && !MayWrite(target)))
     return TextCreate(f, name);
-  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead
+  IgnoreFileSizeSignal();  // a file size limit fails the write instead
   Slot* slot = TakeSlot(target, temp);
   if (!slot) return TextCreate(f, name);
   int fd = OpenTemp(slot->temp, fresh ? nullptr : &found.st);
