@@ -9,7 +9,6 @@
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/dot_parts.h"
-#include "platform/environment.h"
 
 namespace {
 
@@ -168,9 +167,9 @@ int SplitDosName(std::string_view name, SplitName* out) {
   if (drive) {
     char variable[] = "TABUL_DRIVE_X";
     variable[sizeof variable - 2] = static_cast<char>(first & ~0x20);
-    // Through the environment layer, which gives a Windows value as UTF-8 like the names.
-    out->root = EnvironmentGet(variable);
-    if (out->root.empty()) return kDosPathNotFound;
+    const char* root = std::getenv(variable);
+    if (!root || !*root) return kDosPathNotFound;
+    out->root = root;
     while (out->root.size() > 1 && out->root.back() == '/') out->root.pop_back();
     rest = name.substr(2);
   } else if (!name.empty() && IsSeparator(name[0])) {
