@@ -451,7 +451,9 @@ TEST(Cp437Test, AsciiStandInsArePrintableAndClose) {
                                0xB2, 0xDB, 0xDF, 0x82, 0x9A, 0x00, 0xFF, 0x01, 0xE1, 0x1A};
   std::string out;
   for (unsigned char c : row) out.push_back(Cp437Ascii(c));
-  EXPECT_EQ(out, "+-+||-+++#####eU  ?" "?>");
+  EXPECT_EQ(out,
+            "+-+||-+++#####eU  ?"
+            "?>");
   for (int b = 0; b < 256; ++b) {
     char a = Cp437Ascii(static_cast<unsigned char>(b));
     EXPECT_TRUE(a >= 0x20 && a < 0x7F) << "byte " << b;

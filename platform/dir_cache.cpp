@@ -77,8 +77,8 @@ void Rehash(Listing* l, std::size_t entries) {
 void Append(Listing* l, std::string_view name, unsigned char type) {
   bool indexed = !l->table.empty();
   if (indexed) Rehash(l, l->entries.size() + 1);
-  l->entries.push_back(Slot{static_cast<uint32_t>(l->names.size()),
-                            static_cast<uint16_t>(name.size()), type, true});
+  l->entries.push_back(
+      Slot{static_cast<uint32_t>(l->names.size()), static_cast<uint16_t>(name.size()), type, true});
   l->names += name;
   if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
   ++totalNames;
@@ -121,8 +121,8 @@ int Start(const std::string& folder, Listing** out) {
   // A search that stopped at its match leaves its folder open for the next one; the end of
   // the run closes it.
   static const bool closedAtExit = std::atexit([] {
-    if (readingNow) StopReading(readingNow);
-  }) == 0;
+                                     if (readingNow) StopReading(readingNow);
+                                   }) == 0;
   (void)closedAtExit;
   DIR* dir = opendir(HostFolderArg(folder));
   if (!dir) return DosPathErrorFromErrno(errno);

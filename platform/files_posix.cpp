@@ -160,8 +160,8 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
     // O_EXCL: a dangling link is not found, so nothing may be created through it either.
     HostPathChanged(found.path);
-    int opened = open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC,
-                      0666);
+    int opened =
+        open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     if (opened < 0) {
       int err = errno;
       *again = err == EEXIST;

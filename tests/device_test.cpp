@@ -15,11 +15,11 @@ namespace {
 
 struct DeviceCase {
   const char* label;
-  const char* file;    // relative to the board's root; replaced by a link to `device`
+  const char* file;  // relative to the board's root; replaced by a link to `device`
   const char* device;
   std::vector<std::string> args;
   int exitCode;
-  std::string shown;   // a line of the final screen
+  std::string shown;  // a line of the final screen
   std::set<std::string> created;
 };
 
@@ -31,17 +31,42 @@ const std::vector<std::string> kBefore = {"GT15", "BEFOREMAIL", "ROUTING.BBS"};
 const std::vector<std::string> kAfter = {"GT15", "AFTERMAIL", "ROUTING.BBS", "NEWS"};
 
 const DeviceCase kDeviceCases[] = {
-    {"ControlConfigIsZeroDevice", "c/GT/GT.CNF", "/dev/zero", kBefore, 1,
-     "Error:  File error:  C:\\GT\\GT.CNF", {"c/GT/tabul.err"}},
-    {"RoutingFileIsZeroDevice", "c/GT/ROUTING.BBS", "/dev/zero", kAfter, 1,
-     "Error:  File error:  C:\\GT\\ROUTING.BBS", {"c/GT/tabul.err"}},
-    {"NetmailDirectoryIsZeroDevice", "c/GT/gtmdir.bbs", "/dev/zero", kAfter, 1,
-     "Error:  File error:  C:\\GT\\gtmdir.bbs", {"c/GT/tabul.err", "NEWS", "NEWS.CBS"}},
+    {"ControlConfigIsZeroDevice",
+     "c/GT/GT.CNF",
+     "/dev/zero",
+     kBefore,
+     1,
+     "Error:  File error:  C:\\GT\\GT.CNF",
+     {"c/GT/tabul.err"}},
+    {"RoutingFileIsZeroDevice",
+     "c/GT/ROUTING.BBS",
+     "/dev/zero",
+     kAfter,
+     1,
+     "Error:  File error:  C:\\GT\\ROUTING.BBS",
+     {"c/GT/tabul.err"}},
+    {"NetmailDirectoryIsZeroDevice",
+     "c/GT/gtmdir.bbs",
+     "/dev/zero",
+     kAfter,
+     1,
+     "Error:  File error:  C:\\GT\\gtmdir.bbs",
+     {"c/GT/tabul.err", "NEWS", "NEWS.CBS"}},
     // /dev/full fails every write with 101: exit code 5 shows that nothing was written to it.
-    {"BulletinIsFullDevice", "NEWS", "/dev/full", kAfter, 5,
-     "Runtime error 005 at BeginBulletins.", {}},
-    {"ColourBulletinIsNullDevice", "NEWS.CBS", "/dev/null", kAfter, 5,
-     "Runtime error 005 at BeginBulletins.", {"NEWS"}},
+    {"BulletinIsFullDevice",
+     "NEWS",
+     "/dev/full",
+     kAfter,
+     5,
+     "Runtime error 005 at BeginBulletins.",
+     {}},
+    {"ColourBulletinIsNullDevice",
+     "NEWS.CBS",
+     "/dev/null",
+     kAfter,
+     5,
+     "Runtime error 005 at BeginBulletins.",
+     {"NEWS"}},
 };
 
 class DeviceTest : public BoardTest, public ::testing::WithParamInterface<DeviceCase> {};
