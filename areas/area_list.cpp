@@ -3,32 +3,24 @@
 #include <new>
 #include <string>
 
-#include "driver/command_line.h"
-#include "driver/file_checks.h"
-#include "driver/startup.h"
+#include "base/stops.h"
+#include "base/text_case.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 
-AreaRecord* areaListHead = nullptr;
-AreaRecord* currentArea = nullptr;
-bool sectionFound = false;
-
 namespace {
 
 constexpr const char kLocation[] = "LoadAreaList";
-
-TextFile routingFile;
-Text<255> routingName;
 
 std::string FreeMemory() {
   return NumberText(MemoryAvailable());
 }
 
-bool RoutingAtEnd() {
+bool RoutingAtEnd(TextFile* routingFile) {
   bool eof = true;
-  IoCheck(TextEof(&routingFile, &eof), kLocation);
+  IoCheck(TextEof(routingFile, &eof), kLocation);
   return eof;
 }
 
@@ -37,45 +29,47 @@ AreaRecord* NewRecord() {
 }
 
 // Opens the routing file and leaves it on the line after the heading (or at its end).
-void FindDistributionSection() {
+void FindDistributionSection(TextFile* routingFile, const Text<255>& routingName) {
   if (!FileExists(routingName)) FatalMissingFile(routingName);
-  pendingFileError = TextOpenRead(&routingFile, routingName);
-  CheckFileError(routingName);
-  while (!RoutingAtEnd() && !sectionFound) {
+  CheckFileError(TextOpenRead(routingFile, routingName), routingName);
+  bool sectionFound = false;
+  while (!RoutingAtEnd(routingFile) && !sectionFound) {
     Text<255> line;
-    IoCheck(TextReadLine(&routingFile, &line), kLocation);
+    IoCheck(TextReadLine(routingFile, &line), kLocation);
     if (UpperCased(line) == "MESSAGE DISTRIBUTION") sectionFound = true;
   }
 }
 
 }  // namespace
 
-AreaRecord* FirstArea() {
-  return areaListHead ? areaListHead->next : nullptr;
+AreaRecord* FirstArea(const AreaList& list) {
+  return list.areaListHead ? list.areaListHead->next : nullptr;
 }
 
-void LoadAreaList() {
-  memAtStart = MemoryAvailable();
+AreaList LoadAreaList(std::string_view gtPath, std::string_view routingName) {
+  AreaList list;
+  list.memAtStart = MemoryAvailable();
   ConsoleWriteLn(FreeMemory() + " bytes available at start.");
   ConsoleWriteLn();
   ConsoleWriteLn("Loading MESSAGE DISTRIBUTION Section....");
-  routingName = Join(gtPath, params[3]);
-  FindDistributionSection();
+  TextFile routingFile;
+  FindDistributionSection(&routingFile, Join(gtPath, routingName));
 
-  areaListHead = NewRecord();
-  areaListHead->next = nullptr;
-  currentArea = areaListHead;
-  while (!RoutingAtEnd()) {
+  list.areaListHead = NewRecord();
+  list.areaListHead->next = nullptr;
+  AreaRecord* last = list.areaListHead;
+  while (!RoutingAtEnd(&routingFile)) {
     Text<80> line;
     IoCheck(TextReadLine(&routingFile, &line), kLocation);
     if (UpperCased(line) == "END") break;
     AreaRecord* record = NewRecord();
-    currentArea->next = record;
-    currentArea = record;
+    last->next = record;
+    last = record;
     record->next = nullptr;
     record->line = line;
     ConsoleWriteLn("  " + FreeMemory() + " bytes available");
   }
   IoCheck(TextClose(&routingFile), kLocation);
   ConsoleWriteLn(FreeMemory() + " bytes available after loading.");
+  return list;
 }

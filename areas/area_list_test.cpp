@@ -6,28 +6,26 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_checks.h"
-#include "driver/startup.h"
-#include "driver/test_dump.h"
+#include "base/test_fixture.h"
 #include "platform/console.h"
 #include "platform/memory.h"
 
 namespace {
 
+using namespace testsupport;
+
 class LoadAreaListTest : public GtHomeTest {
  protected:
   void SetUp() override {
     GtHomeTest::SetUp();
-    params[3] = "ROUTING.BBS";
-    sectionFound = false;
-    areaListHead = nullptr;
     mark = MemoryMarkNow();
   }
   void TearDown() override { MemoryRelease(mark); }
 
-  std::vector<std::string> LoadedLines() {
+  AreaList Load() { return LoadAreaList(gtPath, "ROUTING.BBS"); }
+  static std::vector<std::string> LoadedLines(const AreaList& list) {
     std::vector<std::string> lines;
-    for (AreaRecord* r = areaListHead->next; r; r = r->next) lines.push_back(r->line.str());
+    for (AreaRecord* r = FirstArea(list); r; r = r->next) lines.push_back(r->line.str());
     return lines;
   }
   static int32_t RecordCost() {
@@ -61,24 +59,21 @@ TEST_F(LoadAreaListTest, TakesTheLinesBetweenHeadingAndEnd) {
   };
   for (const Case& c : cases) {
     SetUp();
-    WriteHostFile(routing, c.file);
-    LoadAreaList();
-    ASSERT_NE(areaListHead, nullptr);
-    EXPECT_EQ(LoadedLines(), c.areas) << c.file;
-    AreaRecord* last = areaListHead;
-    while (last->next) last = last->next;
-    EXPECT_EQ(currentArea, last);
-    EXPECT_TRUE(areaListHead->line.empty() && areaListHead->path.empty());
+    WriteFile(routing, c.file);
+    const AreaList list = Load();
+    ASSERT_NE(list.areaListHead, nullptr);
+    EXPECT_EQ(LoadedLines(list), c.areas) << c.file;
+    EXPECT_TRUE(list.areaListHead->line.empty() && list.areaListHead->path.empty());
     TearDown();
   }
 }
 
 TEST_F(LoadAreaListTest, ShowsTheMemoryLeftAfterEachRecord) {
-  WriteHostFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\nC\r\nEND\r\n");
+  WriteFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\nC\r\nEND\r\n");
   const int32_t before = MemoryAvailable();
-  LoadAreaList();
+  const AreaList list = Load();
   const int32_t cost = RecordCost();
-  EXPECT_EQ(memAtStart, before);
+  EXPECT_EQ(list.memAtStart, before);
   const std::vector<std::string> expected = {
       std::to_string(before) + " bytes available at start.",
       "",
@@ -92,40 +87,40 @@ TEST_F(LoadAreaListTest, ShowsTheMemoryLeftAfterEachRecord) {
     EXPECT_EQ(ScreenRow(3 + static_cast<int>(i)), expected[i]) << i;
   EXPECT_EQ(console.cursorRow, 10);
   MemoryRelease(mark);
-  EXPECT_EQ(MemoryAvailable(), memAtStart);
+  EXPECT_EQ(MemoryAvailable(), list.memAtStart);
 }
 
 TEST_F(LoadAreaListTest, MissingRoutingFileStopsAfterTheLoadingLines) {
-  EXPECT_STOP_WITH_DUMP(1, dumpPath, LoadAreaList());
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(5), "Loading MESSAGE DISTRIBUTION Section....");
-  EXPECT_EQ(d.Row(6), "SYSOP:  File NOT found:  " + tmp.path + "\\ROUTING.BBS");
+  EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)Load());
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 5), "Loading MESSAGE DISTRIBUTION Section....");
+  EXPECT_EQ(RowText(d, 6), "SYSOP:  File NOT found:  " + tmp.path + "\\ROUTING.BBS");
   EXPECT_EQ(d.bells, 1);
 }
 
 TEST_F(LoadAreaListTest, RoutingFileThatCannotBeOpenedIsLogged) {
   std::filesystem::create_directory(routing);
-  EXPECT_STOP_WITH_DUMP(1, dumpPath, LoadAreaList());
+  EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)Load());
   const std::string entry = "Error:  File error:  " + tmp.path + "\\ROUTING.BBS";
-  EXPECT_EQ(ReadHostFile(tmp / "tabul.err"), "\r\n" + entry + "\r\n");
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(7), entry);
+  EXPECT_EQ(ReadFile(tmp / "tabul.err"), "\r\n" + entry + "\r\n");
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 7), entry);
   EXPECT_EQ(d.bells, 0);
 }
 
 TEST_F(LoadAreaListTest, NoMemoryForARecordIsRuntimeError203) {
-  WriteHostFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\n");
+  WriteFile(routing, "MESSAGE DISTRIBUTION\r\nA\r\nB\r\n");
   // Room for the sentinel and one area only.
   EXPECT_STOP_WITH_DUMP(203, dumpPath, {
     MemoryAllocate(MemoryAvailable() - 2 * RecordCost(), "test");
-    LoadAreaList();
+    (void)Load();
   });
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(6), "  0 bytes available");
-  EXPECT_EQ(d.Row(7), "Runtime error 203 at LoadAreaList.");
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 6), "  0 bytes available");
+  EXPECT_EQ(RowText(d, 7), "Runtime error 203 at LoadAreaList.");
   EXPECT_FALSE(std::filesystem::exists(tmp / "tabul.err"));
 }
 

@@ -2,10 +2,12 @@
 #ifndef TABUL_AREAS_AREA_PARSE_H_
 #define TABUL_AREAS_AREA_PARSE_H_
 
-/// Sets path and description of every record after the sentinel; leaves currentArea none.
-/// Never fails.
-void ParseAreaEntries();
-/// Trims currentArea's line to begin at its drive letter and sets its path.
-void ExtractAreaPath();
+#include "areas/area_list.h"
+
+/// Sets path and description of every record after the sentinel; the sentinel is left as it
+/// is. Never fails.
+void ParseAreaEntries(const AreaList& list);
+/// Trims the area's line to begin at its drive letter and sets its path. Never fails.
+void ExtractAreaPath(AreaRecord* area);
 
 #endif  // TABUL_AREAS_AREA_PARSE_H_

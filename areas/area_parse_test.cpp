@@ -51,12 +51,11 @@ TEST(ParseAreaEntries, CutsPathAndDescriptionFromEveryLine) {
     records[i + 1].path = "stale";
   }
   records.back().next = nullptr;
-  areaListHead = &sentinel;
-  currentArea = &sentinel;
+  AreaList list;
+  list.areaListHead = &sentinel;
 
-  ParseAreaEntries();
+  ParseAreaEntries(list);
 
-  EXPECT_EQ(currentArea, nullptr);
   EXPECT_EQ(sentinel.line.str(), "sentinel line");
   EXPECT_EQ(sentinel.path.str(), "sentinel path");
   EXPECT_EQ(sentinel.description.str(), "sentinel description");

@@ -3,17 +3,29 @@
 #define TABUL_COLOURS_COLOUR_CONFIG_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/text.h"
 
-extern Text<10> colorW;  ///< sequence for names and labels; empty until ReadColorConfig
-extern Text<10> colorH;  ///< sequence for numbers
-extern const Text<10> ansiReset;  ///< ESC "[0m"
+/// GT.CNF lines are read up to this many characters; the rest of a line is skipped.
+constexpr int kConfigLineLength = 10;
+/// The longest colour sequence a report colour holds.
+constexpr int kColourLength = 10;
 
-/// Reads the "WF" and "HF" entries of gtPath + "GT.CNF" into colorW and colorH. A missing file
-/// stops through FatalMissingFile; one that cannot be opened through CheckFileError.
-void ReadColorConfig();
+/// The two colours of the report, empty when GT.CNF has no entry for them.
+struct ReportColours {
+  Text<kColourLength> colorW;  ///< sequence for names and labels
+  Text<kColourLength> colorH;  ///< sequence for numbers
+};
+
+extern const Text<kColourLength> ansiReset;  ///< ESC "[0m"
+
+/// The "WF" and "HF" entries of gtPath + "GT.CNF". A missing file stops through
+/// FatalMissingFile; one that cannot be opened through CheckFileError. A read that fails
+/// after the open counts as the end of the file.
+ReportColours ReadColorConfig(std::string_view gtPath);
 /// The SGR sequence for a PC foreground and background colour number (at most 9 characters).
-Text<10> BuildAnsiColor(uint8_t foreground, uint8_t background);
+/// Never fails.
+Text<kColourLength> BuildAnsiColor(uint8_t foreground, uint8_t background);
 
 #endif  // TABUL_COLOURS_COLOUR_CONFIG_H_

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/startup.h"
-#include "driver/test_dump.h"
+#include "base/test_fixture.h"
 #include "platform/console.h"
+#include "testsupport/colours.h"
 
 namespace {
+
+using namespace testsupport;
 
 const std::string kEsc = "\x1b";
 
@@ -67,23 +69,15 @@ TEST(BuildAnsiColor, NumberAndBackgroundPartOtherwise) {
     for (int bg = 0; bg < 256; ++bg) ASSERT_LE(BuildAnsiColor(fg, bg).size(), 9);
 }
 
-class ReadColorConfigTest : public GtHomeTest {
- protected:
-  void SetUp() override {
-    GtHomeTest::SetUp();
-    colorW = "";
-    colorH = "";
-  }
-};
+using ReadColorConfigTest = GtHomeTest;
 
 TEST_F(ReadColorConfigTest, TakesTheWfAndHfEntries) {
-  const std::string boldYellow = kEsc + "[1m" + kEsc + "[33m";
-  const std::string boldBlack = kEsc + "[1m" + kEsc + "[30m";
+  const std::string boldYellow = kBoldYellow, boldBlack = kBoldBlack;
   struct Case {
     std::string lines;  // after the first line
     std::string w, h;
   } cases[] = {
-      {"WF=14\r\nWB=0\r\nHF=15\r\nHB=0\r\n", boldYellow, kEsc + "[1m" + kEsc + "[37m"},
+      {"WF=14\r\nWB=0\r\nHF=15\r\nHB=0\r\n", boldYellow, kBoldWhite},
       {"WF=14\r\nWB=1\r\n", kEsc + "[14;44m", ""},
       {"WF=7\r\nWB=9\r\n", kEsc + "[7;40m", ""},
       {"WF=-1\r\nWB=0\r\n", boldYellow, ""},
@@ -114,36 +108,34 @@ TEST_F(ReadColorConfigTest, TakesTheWfAndHfEntries) {
   };
   for (const Case& c : cases) {
     SetUp();
-    WriteHostFile(tmp / "gt.cnf", "Board\r\n" + c.lines);
-    ReadColorConfig();
-    EXPECT_EQ(colorW.str(), c.w) << c.lines;
-    EXPECT_EQ(colorH.str(), c.h) << c.lines;
-    EXPECT_EQ(workName.str(), tmp.path + "\\GT.CNF");
+    WriteFile(tmp / "gt.cnf", "Board\r\n" + c.lines);
+    const ReportColours colours = ReadColorConfig(gtPath);
+    EXPECT_EQ(colours.colorW.str(), c.w) << c.lines;
+    EXPECT_EQ(colours.colorH.str(), c.h) << c.lines;
   }
   SetUp();
-  WriteHostFile(tmp / "gt.cnf", "WF=14\r\nWB=0\r\n");
-  ReadColorConfig();
-  EXPECT_EQ(colorW.str(), "") << "the first line is never looked at";
+  WriteFile(tmp / "gt.cnf", "WF=14\r\nWB=0\r\n");
+  EXPECT_EQ(ReadColorConfig(gtPath).colorW.str(), "") << "the first line is never looked at";
   EXPECT_EQ(console.cursorRow, 3) << "nothing shown";
 }
 
 TEST_F(ReadColorConfigTest, MissingFileStops) {
-  EXPECT_STOP_WITH_DUMP(1, dumpPath, ReadColorConfig());
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(3), "SYSOP:  File NOT found:  " + tmp.path + "\\GT.CNF");
+  EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ReadColorConfig(gtPath));
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 3), "SYSOP:  File NOT found:  " + tmp.path + "\\GT.CNF");
   EXPECT_EQ(d.bells, 1);
   EXPECT_FALSE(std::filesystem::exists(tmp / "tabul.err"));
 }
 
 TEST_F(ReadColorConfigTest, FileThatCannotBeOpenedIsLoggedUnderItsOwnName) {
   std::filesystem::create_directory(tmp / "GT.CNF");
-  EXPECT_STOP_WITH_DUMP(1, dumpPath, ReadColorConfig());
+  EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ReadColorConfig(gtPath));
   const std::string entry = "Error:  File error:  " + tmp.path + "\\GT.CNF";
-  EXPECT_EQ(ReadHostFile(tmp / "tabul.err"), "\r\n" + entry + "\r\n");
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(4), entry);
+  EXPECT_EQ(ReadFile(tmp / "tabul.err"), "\r\n" + entry + "\r\n");
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 4), entry);
 }
 
 }  // namespace

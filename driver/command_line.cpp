@@ -1,16 +1,9 @@
 #include "driver/command_line.h"
 
-#include "driver/startup.h"
+#include "base/text_case.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/process.h"
-
-Text<255> UpperCased(std::string_view text) {
-  Text<255> result(text);
-  for (int i = 0; i < result.len; ++i)
-    if (result.buf[i] >= 'a' && result.buf[i] <= 'z') result.buf[i] = result.buf[i] - 'a' + 'A';
-  return result;
-}
 
 namespace {
 
@@ -51,8 +44,10 @@ bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> acce
 
 }  // namespace
 
-void ParseCommandLine() {
+CommandLine ParseCommandLine() {
   if (ParamCount() < 2) ShowUsage();
+  CommandLine line;
+  Text<255>* params = line.params;
   for (int i = 1; i <= 5; ++i) params[i] = UpperCased(ParamStr(i));
   if (!IsOneOf(params[1], {"GT15", "GT14", "GT16"}) ||
       !IsOneOf(params[2], {"AFTERMAIL", "BEFOREMAIL"})) {
@@ -61,6 +56,6 @@ void ParseCommandLine() {
     ConsoleNormVideo();
     Halt(1);
   }
-  if (params[1] == "GT14") gtVersion = 14;
-  if (params[5] == "P") pFlag = true;
+  if (params[1] == "GT14") line.gtVersion = 14;
+  return line;
 }

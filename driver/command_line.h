@@ -2,16 +2,19 @@
 #ifndef TABUL_DRIVER_COMMAND_LINE_H_
 #define TABUL_DRIVER_COMMAND_LINE_H_
 
-#include <string_view>
+#include <cstdint>
 
 #include "platform/text.h"
 
-/// A copy of `text` with "a" to "z" turned into capitals; every other byte unchanged.
-Text<255> UpperCased(std::string_view text);
+/// The arguments of a run that passed the command-line checks.
+struct CommandLine {
+  Text<255> params[6];     ///< params[1] to params[5]: arguments 1 to 5, upper-cased
+  uint8_t gtVersion = 15;  ///< 14 for "GT14", otherwise 15
+};
 
-/// Reads arguments 1 to 5 into params, sets gtVersion and pFlag. Returns only when the version
-/// and mode words are valid; otherwise shows the usage screen (fewer than two arguments) or the
-/// two-line complaint, restores the normal attribute and stops with exit code 1.
-void ParseCommandLine();
+/// Reads arguments 1 to 5. Returns only when the version and mode words are valid; otherwise
+/// shows the usage screen (fewer than two arguments) or the two-line complaint, restores the
+/// normal attribute and stops with exit code 1.
+CommandLine ParseCommandLine();
 
 #endif  // TABUL_DRIVER_COMMAND_LINE_H_

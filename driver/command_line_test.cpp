@@ -6,36 +6,18 @@
 #include <utility>
 #include <vector>
 
-#include "driver/startup.h"
-#include "driver/test_dump.h"
+#include "base/test_fixture.h"
 #include "platform/console.h"
 
 namespace {
 
-TEST(UpperCased, ChangesOnlyAsciiLowerCaseLetters) {
-  struct Case {
-    std::string in, out;
-  } cases[] = {
-      {"", ""},
-      {"routing.bbs", "ROUTING.BBS"},
-      {"GT15", "GT15"},
-      {"az", "AZ"},
-      {"`{@[", "`{@["},  // the neighbours of the letter ranges
-      {"\x81\x84\xE4\xFF", "\x81\x84\xE4\xFF"},
-      {"c:\\m\xFCll.txt", "C:\\M\xFCLL.TXT"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(UpperCased(c.in).str(), c.out) << c.in;
-  EXPECT_EQ(UpperCased(std::string(300, 'a')).str(), std::string(255, 'A'));
-}
+using namespace testsupport;
 
-class CommandLine : public GtHomeTest {
+class CommandLineTest : public GtHomeTest {
  protected:
   void SetUp() override {
     GtHomeTest::SetUp();
     ConsoleTextColor(14);
-    gtVersion = 15;
-    pFlag = false;
-    for (Text<255>& p : params) p = "";
   }
   // A fresh start with argument 0 and the arguments after it.
   void StartWith(const std::string& program, const std::vector<std::string>& args) {
@@ -46,39 +28,32 @@ class CommandLine : public GtHomeTest {
   }
 };
 
-TEST_F(CommandLine, AcceptsValidWords) {
+TEST_F(CommandLineTest, AcceptsValidWords) {
   struct Case {
     std::vector<std::string> args;
     int version;
     std::vector<std::string> params;
-    bool pFlag;
   } cases[] = {
-      {{"gt14", "aftermail", "routing.bbs"},
-       14,
-       {"GT14", "AFTERMAIL", "ROUTING.BBS", "", ""},
-       false},
-      {{"GT16", "BeforeMail", "x"}, 15, {"GT16", "BEFOREMAIL", "X", "", ""}, false},
-      {{"Gt15", "AFTERMAIL"}, 15, {"GT15", "AFTERMAIL", "", "", ""}, false},
-      {{"GT15", "AFTERMAIL", "r", "33", "p"}, 15, {"GT15", "AFTERMAIL", "R", "33", "P"}, true},
-      {{"GT15", "AFTERMAIL", "r", "33", "P"}, 15, {"GT15", "AFTERMAIL", "R", "33", "P"}, true},
-      {{"GT15", "AFTERMAIL", "r", "33", "PP"}, 15, {"GT15", "AFTERMAIL", "R", "33", "PP"}, false},
+      {{"gt14", "aftermail", "routing.bbs"}, 14, {"GT14", "AFTERMAIL", "ROUTING.BBS", "", ""}},
+      {{"GT16", "BeforeMail", "x"}, 15, {"GT16", "BEFOREMAIL", "X", "", ""}},
+      {{"Gt15", "AFTERMAIL"}, 15, {"GT15", "AFTERMAIL", "", "", ""}},
+      {{"GT15", "AFTERMAIL", "r", "33", "p"}, 15, {"GT15", "AFTERMAIL", "R", "33", "P"}},
+      {{"GT15", "AFTERMAIL", "r", "33", "PP"}, 15, {"GT15", "AFTERMAIL", "R", "33", "PP"}},
       {{"GT15", "AFTERMAIL", "r", "33", "x", "P", "more"},
        15,
-       {"GT15", "AFTERMAIL", "R", "33", "X"},
-       false},
+       {"GT15", "AFTERMAIL", "R", "33", "X"}},
   };
   for (const Case& c : cases) {
     StartWith("TABUL.EXE", c.args);
-    ParseCommandLine();
+    const CommandLine line = ParseCommandLine();
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
-    EXPECT_EQ(gtVersion, c.version);
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(params[i].str(), c.params[i - 1]) << i;
-    EXPECT_EQ(pFlag, c.pFlag);
+    EXPECT_EQ(line.gtVersion, c.version);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(line.params[i].str(), c.params[i - 1]) << i;
     EXPECT_EQ(console.bells, 0);
   }
 }
 
-TEST_F(CommandLine, WrongWordsStopWithTwoLines) {
+TEST_F(CommandLineTest, WrongWordsStopWithTwoLines) {
   const std::vector<std::string> cases[] = {
       {"GT15", "AFTER", "x"},
       {"GT13", "AFTERMAIL", "x"},
@@ -87,14 +62,14 @@ TEST_F(CommandLine, WrongWordsStopWithTwoLines) {
   };
   for (const std::vector<std::string>& args : cases) {
     StartWith("c:\\bin\\Tabul.exe", args);
-    EXPECT_STOP_WITH_DUMP(1, dumpPath, ParseCommandLine()) << args[0] << " " << args[1];
-    ScreenDump d = LoadScreenDump(dumpPath);
-    ASSERT_TRUE(d.loaded);
-    EXPECT_EQ(d.Row(3), "Incorrect parameter on commandline:");
-    EXPECT_EQ(d.Attr(3, 37), 0x0E) << "the two trailing spaces are written";
-    EXPECT_EQ(d.Attr(3, 38), 0x07);
-    EXPECT_EQ(d.Row(4), "c:\\bin\\Tabul.exe");
-    EXPECT_EQ(d.Attr(4, 1), 0x0E);
+    EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ParseCommandLine()) << args[0] << " " << args[1];
+    Dump d = LoadDump(dumpPath);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(RowText(d, 3), "Incorrect parameter on commandline:");
+    EXPECT_EQ(Attr(d, 3, 37), 0x0E) << "the two trailing spaces are written";
+    EXPECT_EQ(Attr(d, 3, 38), 0x07);
+    EXPECT_EQ(RowText(d, 4), "c:\\bin\\Tabul.exe");
+    EXPECT_EQ(Attr(d, 4, 1), 0x0E);
     EXPECT_EQ(d.bells, 1);
     EXPECT_EQ(d.attribute, 0x07);
     EXPECT_EQ(d.cursorRow, 5);
@@ -113,7 +88,7 @@ std::string AtColumns(std::vector<std::pair<int, std::string>> pieces) {
   return row;
 }
 
-TEST_F(CommandLine, FewerThanTwoArgumentsShowTheUsageScreen) {
+TEST_F(CommandLineTest, FewerThanTwoArgumentsShowTheUsageScreen) {
   const std::string bar = "\xB3";
   const std::pair<int, std::string> usage[] = {
       {11, "Specify correct parameters please:"},
@@ -136,16 +111,16 @@ TEST_F(CommandLine, FewerThanTwoArgumentsShowTheUsageScreen) {
   const std::vector<std::string> cases[] = {{}, {"GT15"}, {"nonsense"}};
   for (const std::vector<std::string>& args : cases) {
     StartWith("TABUL", args);
-    EXPECT_STOP_WITH_DUMP(1, dumpPath, ParseCommandLine());
-    ScreenDump d = LoadScreenDump(dumpPath);
-    ASSERT_TRUE(d.loaded);
+    EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ParseCommandLine());
+    Dump d = LoadDump(dumpPath);
+    ASSERT_TRUE(d.ok);
     for (int line = 1; line <= 11; ++line) {
       const auto& [colour, text] = usage[line - 1];
       int row = line + 2;
-      EXPECT_EQ(d.Row(row), text) << "line " << line;
+      EXPECT_EQ(RowText(d, row), text) << "line " << line;
       for (int column = 1; column <= static_cast<int>(text.size()); ++column)
-        ASSERT_EQ(d.Attr(row, column), colour) << "line " << line << " column " << column;
-      EXPECT_EQ(d.Attr(row, static_cast<int>(text.size()) + 1), 0x07)
+        ASSERT_EQ(Attr(d, row, column), colour) << "line " << line << " column " << column;
+      EXPECT_EQ(Attr(d, row, static_cast<int>(text.size()) + 1), 0x07)
           << "nothing written after line " << line;
     }
     EXPECT_EQ(d.cursorRow, 14);

@@ -1,53 +1,65 @@
 #include "driver/startup.h"
 
-#include "areas/area_list.h"
-#include "colours/colour_config.h"
+#include "base/error_log.h"
 #include "driver/command_line.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/lock.h"
 #include "platform/process.h"
 
-void NameBulletins() {
-  bulletinBase = params[4];
+BulletinNames NameBulletins(std::string_view bulletinArgument) {
+  Text<255> bulletinBase(bulletinArgument);
   int dot = bulletinBase.Pos('.');
   if (dot > 0) bulletinBase.Truncate(dot - 1);
   // ".33" would otherwise leave a bulletin without a name.
   if (bulletinBase.empty()) bulletinBase = "TaBuL";
-  plainBulletinName = bulletinBase;
-  colourBulletinName = Join(bulletinBase, ".CBS");
+  return {bulletinBase, Join(bulletinBase, ".CBS")};
 }
 
-void Startup() {
-  areaListHead = nullptr;
-  pFlag = false;
+void LockBoard(std::string_view gtPath) {
+  if (FolderLockTry(gtPath) != kLockBusy) return;
+  ConsoleWriteLn(Join("Waiting for another TaBuL run on ", gtPath));
+  if (FolderLockWait(LockWaitSeconds(EnvironmentGet("TABUL_LOCK_WAIT")))) return;
+  ConsoleWriteLn(Join("\aSYSOP:  Another TaBuL run is still working on ", gtPath));
+  Halt(1);
+}
+
+RunConfig Startup() {
+  RunConfig run;
   ConsoleClear();
-  gtPath.Assign(EnvironmentGet("GTPATH"));
-  areaCount = 0;
+  run.gtPath.Assign(EnvironmentGet("GTPATH"));
   ConsoleTextColor(14);
-  if (gtPath.empty()) {
+  if (run.gtPath.empty()) {
     ConsoleWriteLn(std::string("Please set the GTPATH before running ") + kProgramTitle);
     ConsoleNormVideo();
     Halt(1);
   }
-  if (gtPath.At(gtPath.size()) != '\\') gtPath.Append('\\');
+  if (run.gtPath.At(run.gtPath.size()) != '\\') run.gtPath.Append('\\');
+  SetErrorLogHome(run.gtPath);
   ConsoleWindow(1, 3, 80, 24);
 
+  Text<255> bulletinArgument;
   if (ProgramPath() == kDevelopmentLauncher) {
-    gtVersion = 15;
-    controlFileName = "\\MESSAGE.CTL";
-    params[2] = "AFTERMAIL";
-    params[3] = "routing.bbs";
-    params[4] = kDevelopmentBulletin;
+    run.mode = RunMode::kAfterMail;
+    run.routingName = "routing.bbs";
+    run.controlFileName = "\\MESSAGE.CTL";
+    bulletinArgument = kDevelopmentBulletin;
   } else {
-    ParseCommandLine();
-    controlFileName = gtVersion == 14 ? "\\GTMESSAG.CTL" : "\\MESSAGE.CTL";
+    const CommandLine line = ParseCommandLine();
+    run.mode = line.params[2] == "AFTERMAIL" ? RunMode::kAfterMail : RunMode::kBeforeMail;
+    run.routingName = line.params[3];
+    run.controlFileName = line.gtVersion == 14 ? "\\GTMESSAG.CTL" : "\\MESSAGE.CTL";
+    bulletinArgument = line.params[4];
   }
-  NameBulletins();
+  const BulletinNames bulletins = NameBulletins(bulletinArgument);
+  run.plainBulletinName = bulletins.plain;
+  run.colourBulletinName = bulletins.colour;
+  LockBoard(run.gtPath);
 
-  ClockGetTime(&startHour, &startMinute);
-  ClockGetDate(&startYear, &startMonth, &startDay);
-  ReadColorConfig();
+  ClockGetTime(&run.start.hour, &run.start.minute);
+  ClockGetDate(&run.start.year, &run.start.month, &run.start.day);
+  return run;
 }
 
 void RestoreScreen() {

@@ -1,10 +1,10 @@
-// Program-wide state of the run and the start-up that sets it.
+// The start-up: from the environment and the command line to the run's configuration.
 #ifndef TABUL_DRIVER_STARTUP_H_
 #define TABUL_DRIVER_STARTUP_H_
 
-#include <cstdint>
+#include <string_view>
 
-#include "platform/memory.h"
+#include "base/run_config.h"
 #include "platform/text.h"
 
 constexpr const char kProgramTitle[] = "TaBuL v.08";
@@ -12,29 +12,28 @@ constexpr const char kProgramTitle[] = "TaBuL v.08";
 constexpr const char kDevelopmentLauncher[] = "C:\\DEV\\TABUL.EXE";
 constexpr const char kDevelopmentBulletin[] = "C:\\DEV\\BULLETIN";
 
-extern Text<255> gtPath;           ///< the GT home directory, ending in "\"
-extern uint8_t gtVersion;          ///< 14 or 15
-extern Text<255> params[6];        ///< params[1] to params[5], upper-cased arguments
-extern Text<255> controlFileName;  ///< "\MESSAGE.CTL" or "\GTMESSAG.CTL"
-extern Text<255> bulletinBase;     ///< bulletin name without extension
-extern Text<255> plainBulletinName;
-extern Text<255> colourBulletinName;
-extern Text<255> workName;     ///< scratch file name, built just before each use
-extern Text<255> messagePath;  ///< directory of the area being processed
-extern Text<255> areaName;     ///< display name of the area being processed
-extern uint16_t startYear, startMonth, startDay, startHour, startMinute;
-extern bool pFlag;
-extern int32_t memAtStart;
-extern uint8_t areaCount;
-extern MemoryMark memoryMark;  ///< recorded by the driver before Startup
+/// The names of both bulletins.
+struct BulletinNames {
+  Text<255> plain;
+  Text<255> colour;
+};
 
-/// The start-up: console, GTPATH, window, command line, file names, date and time, colours.
-/// Stops with exit code 1 when GTPATH is missing or empty (and in ParseCommandLine).
-void Startup();
-/// Full-screen window, cursor to row 25 column 1, clear that row, normal attribute.
+/// The start-up: console, GTPATH, window, command line, file names, the board's lock, date and
+/// time; names the error log's home. Stops with exit code 1 when GTPATH is missing or empty, in
+/// ParseCommandLine and in LockBoard.
+RunConfig Startup();
+/// One run per board: holds the lock on the GT home folder `gtPath` for the rest of the run.
+/// When another run holds it, shows "Waiting for another TaBuL run on " and gtPath and waits
+/// up to TABUL_LOCK_WAIT seconds (60 by default); then stops with a bell, "SYSOP:  Another
+/// TaBuL run is still working on " and gtPath, exit code 1. A missing folder, or one whose file
+/// system cannot be locked, is not locked.
+void LockBoard(std::string_view gtPath);
+/// Full-screen window, cursor to row 25 column 1, clear that row, normal attribute. Never
+/// fails.
 void RestoreScreen();
-/// Names both bulletins from params[4]: bulletinBase is params[4] cut at its first ".", or
-/// "TaBuL" when that leaves nothing; the colour bulletin adds ".CBS". Opens no file.
-void NameBulletins();
+/// Both bulletin names from the bulletin argument: bulletinBase is the argument cut at its
+/// first ".", or "TaBuL" when that leaves nothing; the colour bulletin adds ".CBS". Opens no
+/// file; never fails.
+BulletinNames NameBulletins(std::string_view bulletinArgument);
 
 #endif  // TABUL_DRIVER_STARTUP_H_

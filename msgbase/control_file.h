@@ -3,18 +3,15 @@
 #define TABUL_MSGBASE_CONTROL_FILE_H_
 
 #include <cstdint>
+#include <string_view>
 
 constexpr int kControlRecordSize = 128;
 
-/// Record 0 of the latest control file; offset 1 holds the high message number after
-/// ReadHighMessage (signed 16-bit, little-endian).
-extern unsigned char controlRecord[kControlRecordSize];
-
-/// Computes messagePath's high message number into controlRecord. Stops with the "Invalid
-/// message path" message (exit 1), FatalMissingFile, or a runtime error of the strict file
-/// operations (100 for a file shorter than one record).
-void ReadHighMessage();
-/// The high message number that controlRecord holds.
-int16_t HighMessageNumber();
+/// The high message number of the area in `messagePath`, whose control file is messagePath +
+/// controlFileName: the signed 16-bit number at offset 1 of record 0, plus the count of whole
+/// records, minus 1, kept to 16 bits. Stops with the "Invalid message path" message (exit 1),
+/// FatalMissingFile, or a runtime error of the strict file operations (100 for a file shorter
+/// than one record).
+int16_t ReadHighMessage(std::string_view messagePath, std::string_view controlFileName);
 
 #endif  // TABUL_MSGBASE_CONTROL_FILE_H_

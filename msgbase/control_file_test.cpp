@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 using ControlFileTest = InstallationTest;
 
 TEST_F(ControlFileTest, HighMessageNumberFromBaseAndRecordCount) {
@@ -24,13 +26,10 @@ TEST_F(ControlFileTest, HighMessageNumberFromBaseAndRecordCount) {
       {1, 40000, 0, 40000 - 65536},  // a count beyond 16 bits still wraps only at the end
   };
   std::string dir = Folder("AREA");
-  messagePath.Assign(dir);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "base " << c.base << ", records " << c.records);
-    WriteControlFile(dir, c.base, c.records, c.extraBytes);
-    ReadHighMessage();
-    EXPECT_EQ(HighMessageNumber(), c.high);
-    EXPECT_EQ(workName, dir + "\\MESSAGE.CTL");
+    WriteControlFile(dir + "/MESSAGE.CTL", c.base, c.records, c.extraBytes);
+    EXPECT_EQ(ReadHighMessage(dir, "\\MESSAGE.CTL"), c.high);
   }
 }
 
@@ -38,47 +37,34 @@ TEST_F(ControlFileTest, ControlFileNameOfVersion14) {
   std::string dir = Folder("AREA");
   std::string bytes(128 * 3, '\0');
   bytes[1] = 5;
-  WriteBytes(dir + "/gtmessag.ctl", bytes);
-  messagePath.Assign(dir);
-  controlFileName = "\\GTMESSAG.CTL";
-  ReadHighMessage();
-  EXPECT_EQ(HighMessageNumber(), 7);
+  WriteFile(dir + "/gtmessag.ctl", bytes);
+  EXPECT_EQ(ReadHighMessage(dir, "\\GTMESSAG.CTL"), 7);
 }
 
 TEST_F(ControlFileTest, ShortControlFileIsReadPastItsEnd) {
   std::string dir = Folder("AREA");
-  messagePath.Assign(dir);
-  std::string dump = root + "/screen.dump";
-  for (int size : {0, 127}) {
-    WriteBytes(dir + "/MESSAGE.CTL", std::string(size, '\0'));
-    EXPECT_EXIT(
-        {
-          setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          ReadHighMessage();
-        },
-        testing::ExitedWithCode(100), "");
-    EXPECT_EQ(DumpRow(dump, 1), Padded("Runtime error 100 at ReadHighMessage."));
+  const std::string dump = root + "/screen.dump";
+  // Every size short of one record stops so; the whole-program tests hold the sizes.
+  for (int size : {127}) {
+    WriteFile(dir + "/MESSAGE.CTL", std::string(size, '\0'));
+    EXPECT_STOP_WITH_DUMP(100, dump, (void)ReadHighMessage(dir, "\\MESSAGE.CTL"));
+    EXPECT_EQ(RowText(LoadDump(dump), 1), "Runtime error 100 at ReadHighMessage.");
   }
 }
 
 TEST_F(ControlFileTest, MissingDirectoryIsLoggedWithTheBell) {
-  std::string dump = root + "/screen.dump";
+  const std::string dump = root + "/screen.dump";
   for (const std::string& path : {root + "/NOWHERE", std::string()}) {
     SCOPED_TRACE(path);
     std::filesystem::remove(root + "/tabul.err");
-    messagePath.Assign(path);
-    EXPECT_EXIT(
-        {
-          setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          ReadHighMessage();
-        },
-        testing::ExitedWithCode(1), "");
+    EXPECT_STOP_WITH_DUMP(1, dump, (void)ReadHighMessage(path, "\\MESSAGE.CTL"));
     const std::string text = "Invalid message path:  " + path;
-    EXPECT_EQ(ReadBytes(root + "/tabul.err"), "\r\nError:  \a" + text + "\r\n");
-    EXPECT_EQ(DumpRow(dump, 1), Padded(""));
-    EXPECT_EQ(DumpRow(dump, 2), Padded("Error:  " + text));
-    EXPECT_EQ(DumpRow(dump, 3), Padded(text));
-    EXPECT_NE(DumpTail(dump).find("bells 2\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(root + "/tabul.err"), "\r\nError:  \a" + text + "\r\n");
+    const Dump d = LoadDump(dump);
+    EXPECT_EQ(RowText(d, 1), "");
+    EXPECT_EQ(RowText(d, 2, false).substr(0, text.size() + 8), "Error:  " + text);
+    EXPECT_EQ(RowText(d, 3, false).substr(0, text.size()), text);
+    EXPECT_EQ(d.bells, 2);
   }
 }
 
@@ -93,25 +79,19 @@ TEST_F(ControlFileTest, NoOrdinaryControlFileIsAMissingFile) {
   std::string fifo = Folder("FIFO");
   ASSERT_EQ(mkfifo((fifo + "/MESSAGE.CTL").c_str(), 0644), 0);
   std::string file = root + "/FILE";
-  WriteBytes(file, std::string(128, '\0'));
+  WriteFile(file, std::string(128, '\0'));
   const Case cases[] = {
       {"no control file", plain},
       {"a folder", folder},
       {"a FIFO", fifo},
       {"the message path is a file", file},
   };
-  std::string dump = root + "/screen.dump";
+  const std::string dump = root + "/screen.dump";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    messagePath.Assign(c.messagePath);
-    EXPECT_EXIT(
-        {
-          setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          ReadHighMessage();
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_EQ(DumpRow(dump, 1),
-              Padded("SYSOP:  File NOT found:  " + c.messagePath + "\\MESSAGE.CTL"));
+    EXPECT_STOP_WITH_DUMP(1, dump, (void)ReadHighMessage(c.messagePath, "\\MESSAGE.CTL"));
+    EXPECT_EQ(RowText(LoadDump(dump), 1),
+              "SYSOP:  File NOT found:  " + c.messagePath + "\\MESSAGE.CTL");
     EXPECT_FALSE(std::filesystem::exists(root + "/tabul.err"));
   }
 }

@@ -1,58 +1,40 @@
 #include "msgbase/marker.h"
 
-#include "driver/file_checks.h"
-#include "driver/startup.h"
-#include "msgbase/control_file.h"
-#include "platform/console.h"
+#include "base/stops.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
-#include "report/output.h"
 
 namespace {
 
-// The pattern that finds every marker of the current area.
-Text<255> MarkerPattern() {
+// The pattern that finds every marker of an area.
+Text<255> MarkerPattern(std::string_view messagePath) {
   return Join(messagePath, "\\*.HMN");
 }
 
 }  // namespace
 
-void MarkArea() {
-  workName = MarkerPattern();
-  while (FileExists(workName)) {
-    ResolveFirstMatch(&workName);
-    workName = Join(Join(messagePath, "\\"), workName);
-    IoCheck(FileErase(workName), "MarkArea");
-    workName = MarkerPattern();
+void ReplaceMarker(std::string_view messagePathIn, int16_t high) {
+  const Text<255> messagePath(messagePathIn);
+  const Text<255> pattern = MarkerPattern(messagePath);
+  while (FileExists(pattern)) {
+    const Text<255> oldMarker = Join(Join(messagePath, "\\"), ResolveFirstMatch(pattern));
+    IoCheck(FileErase(oldMarker), "MarkArea");
   }
 
   // Up to 6 characters, so every 16-bit number, -32768 included, is written whole.
-  const int16_t high = HighMessageNumber();
   Text<255> markerName = Join(messagePath, "\\");
   markerName.Append(NumberText(high));
   markerName.Append(".HMN");
   TextFile markerFile;
-  pendingFileError = TextCreate(&markerFile, markerName);
-  CheckFileError(markerName);
-  pendingFileError = TextClose(&markerFile);
-  CheckFileError(markerName);
-
-  const int shown = int{high} - 1;
-  if (shown <= 0) return;
-  Text<255> line(NumberText(shown));
-  PadScreen(static_cast<int16_t>(6 - line.size()), ' ');
-  line.Append(" ");
-  line.Append(areaName);
-  ConsoleWriteLn(line);
+  CheckFileError(TextCreate(&markerFile, markerName), markerName);
+  CheckFileError(TextClose(&markerFile), markerName);
 }
 
-bool ReadMarker(int16_t* previousHigh) {
-  workName = MarkerPattern();
-  if (!FileExists(workName)) return false;
-  ResolveFirstMatch(&workName);
-  *previousHigh = MarkerNumber(workName);
-  return true;
+std::optional<int16_t> ReadMarker(std::string_view messagePath) {
+  const Text<255> pattern = MarkerPattern(messagePath);
+  if (!FileExists(pattern)) return std::nullopt;
+  return MarkerNumber(ResolveFirstMatch(pattern));
 }
 
 int16_t MarkerNumber(std::string_view bareName) {

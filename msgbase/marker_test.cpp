@@ -2,10 +2,11 @@
 
 #include <sys/stat.h>
 
-#include "msgbase/control_file.h"
 #include "msgbase/test_fixture.h"
 
 namespace {
+
+using namespace testsupport;
 
 TEST(MarkerNumberTest, NumberBeforeTheFirstDot) {
   struct Case {
@@ -32,133 +33,98 @@ TEST(MarkerNumberTest, NumberBeforeTheFirstDot) {
   for (const Case& c : cases) EXPECT_EQ(MarkerNumber(c.name), c.number) << c.name;
 }
 
-class MarkAreaTest : public InstallationTest {
+class ReplaceMarkerTest : public InstallationTest {
  protected:
   void SetUp() override {
     InstallationTest::SetUp();
     dir = Folder("AREA");
-    messagePath.Assign(dir);
-    areaName = "General Chat";
-  }
-  void SetHigh(int16_t high) {
-    WriteControlFile(dir, high, 1);
-    ReadHighMessage();
+    WriteControlFile(dir + "/MESSAGE.CTL", 1, 1);
   }
   std::string dir;
 };
 
-TEST_F(MarkAreaTest, MarkerNameAndScreenLine) {
+TEST_F(ReplaceMarkerTest, MarkerNamedByTheNumberReadsBack) {
   struct Case {
     int16_t high;
     const char* marker;
-    const char* line;  // nullptr: no screen line
   };
   const Case cases[] = {
-      {0, "0.HMN", nullptr},
-      {1, "1.HMN", nullptr},
-      {2, "2.HMN", "    1 General Chat"},
-      {1235, "1235.HMN", " 1234 General Chat"},
-      {32767, "32767.HMN", "32766 General Chat"},
-      {-12, "-12.HMN", nullptr},
-      {-12345, "-12345.HMN", nullptr},
-      {-32768, "-32768.HMN", nullptr},
+      {0, "0.HMN"},     {2, "2.HMN"},           {32767, "32767.HMN"},
+      {-12, "-12.HMN"}, {-12345, "-12345.HMN"}, {-32768, "-32768.HMN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.high);
     ConsoleInit(false);
-    SetHigh(c.high);
-    MarkArea();
+    ReplaceMarker(dir, c.high);
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{c.marker, "MESSAGE.CTL"}));
     EXPECT_EQ(std::filesystem::file_size(dir + "/" + c.marker), 0u);
-    if (c.line) {
-      EXPECT_EQ(ScreenRow(1), Padded(c.line));
-      EXPECT_EQ(console.cursorRow, 2);
-    } else {
-      EXPECT_EQ(ScreenRow(1), Padded(""));
-      EXPECT_EQ(console.cursorRow, 1);
-    }
-    int16_t readBack = 0;
-    ASSERT_TRUE(ReadMarker(&readBack));
-    EXPECT_EQ(readBack, c.high);
+    EXPECT_EQ(ReadMarker(dir), c.high);
+    EXPECT_EQ(console.cursorRow, 1) << "nothing shown";
   }
 }
 
-TEST_F(MarkAreaTest, EveryOldMarkerIsReplaced) {
-  for (const char* old : {"5.HMN", "17.hmn", "9.HMN", "junk.HMN"}) WriteBytes(dir + "/" + old, "x");
-  WriteBytes(dir + "/5.TXT", "kept");
-  SetHigh(30);
-  MarkArea();
+TEST_F(ReplaceMarkerTest, EveryOldMarkerIsReplaced) {
+  for (const char* old : {"5.HMN", "17.hmn", "9.HMN", "junk.HMN"}) WriteFile(dir + "/" + old, "x");
+  WriteFile(dir + "/5.TXT", "kept");
+  ReplaceMarker(dir, 30);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"30.HMN", "5.TXT", "MESSAGE.CTL"}));
 }
 
-TEST_F(MarkAreaTest, AreaWithoutMarkerReadsAsNone) {
-  int16_t previousHigh = 99;
-  EXPECT_FALSE(ReadMarker(&previousHigh));
-  EXPECT_EQ(workName, dir + "\\*.HMN");
+// Host entries that no DOS name can name are no markers: joined to the area's folder they would
+// name something else, here a marker of the folder below.
+TEST_F(ReplaceMarkerTest, EntriesNoDosNameCanNameAreLeftAlone) {
+  for (const char* odd : {"SUB\\7.HMN", "*.HMN", "?.HMN"}) WriteFile(dir + "/" + odd, "");
+  Folder("AREA/SUB");
+  WriteFile(dir + "/SUB/7.HMN", "");
+  ReplaceMarker(dir, 30);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"*.HMN", "30.HMN", "?.HMN", "MESSAGE.CTL",
+                                                    "SUB", "SUB\\7.HMN"}));
+  EXPECT_EQ(Entries(dir + "/SUB"), (std::vector<std::string>{"7.HMN"}));
+  EXPECT_EQ(ReadMarker(dir), 30);
 }
 
-TEST_F(MarkAreaTest, MarkerPathBeyondFiftyCharacters) {
+TEST_F(ReplaceMarkerTest, AreaWithoutMarkerReadsAsNone) {
+  EXPECT_EQ(ReadMarker(dir), std::nullopt);
+}
+
+TEST_F(ReplaceMarkerTest, MarkerPathBeyondFiftyCharacters) {
   dir = Folder(std::string(120, 'D'));
-  messagePath.Assign(dir);
-  SetHigh(-32768);
-  MarkArea();
+  ReplaceMarker(dir, -32768);
   EXPECT_TRUE(std::filesystem::exists(dir + "/-32768.HMN"));
-  int16_t readBack = 0;
-  ASSERT_TRUE(ReadMarker(&readBack));
-  EXPECT_EQ(readBack, -32768);
+  EXPECT_EQ(ReadMarker(dir), -32768);
 }
 
-TEST_F(MarkAreaTest, LongNameContinuesOnTheNextRow) {
-  areaName.Assign(std::string(80, 'N'));
-  SetHigh(3);
-  MarkArea();
-  EXPECT_EQ(ScreenRow(1), "    2 " + std::string(74, 'N'));
-  EXPECT_EQ(ScreenRow(2), Padded(std::string(6, 'N')));
-}
-
-TEST_F(MarkAreaTest, OldMarkerThatCannotBeErasedStops) {
+TEST_F(ReplaceMarkerTest, OldMarkerThatCannotBeErasedStops) {
   struct Case {
     const char* what;
     const char* marker;
     bool folder;
   };
-  const Case cases[] = {{"a folder", "7.HMN", true}, {"a read-only file", "8.HMN", false}};
-  std::string dump = root + "/screen.dump";
+  // The whole-program tests hold every kind of stuck marker; one proves the stop here.
+  const Case cases[] = {{"a folder", "7.HMN", true}};
+  const std::string dump = root + "/screen.dump";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string path = dir + "/" + c.marker;
     if (c.folder) {
       std::filesystem::create_directory(path);
     } else {
-      WriteBytes(path, "");
+      WriteFile(path, "");
       chmod(path.c_str(), 0444);
     }
-    SetHigh(40);
-    EXPECT_EXIT(
-        {
-          setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          MarkArea();
-        },
-        testing::ExitedWithCode(5), "");
-    EXPECT_EQ(DumpRow(dump, 1), Padded("Runtime error 005 at MarkArea."));
+    EXPECT_STOP_WITH_DUMP(5, dump, ReplaceMarker(dir, 40));
+    EXPECT_EQ(RowText(LoadDump(dump), 1), "Runtime error 005 at MarkArea.");
     EXPECT_FALSE(std::filesystem::exists(dir + "/40.HMN"));
     std::filesystem::remove(path);
   }
 }
 
-TEST_F(MarkAreaTest, MarkerThatCannotBeCreatedIsAFileError) {
-  SetHigh(12);
-  messagePath.Assign(root + "/GONE");
-  std::string dump = root + "/screen.dump";
-  EXPECT_EXIT(
-      {
-        setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-        MarkArea();
-      },
-      testing::ExitedWithCode(1), "");
+TEST_F(ReplaceMarkerTest, MarkerThatCannotBeCreatedIsAFileError) {
+  const std::string dump = root + "/screen.dump";
+  EXPECT_STOP_WITH_DUMP(1, dump, ReplaceMarker(root + "/GONE", 12));
   const std::string entry = "Error:  File error:  " + root + "/GONE\\12.HMN";
-  EXPECT_EQ(ReadBytes(root + "/tabul.err"), "\r\n" + entry + "\r\n");
-  EXPECT_EQ(DumpRow(dump, 2), Padded(entry));
+  EXPECT_EQ(ReadFile(root + "/tabul.err"), "\r\n" + entry + "\r\n");
+  EXPECT_EQ(RowText(LoadDump(dump), 2), entry);
 }
 
 }  // namespace

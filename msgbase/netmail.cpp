@@ -1,7 +1,6 @@
 #include "msgbase/netmail.h"
 
-#include "driver/file_checks.h"
-#include "driver/startup.h"
+#include "base/stops.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -10,30 +9,27 @@ namespace {
 constexpr char kLocation[] = "FindNetmailPath";
 
 // Splits a netmail line, its first three characters gone, into directory and display name.
-void TakeNetmailLine(Text<255> rest, Text<255>* result) {
+void TakeNetmailLine(Text<255> rest, NetmailArea* netmail) {
   int space = rest.Pos(' ');
   if (space == 0) {
-    *result = rest;
+    netmail->path = rest;
     return;
   }
-  *result = rest.view().substr(0, space - 1);
+  netmail->path = rest.view().substr(0, space - 1);
   rest.Delete(1, space);
   while (!rest.empty() && rest.At(1) == ' ') rest.Delete(1, 1);
-  areaName = rest;
+  netmail->name = rest;
 }
 
 }  // namespace
 
-void FindNetmailPath(Text<255>* result) {
-  *result = Text<255>();
+NetmailArea FindNetmailPath(std::string_view gtPath) {
+  NetmailArea netmail;
   const Text<255> fileName = Join(gtPath, "gtmdir.bbs");
   TextFile file;
-  pendingFileError = TextOpenRead(&file, fileName);
-  CheckFileError(fileName);
-  areaName = "Netmail";
+  CheckFileError(TextOpenRead(&file, fileName), fileName);
 
-  bool taken = false;
-  while (!taken) {
+  for (;;) {
     bool atEnd = false;
     IoCheck(TextEof(&file, &atEnd), kLocation);
     if (atEnd) break;
@@ -41,8 +37,9 @@ void FindNetmailPath(Text<255>* result) {
     IoCheck(TextReadLine(&file, &line), kLocation);
     if (line.size() < 3 || line.At(3) != '~') continue;
     line.Delete(1, 3);
-    TakeNetmailLine(line, result);
-    taken = true;
+    TakeNetmailLine(line, &netmail);
+    break;
   }
   IoCheck(TextClose(&file), kLocation);
+  return netmail;
 }

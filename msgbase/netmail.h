@@ -2,11 +2,18 @@
 #ifndef TABUL_MSGBASE_NETMAIL_H_
 #define TABUL_MSGBASE_NETMAIL_H_
 
+#include <string_view>
+
 #include "platform/text.h"
 
-/// Sets *result to the netmail directory (empty when the file has no netmail line) and
-/// areaName to its display name ("Netmail" when none follows). Stops through CheckFileError
-/// when the file cannot be opened.
-void FindNetmailPath(Text<255>* result);
+/// The netmail area as gtmdir.bbs names it.
+struct NetmailArea {
+  Text<255> path;              ///< its directory; empty when the file has no netmail line
+  Text<255> name = "Netmail";  ///< its display name; "Netmail" when the line gives none
+};
+
+/// The netmail area of gtPath + "gtmdir.bbs": the first line whose third character is "~".
+/// Stops through CheckFileError when the file cannot be opened, or the I/O check.
+NetmailArea FindNetmailPath(std::string_view gtPath);
 
 #endif  // TABUL_MSGBASE_NETMAIL_H_

@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace testsupport;
+
 using NetmailTest = InstallationTest;
 
 TEST_F(NetmailTest, NetmailLineGivesDirectoryAndName) {
@@ -36,32 +38,24 @@ TEST_F(NetmailTest, NetmailLineGivesDirectoryAndName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(root + "/gtmdir.bbs", c.file);
-    areaName = "left over";
-    Text<255> result("left over");
-    FindNetmailPath(&result);
-    EXPECT_EQ(result, c.directory);
-    EXPECT_EQ(areaName, c.name);
+    WriteFile(root + "/gtmdir.bbs", c.file);
+    const NetmailArea netmail = FindNetmailPath(run.gtPath);
+    EXPECT_EQ(netmail.path, c.directory);
+    EXPECT_EQ(netmail.name, c.name);
   }
 }
 
 TEST_F(NetmailTest, FileThatCannotBeOpenedIsAFileError) {
-  std::string dump = root + "/screen.dump";
+  const std::string dump = root + "/screen.dump";
   for (bool folder : {false, true}) {
     SCOPED_TRACE(folder ? "a folder" : "missing");
     std::filesystem::remove_all(root + "/gtmdir.bbs");
     std::filesystem::remove(root + "/tabul.err");
     if (folder) std::filesystem::create_directory(root + "/gtmdir.bbs");
-    EXPECT_EXIT(
-        {
-          setenv("TABUL_SCREEN_DUMP", dump.c_str(), 1);
-          Text<255> result;
-          FindNetmailPath(&result);
-        },
-        testing::ExitedWithCode(1), "");
+    EXPECT_STOP_WITH_DUMP(1, dump, (void)FindNetmailPath(run.gtPath));
     const std::string entry = "Error:  File error:  " + root + "\\gtmdir.bbs";
-    EXPECT_EQ(ReadBytes(root + "/tabul.err"), "\r\n" + entry + "\r\n");
-    EXPECT_EQ(DumpRow(dump, 2), Padded(entry));
+    EXPECT_EQ(ReadFile(root + "/tabul.err"), "\r\n" + entry + "\r\n");
+    EXPECT_EQ(RowText(LoadDump(dump), 2), entry);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 ConsoleModel console;
@@ -113,6 +114,7 @@ void ConsoleNormVideo() {
 }
 
 void ConsoleWrite(std::string_view text) {
+  SignalsPoll();  // a stop on a signal adds nothing to the screen
   for (char ch : text) {
     unsigned char b = static_cast<unsigned char>(ch);
     if (b == kBell) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -290,6 +291,23 @@ TEST_F(ConsoleTest, DumpFormat) {
   std::remove(path.c_str());
 }
 
+TEST_F(ConsoleTest, DumpToAFifoWithAReaderGoesStraightToIt) {
+  std::string fifo = TempPath("reader");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ConsoleWrite("mailed");
+  ASSERT_TRUE(ConsoleWriteDump(fifo.c_str()));
+  char head[6];
+  ASSERT_EQ(read(reader, head, sizeof head), 6);
+  EXPECT_EQ(std::string(head, 6), "mailed");
+  close(reader);
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is not replaced by a file";
+  std::remove(fifo.c_str());
+}
+
 TEST_F(ConsoleTest, DumpThatCannotBeWrittenFails) {
   ConsoleWrite("x");
   ConsoleModel before = console;
@@ -394,8 +412,10 @@ TEST_F(ConsoleDeathTest, RunErrorInAOneRowWindowKeepsItsReportOnThatRow) {
 }
 
 TEST_F(ConsoleDeathTest, DumpThatCannotBeWrittenLeavesTheExitCodeAlone) {
-  // Past a file size limit: the dump is cut, and the exit is not turned into a signal.
+  // Past a file size limit: the dump before stays whole, and the exit is not turned into a
+  // signal.
   std::string path = TempPath("limited");
+  std::ofstream(path) << "the dump before";
   EXPECT_EXIT(
       {
         setenv("TABUL_SCREEN_DUMP", path.c_str(), 1);
@@ -405,6 +425,8 @@ TEST_F(ConsoleDeathTest, DumpThatCannotBeWrittenLeavesTheExitCodeAlone) {
         Halt(1);
       },
       ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(ReadFile(path), "the dump before");
+  EXPECT_FALSE(std::filesystem::exists(path + ".TaBuL-new"));
   std::remove(path.c_str());
   // A FIFO that nobody reads neither holds the exit up nor receives anything.
   std::string fifo = TempPath("fifo");
@@ -699,12 +721,12 @@ class TerminalRunTest : public ::testing::Test {
     if (reader_) std::fclose(reader_);
     std::remove(path_.c_str());
   }
-  void Attach(int rows, int columns) {
+  void Attach(int rows, int columns, TerminalStyle style = {}) {
     ConsoleInit(false);  // ends an earlier drawing before the file starts afresh
     int fd = open(path_.c_str(), O_WRONLY | O_TRUNC);
     ASSERT_GE(fd, 0);
     std::rewind(reader_);
-    TerminalAttachFd(fd, rows, columns);
+    TerminalAttachFd(fd, rows, columns, style);
   }
   // What the console has sent since the last call.
   std::string Sent() {
@@ -757,6 +779,29 @@ TEST_F(TerminalRunTest, SmallTerminalIsClipped) {
   EXPECT_TRUE(terminal.Shows(console));
   EXPECT_EQ(terminal.row, 3);
   EXPECT_EQ(terminal.column, 60);
+}
+
+// Without colour only resets reach the terminal, also where it is wider than the screen and the
+// rows scrolled in need its columns beyond the screen's blank.
+TEST_F(TerminalRunTest, NoColourSendsOnlyResetsWhateverTheTerminalsWidth) {
+  for (int columns : {60, 80, 132}) {
+    SCOPED_TRACE(columns);
+    Attach(25, columns, TerminalStyle{.colour = false});
+    ConsoleWindow(1, 2, 80, 23);
+    ConsoleTextColor(14);
+    for (int i = 0; i < 30; ++i) ConsoleWriteLn("line " + std::to_string(i));
+    ConsoleShutdown();
+    const std::string sent = Sent();
+    ASSERT_NE(sent.find("line 29"), std::string::npos);
+    for (std::size_t at = sent.find("\x1b["); at != std::string::npos;
+         at = sent.find("\x1b[", at + 1)) {
+      const std::size_t end = sent.find_first_not_of("0123456789;", at + 2);
+      ASSERT_NE(end, std::string::npos);
+      if (sent[end] == 'm') {
+        EXPECT_EQ(sent.substr(at, end + 1 - at), "\x1b[0m");
+      }
+    }
+  }
 }
 
 TEST_F(TerminalRunTest, ScrollingCostsTheSameForAnyWindowHeight) {

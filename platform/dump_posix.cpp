@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/link_rule.h"
+#include "platform/staged.h"
 #include "platform/write_whole.h"
 
 bool ConsoleWriteDump(const char* path) {
@@ -12,10 +14,15 @@ bool ConsoleWriteDump(const char* path) {
   // The dump is the last act of every exit: a file size limit must not turn it into a signal,
   // and a FIFO without a reader must not hold the exit up.
   IgnoreFileSizeSignal();
-  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+  // A device or a FIFO with a reader (a cron job's standard error) takes it as a stream;
+  // anything else is replaced whole or not at all.
+  if (stat(path, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+    return WriteHostFileWhole(path, ConsoleDumpBytes());
+  if (CheckLinkForWriting(path) != 0) return false;
+  int fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
     close(fd);
     return false;
   }

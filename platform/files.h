@@ -29,7 +29,8 @@ constexpr int kAttrAnyFile = 0x3F;
 /// Searches for the first entry, in directory order, that matches `pattern` ("*" and "?" in
 /// the last component only) and that `mask` admits (none of its hidden, system and directory
 /// attributes missing from the mask). On success sets *name to the entry's bare name as the
-/// directory holds it. Fails with 2 when nothing matches, 3 when the folder is not there (a
+/// directory holds it; entries whose names hold "\\", "*" or "?" are never found, as no DOS
+/// name can name them. Fails with 2 when nothing matches, 3 when the folder is not there (a
 /// wildcard before the last component, a drive without its variable).
 int FindFirst(std::string_view pattern, int mask, std::string* name);
 
@@ -55,12 +56,13 @@ struct TextFile {
 /// with 2.
 int TextOpenRead(TextFile* f, std::string_view name);
 /// Creates `name` empty for writing (an existing file, found in any letter case, is emptied).
-/// A read-only entry fails with 5, as do a folder, a device, a FIFO and a socket; a new name
+/// A read-only entry fails with 5, as do a folder, a device, a FIFO, a socket and a last
+/// component that is a symbolic link of another user than the running one or root; a new name
 /// holding "*" or "?", or none at all (a path ending in a separator), fails with 3.
 int TextCreate(TextFile* f, std::string_view name);
 /// Opens `name` for appending, after removing the first 0x1A within its last 128 bytes and
 /// everything after it. A missing file fails with 2; a read-only entry, a folder, device, FIFO
-/// or socket with 5.
+/// or socket, or a link that TextCreate refuses, with 5.
 int TextAppend(TextFile* f, std::string_view name);
 /// True when the file is at its end (physical end or 0x1A). Fails with 103 on a file not open
 /// for reading.

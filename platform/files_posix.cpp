@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
+#include "platform/link_rule.h"
 #include "platform/write_whole.h"
 
 namespace {
@@ -144,6 +145,12 @@ int CutEndOfFileMark(int fd) {
   return kDosOk;
 }
 
+// A host entry with a backslash, "*" or "?" in it could not be named again once joined to its
+// folder (it would name another file, or none), so no DOS program gets to see it.
+bool DosCanName(std::string_view entry) {
+  return entry.find('\\') == std::string_view::npos && !HasWildcard(entry);
+}
+
 int OpenToRead(std::string_view name, int* fd, struct stat* st) {
   HostLookup found;
   if (int err = FindFile(name, false, &found)) return err;
@@ -173,9 +180,12 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
     return kDosOk;
   }
   if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  // A new name needs no such check: O_EXCL refuses any link.
+  int noFollow = 0;
+  if (int err = CheckLinkForWriting(found.path, &noFollow)) return err;
   HostPathChanged(found.path);
   struct stat st;
-  return OpenHost(found.path, O_WRONLY | O_TRUNC, fd, &st);
+  return OpenHost(found.path, O_WRONLY | O_TRUNC | noFollow, fd, &st);
 }
 
 }  // namespace
@@ -216,7 +226,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     }
     lastWalk = walk;
     if (!more) return kDosFileNotFound;
-    if (!WildcardMatch(last, entry.name)) continue;
+    if (!DosCanName(entry.name) || !WildcardMatch(last, entry.name)) continue;
     int attr = AttributesOfType(entry.name, entry.type);
     struct stat st;
     if (attr < 0) {
@@ -259,10 +269,12 @@ int TextAppend(TextFile* f, std::string_view name) {
   IgnoreFileSizeSignal();
   HostLookup found;
   if (int err = FindFile(name, true, &found)) return err;
+  int noFollow = 0;
+  if (int err = CheckLinkForWriting(found.path, &noFollow)) return err;
   int fd = -1;
   struct stat st;
   HostPathChanged(found.path);
-  if (int err = OpenHost(found.path, O_RDWR, &fd, &st)) return err;
+  if (int err = OpenHost(found.path, O_RDWR | noFollow, &fd, &st)) return err;
   int err = CutEndOfFileMark(fd);
   if (!err && lseek(fd, 0, SEEK_END) < 0) err = DosErrorFromErrno(errno, kDosAccessDenied);
   if (err) {

@@ -18,27 +18,12 @@
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "testsupport/drive_x.h"
 
 namespace {
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public testsupport::DriveXTest {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tabul_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    setenv("TABUL_DRIVE_X", root_.c_str(), 1);
-    DirCacheClear();
-    ForgetResolvedFolders();
-  }
-  void TearDown() override {
-    unsetenv("TABUL_DRIVE_X");
-    DirCacheClear();
-    std::filesystem::remove_all(root_);
-  }
-
-  std::string Host(const std::string& rel) const { return root_ + "/" + rel; }
   // The helpers below change the host behind the file layer's back, as the sysop does between
   // runs: each starts what a new run would see. Changes during a run are OutsideChange's.
   static void NewRun() {
@@ -74,7 +59,6 @@ class FilesTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string root_;
 };
 
 std::string Found(std::string_view pattern, int mask, int* err = nullptr) {
@@ -236,11 +220,25 @@ TEST_F(FilesTest, Wildcards) {
   EXPECT_EQ(err, kDosPathNotFound);
   Found("X:\\?\\*", 0x3F, &err);
   EXPECT_EQ(err, kDosPathNotFound);
-  // "." and ".." as names are not entries either.
-  Found("X:\\w\\.", 0x3F, &err);
-  EXPECT_EQ(err, kDosFileNotFound);
+  // In a DOS name "." and ".." are taken by name: "w\." is w itself, "w\.." the drive's root,
+  // which names nothing.
+  EXPECT_EQ(Found("X:\\w\\.", 0x3F, &err), "w");
   Found("X:\\w\\..", 0x3F, &err);
+  EXPECT_EQ(err, kDosPathNotFound);
+}
+
+// A search shows only entries that a DOS name can name again: the caller joins the bare name
+// to its folder, and a backslash, "*" or "?" in it would name something else or nothing.
+TEST_F(FilesTest, SearchSkipsEntriesNoDosNameCanName) {
+  Folder("odd");
+  for (const char* name : {"a\\1.HMN", "*.HMN", "?.HMN", "b*c.HMN"})
+    Put(std::string("odd/") + name, "");
+  int err = 0;
+  EXPECT_EQ(Found("X:\\odd\\*.HMN", 0x3F, &err), "");
   EXPECT_EQ(err, kDosFileNotFound);
+  Put("odd/2.HMN", "");
+  EXPECT_EQ(Found("X:\\odd\\*.HMN", 0x3F), "2.HMN");
+  EXPECT_EQ(Found("X:\\odd\\?.HMN", 0x3F), "2.HMN");
 }
 
 TEST(WildcardMatchTest, Patterns) {

@@ -8,6 +8,7 @@
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
+#include "platform/dot_parts.h"
 
 namespace {
 
@@ -162,7 +163,8 @@ int SplitDosName(std::string_view name, SplitName* out) {
   std::string_view rest = name;
   unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
   bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  if (name.size() >= 2 && letter && name[1] == ':') {
+  bool drive = name.size() >= 2 && letter && name[1] == ':';
+  if (drive) {
     char variable[] = "TABUL_DRIVE_X";
     variable[sizeof variable - 2] = static_cast<char>(first & ~0x20);
     const char* root = std::getenv(variable);
@@ -180,7 +182,8 @@ int SplitDosName(std::string_view name, SplitName* out) {
     start = i + 1;
   }
   if (rest.empty() || IsSeparator(rest.back())) out->parts.push_back(std::string_view());
-  return kDosOk;
+  // Host paths keep the host's "..".
+  return drive ? DropDotParts(&out->parts) : kDosOk;
 }
 
 int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder) {

@@ -15,8 +15,9 @@ struct SplitName {
 };
 
 /// Splits `name` ("X:" maps to $TABUL_DRIVE_X, either letter case; "\" and "/" separate; empty
-/// middle components dropped). The parts point into `name`. Fails with 3 for a drive without
-/// its variable (or with an empty one) and for a name holding a NUL byte.
+/// middle components dropped; in a name with a drive, "." and ".." taken by name as in
+/// DropDotParts). The parts point into `name`. Fails with 3 for a drive without its variable
+/// (or with an empty one), for a name holding a NUL byte, and where DropDotParts fails.
 int SplitDosName(std::string_view name, SplitName* out);
 
 /// Where a name leads on the host.

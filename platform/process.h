@@ -2,8 +2,9 @@
 #ifndef TABUL_PLATFORM_PROCESS_H_
 #define TABUL_PLATFORM_PROCESS_H_
 
-/// Ends the run with exit code `code`, after ConsoleShutdown (final screen, screen dump).
-/// Open files are left as they are. Never returns.
+/// Ends the run with exit code `code`, after removing the temporary files not yet put in
+/// place and ConsoleShutdown (final screen, screen dump). Open files are left as they are.
+/// Never returns.
 [[noreturn]] void Halt(int code);
 
 /// Writes "Runtime error NNN at LOCATION." at the cursor in the current window and colour,

@@ -4,8 +4,12 @@
 
 #include "platform/console.h"
 #include "platform/process.h"
+#include "platform/signals.h"
+#include "platform/staged.h"
 
 void Halt(int code) {
+  SignalsHold();
+  StagedDiscardAll();
   ConsoleShutdown();
   std::exit(code);
 }

@@ -177,8 +177,9 @@ bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bo
   }
   // The terminal clears the row it brings in in its current colours. Where it has columns
   // beyond the screen's, those stay blank in plain colours and the row is drawn afterwards.
+  // Without colour the terminal never leaves its own colours and needs no reset.
   int fillAttr = view->wider ? -1 : Drawn(*view, ConsoleCell{' ', fill});
-  if (fillAttr < 0 && view->attr != -1) {
+  if (fillAttr < 0 && view->style.colour && view->attr != -1) {
     *out += "\x1b[0m";
     view->attr = -1;
   } else if (fillAttr >= 0 && view->attr != fillAttr) {

@@ -1,19 +1,13 @@
 #include "report/after_mail.h"
 
-#include "areas/area_list.h"
-#include "colours/colour_config.h"
-#include "driver/startup.h"
+#include <optional>
+
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
 #include "platform/console.h"
 #include "platform/process.h"
-#include "report/before_mail.h"
-#include "report/output.h"
-
-Text<80> reportTitle;
-int64_t totalNew;
-int reportedEntries;
+#include "platform/staged.h"
 
 const char kSignOff[] = "TaBuL - traffic counted, see you soon!";
 static_assert(sizeof(kSignOff) - 1 == 38, "the sign-off fills columns 42 to 79");
@@ -22,50 +16,56 @@ namespace {
 
 constexpr char kLocation[] = "RunAfterMail";
 
-void AppendTwoDigits(uint16_t n) {
-  if (n < 10) reportTitle += "0";
-  reportTitle += NumberText(n);
+void AppendTwoDigits(Text<80>* title, uint16_t n) {
+  if (n < 10) *title += "0";
+  *title += NumberText(n);
 }
 
 }  // namespace
 
-void BuildReportTitle() {
-  reportTitle = "Message Traffic Report of incoming EchoMail  ";
-  reportTitle += NumberText(startMonth);
-  reportTitle += "/";
-  AppendTwoDigits(startDay);
-  reportTitle += "/";
-  reportTitle += NumberText(startYear < 2000 ? startYear - 1900 : startYear - 2000);
-  reportTitle += "  ";
-  reportTitle += NumberText(startHour);
-  reportTitle += ":";
-  AppendTwoDigits(startMinute);
+Text<80> BuildReportTitle(const StartTime& start) {
+  Text<80> title = "Message Traffic Report of incoming EchoMail  ";
+  title += NumberText(start.month);
+  title += "/";
+  AppendTwoDigits(&title, start.day);
+  title += "/";
+  title += NumberText(start.year < 2000 ? start.year - 1900 : start.year - 2000);
+  title += "  ";
+  title += NumberText(start.hour);
+  title += ":";
+  AppendTwoDigits(&title, start.minute);
+  return title;
 }
 
-void BeginBulletins() {
-  IoCheck(TextCreate(&plainBulletin, plainBulletinName), "BeginBulletins");
-  IoCheck(TextCreate(&colourBulletin, colourBulletinName), "BeginBulletins");
-  IoCheck(TextWriteLn(&plainBulletin), "BeginBulletins");
-  IoCheck(TextWriteLn(&colourBulletin, colorW), "BeginBulletins");
-  WriteAll("", reportTitle);
+void BeginBulletins(AfterMailReport* report, const RunConfig& run) {
+  Bulletins* out = &report->bulletins;
+  // Yesterday's bulletins stay until this run is complete.
+  IoCheck(TextCreateStaged(&out->plain, run.plainBulletinName), "BeginBulletins");
+  IoCheck(TextCreateStaged(&out->colour, run.colourBulletinName), "BeginBulletins");
+  IoCheck(TextWriteLn(&out->plain), "BeginBulletins");
+  IoCheck(TextWriteLn(&out->colour, report->colours.colorW), "BeginBulletins");
+  WriteAll(out, "", report->reportTitle);
   ConsoleWrite("   TaBuL AfterMail");
   for (int i = 0; i < 2; ++i) {
-    IoCheck(TextWriteLn(&plainBulletin), "BeginBulletins");
-    IoCheck(TextWriteLn(&colourBulletin), "BeginBulletins");
+    IoCheck(TextWriteLn(&out->plain), "BeginBulletins");
+    IoCheck(TextWriteLn(&out->colour), "BeginBulletins");
   }
 }
 
-void RunAfterMail() {
+void RunAfterMail(const RunConfig& run, const ReportColours& colours, const AreaRecord* firstArea) {
   ConsoleClear();
-  totalNew = 0;
-  reportedEntries = 0;
+  AfterMailReport report;
+  report.colours = colours;
+  const Text<kColourLength>& colorW = colours.colorW;
+  const Text<kColourLength>& colorH = colours.colorH;
+  Bulletins* out = &report.bulletins;
 
   ConsoleTextColor(11);
   ConsoleWindow(1, 1, 80, 1);
   ConsoleGotoXY(1, 1);
   ConsoleClearEol();
-  BuildReportTitle();
-  BeginBulletins();
+  report.reportTitle = BuildReportTitle(run.start);
+  BeginBulletins(&report, run);
 
   WriteStatusLine(20);
 
@@ -74,59 +74,55 @@ void RunAfterMail() {
   ConsoleClear();
   ConsoleWriteLn();
 
-  areaCount = 0;
-  for (currentArea = FirstArea(); currentArea; currentArea = currentArea->next) {
-    ++areaCount;
-    messagePath = currentArea->path;
-    areaName = currentArea->description;
-    ReadHighMessage();
-    ReportArea();
+  for (const AreaRecord* area = firstArea; area; area = area->next) {
+    const int16_t high = ReadHighMessage(area->path, run.controlFileName);
+    ReportArea(&report, area->path, area->description, high);
   }
-  Text<255> netmail;
-  FindNetmailPath(&netmail);
-  messagePath = netmail;
-  if (!messagePath.empty()) {
-    ++areaCount;
-    ReadHighMessage();
-    ReportArea();
+  const NetmailArea netmail = FindNetmailPath(run.gtPath);
+  if (!netmail.path.empty()) {
+    const int16_t high = ReadHighMessage(netmail.path, run.controlFileName);
+    ReportArea(&report, netmail.path, netmail.name, high);
   }
 
-  if (reportedEntries % 2 == 1) WriteAllLine("", "");
-  WriteAllLine("", "");
+  if (report.reportedEntries % 2 == 1) WriteAllLine(out, "", "");
+  WriteAllLine(out, "", "");
 
-  const std::string countText = NumberText(totalNew);
+  const std::string countText = NumberText(report.totalNew);
   ConsoleTextColor(11);
-  WriteAll(colorW, "Total Messages Received:  ");
-  WriteAll(colorH, countText);
-  WriteAll(colorW, "");
-  PadAll(42, ' ');
-  WriteAll(colorH, kSignOff);
-  WriteAllLine(ansiReset, "");
-  WriteAllLine("", "");
+  WriteAll(out, colorW, "Total Messages Received:  ");
+  WriteAll(out, colorH, countText);
+  WriteAll(out, colorW, "");
+  PadAll(out, 42, ' ');
+  WriteAll(out, colorH, kSignOff);
+  WriteAllLine(out, ansiReset, "");
+  WriteAllLine(out, "", "");
 
-  IoCheck(TextClose(&plainBulletin), kLocation);
-  IoCheck(TextClose(&colourBulletin), kLocation);
+  IoCheck(TextClose(&out->plain), kLocation);
+  IoCheck(TextClose(&out->colour), kLocation);
+  IoCheck(StagedCommit(), kLocation);
 }
 
-void ReportArea() {
-  int16_t previousHigh = 0;
-  if (!ReadMarker(&previousHigh)) return;
-  const int16_t count =
-      static_cast<int16_t>(static_cast<uint16_t>(HighMessageNumber() - previousHigh));
-  totalNew += count;
+void ReportArea(AfterMailReport* report, std::string_view messagePath, std::string_view areaName,
+                int16_t high) {
+  const std::optional<int16_t> previousHigh = ReadMarker(messagePath);
+  if (!previousHigh) return;
+  const int16_t count = static_cast<int16_t>(static_cast<uint16_t>(high - *previousHigh));
+  report->totalNew += count;
 
   // Up to 6 characters: every 16-bit count is shown whole.
   const std::string countText = NumberText(count);
   const int16_t length = static_cast<int16_t>(countText.size());
   const Text<255> name = Join(" ", areaName);
-  ++reportedEntries;
-  if (reportedEntries % 2 == 1) {
-    PadAll(static_cast<int16_t>(6 - length), ' ');
-    WriteAll(colorH, countText);
-    WriteAll(colorW, name);
+  const ReportColours& colours = report->colours;
+  Bulletins* out = &report->bulletins;
+  ++report->reportedEntries;
+  if (report->reportedEntries % 2 == 1) {
+    PadAll(out, static_cast<int16_t>(6 - length), ' ');
+    WriteAll(out, colours.colorH, countText);
+    WriteAll(out, colours.colorW, name);
   } else {
-    PadAll(static_cast<int16_t>(47 - length), ' ');
-    WriteAll(colorH, countText);
-    WriteAllLine(colorW, name);
+    PadAll(out, static_cast<int16_t>(47 - length), ' ');
+    WriteAll(out, colours.colorH, countText);
+    WriteAllLine(out, colours.colorW, name);
   }
 }

@@ -3,32 +3,42 @@
 #define TABUL_REPORT_AFTER_MAIL_H_
 
 #include <cstdint>
+#include <string_view>
 
+#include "areas/area_list.h"
+#include "base/run_config.h"
+#include "colours/colour_config.h"
 #include "platform/text.h"
+#include "report/output.h"
 
 /// The 38-character sign-off that ends the total line on column 79.
 extern const char kSignOff[];
 
-extern Text<80> reportTitle;
-/// Sum of the counts reported so far in this run; kept wide, so a large import is never
-/// shown wrapped.
-extern int64_t totalNew;
-/// Entries actually written in this run; its parity chooses the column and the closing rule,
-/// so an area without a marker leaves no gap in the rows.
-extern int reportedEntries;
+/// One AFTERMAIL report as it is written.
+struct AfterMailReport {
+  Bulletins bulletins;
+  ReportColours colours;
+  Text<80> reportTitle;
+  /// Sum of the counts reported so far; kept wide, so a large import is never shown wrapped.
+  int64_t totalNew = 0;
+  /// Entries actually written; its parity chooses the column and the closing rule, so an
+  /// area without a marker leaves no gap in the rows.
+  int reportedEntries = 0;
+};
 
-/// The whole run: screen, bulletin head, every area, the netmail area (when gtmdir.bbs names
-/// one), the total line, both bulletins closed. Stops through ReadHighMessage,
-/// FindNetmailPath, the marker reading, or the I/O check of a failed write or close.
-void RunAfterMail();
-/// reportTitle from the start-up date and time. Never fails.
-void BuildReportTitle();
+/// The whole run: screen, bulletin head, every area from `firstArea`, the netmail area (when
+/// gtmdir.bbs names one), the total line, both bulletins closed. May end the run at any of
+/// its file operations (base/stops.h says how).
+void RunAfterMail(const RunConfig& run, const ReportColours& colours, const AreaRecord* firstArea);
+/// The report title for the start-up date and time. Never fails.
+Text<80> BuildReportTitle(const StartTime& start);
 /// Creates the plain then the colour bulletin (emptying existing files) and writes the head;
 /// the title on the screen. A failed create or write stops through the I/O check.
-void BeginBulletins();
-/// Reports the area of messagePath and areaName after ReadHighMessage: nothing when it has
-/// no marker, otherwise adds its count to totalNew and writes one left or right entry.
-/// Stops through FatalMissingFile when the marker vanishes, or the I/O check.
-void ReportArea();
+void BeginBulletins(AfterMailReport* report, const RunConfig& run);
+/// Reports one area whose high message number is `high`: nothing when it has no marker,
+/// otherwise adds its count to the total and writes one left or right entry. May end the run
+/// when the marker vanishes or a write fails.
+void ReportArea(AfterMailReport* report, std::string_view messagePath, std::string_view areaName,
+                int16_t high);
 
 #endif  // TABUL_REPORT_AFTER_MAIL_H_

@@ -1,20 +1,16 @@
 #include "report/after_mail.h"
 
-#include "msgbase/test_fixture.h"
-#include "report/before_mail.h"
+#include "platform/staged.h"
+#include "report/output.h"
+#include "report/test_fixture.h"
+#include "testsupport/colours.h"
 
 namespace {
 
+using namespace testsupport;
+
 const std::string kCrLf = "\r\n";
 const std::string kTitle = "Message Traffic Report of incoming EchoMail  3/07/96  9:05";
-
-void SetStart(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute) {
-  startYear = year;
-  startMonth = month;
-  startDay = day;
-  startHour = hour;
-  startMinute = minute;
-}
 
 TEST(ReportTitleTest, DateAndTimeOfTheStart) {
   struct Case {
@@ -27,13 +23,10 @@ TEST(ReportTitleTest, DateAndTimeOfTheStart) {
       {2024, 10, 10, 10, 10, "10/10/24  10:10"},
   };
   for (const Case& c : cases) {
-    SetStart(c.year, c.month, c.day, c.hour, c.minute);
-    BuildReportTitle();
-    EXPECT_EQ(reportTitle, std::string("Message Traffic Report of incoming EchoMail  ") + c.tail);
+    const Text<80> title = BuildReportTitle({c.year, c.month, c.day, c.hour, c.minute});
+    EXPECT_EQ(title, std::string("Message Traffic Report of incoming EchoMail  ") + c.tail);
   }
-  SetStart(1996, 3, 7, 9, 5);
-  BuildReportTitle();
-  EXPECT_EQ(reportTitle.size(), 58);
+  EXPECT_EQ(BuildReportTitle({1996, 3, 7, 9, 5}).size(), 58);
 }
 
 /// The total line as the plain bulletin holds it, with the empty line after it.
@@ -43,14 +36,15 @@ std::string TotalLine(const std::string& total) {
   return line + kSignOff + kCrLf + kCrLf;
 }
 
-class AfterMailTest : public InstallationTest {
+class AfterMailTest : public RunTest {
  protected:
   void SetUp() override {
-    InstallationTest::SetUp();
-    plainBulletinName.Assign(root + "/BULL");
-    colourBulletinName.Assign(root + "/BULL.CBS");
-    SetStart(1996, 3, 7, 9, 5);
-    WriteBytes(root + "/gtmdir.bbs", "no netmail here\r\n");
+    RunTest::SetUp();
+    colours = ReportColours();
+    run.plainBulletinName.Assign(root + "/BULL");
+    run.colourBulletinName.Assign(root + "/BULL.CBS");
+    run.start = {1996, 3, 7, 9, 5};
+    WriteFile(root + "/gtmdir.bbs", "no netmail here\r\n");
   }
   /// An echomail area whose count is `high` minus `marker`; no marker file when `marked` is
   /// false.
@@ -61,16 +55,16 @@ class AfterMailTest : public InstallationTest {
   }
   void AddNetmail(int16_t high, int16_t marker, const std::string& name = "") {
     std::string dir = Area("NETMAIL", high, std::to_string(marker) + ".HMN");
-    WriteBytes(root + "/gtmdir.bbs", "x\r\n..~" + dir + (name.empty() ? "" : " " + name) + "\r\n");
+    WriteFile(root + "/gtmdir.bbs", "x\r\n..~" + dir + (name.empty() ? "" : " " + name) + "\r\n");
   }
   /// The run in the window that start-up leaves; reads both bulletins afterwards.
   void Run() {
     ConsoleInit(false);
     ConsoleWindow(1, 3, 80, 24);
     ConsoleTextColor(14);
-    RunAfterMail();
-    plain = ReadBytes(root + "/BULL");
-    colour = ReadBytes(root + "/BULL.CBS");
+    RunAfterMail(run, colours, Areas());
+    plain = ReadFile(root + "/BULL");
+    colour = ReadFile(root + "/BULL.CBS");
   }
   /// The plain bulletin after its head, up to the total line.
   std::string PlainBody() const {
@@ -79,13 +73,15 @@ class AfterMailTest : public InstallationTest {
     std::size_t total = plain.find("Total Messages Received:  ");
     return plain.substr(head.size(), total - head.size());
   }
+  ReportColours colours;
   std::string plain, colour;
 };
 
-TEST_F(AfterMailTest, WorkedExample) {
-  const std::string w = "\x1b[1m\x1b[33m", h = "\x1b[0m\x1b[37m";
-  colorW.Assign(w);
-  colorH.Assign(h);
+// The bulletins of this run stand byte for byte in the whole-program tests; here the screen
+// while the run is on it, which a finished run scrolls away.
+TEST_F(AfterMailTest, ScreenOfTwoAreasAndNetmailDuringTheRun) {
+  colours.colorW.Assign(kBoldYellow);
+  colours.colorH.Assign(kPlainWhite);
   AddArea("General Chat", 130, 120);
   AddArea("Programming", 57, 57);
   AddNetmail(1012, 1009);
@@ -94,18 +90,6 @@ TEST_F(AfterMailTest, WorkedExample) {
   const std::string line4 = "   10 General Chat" + std::string(27, ' ') + "0 Programming";
   const std::string line5 = "    3 Netmail";
   const std::string total = "Total Messages Received:  13" + std::string(13, ' ') + kSignOff;
-  EXPECT_EQ(plain, kCrLf + kTitle + kCrLf + kCrLf + line4 + kCrLf + line5 + kCrLf + kCrLf + total +
-                       kCrLf + kCrLf);
-  EXPECT_EQ(plain.size(), 224u);
-  EXPECT_EQ(colour, w + kCrLf + kTitle + kCrLf + kCrLf + "   " + h + "10" + w + " General Chat" +
-                        std::string(27, ' ') + h + "0" + w + " Programming" + kCrLf + "    " + h +
-                        "3" + w + " Netmail" + kCrLf + kCrLf + w +
-                        "Total Messages Received:  " + h + "13" + w + std::string(13, ' ') + h +
-                        kSignOff + "\x1b[0m" + kCrLf + kCrLf);
-  EXPECT_EQ(colour.size(), 228 + 6 * w.size() + 5 * h.size());
-  EXPECT_EQ(totalNew, 13);
-  EXPECT_EQ(areaCount, 3);
-
   struct Row {
     int row;
     std::string text;
@@ -123,7 +107,7 @@ TEST_F(AfterMailTest, WorkedExample) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.row);
-    EXPECT_EQ(ScreenRow(r.row), Padded(r.text));
+    EXPECT_EQ(ScreenRow(r.row), r.text);
     if (r.colour < 0) continue;
     for (int c = 0; c < static_cast<int>(r.text.size()); ++c) {
       ASSERT_EQ(console.cells[r.row - 1][c].attr & 0x0F, r.colour) << "column " << c + 1;
@@ -149,41 +133,22 @@ TEST_F(AfterMailTest, RowsAndTheClosingRule) {
     std::string total;
   };
   const std::string longName(45, 'L');
+  // The layout has its full table in the whole-program tests; these rows prove the parity
+  // and the closing rule here.
   const Case cases[] = {
       {"no areas", {}, false, kCrLf, "0"},
-      {"one", {{"A", 15, 10}}, false, "    5 A" + kCrLf + kCrLf, "5"},
-      {"two",
-       {{"A", 15, 10}, {"B", 17, 10}},
-       false,
-       "    5 A" + std::string(38, ' ') + "7 B" + kCrLf + kCrLf,
-       "12"},
       {"three",
        {{"A", 15, 10}, {"B", 17, 10}, {"C", 19, 10}},
        false,
        "    5 A" + std::string(38, ' ') + "7 B" + kCrLf + "    9 C" + kCrLf + kCrLf,
        "21"},
-      {"netmail alone", {}, true, "    4 Netmail" + kCrLf + kCrLf, "4"},
       {"netmail in the right column",
        {{"A", 15, 10}},
        true,
        "    5 A" + std::string(38, ' ') + "4 Netmail" + kCrLf + kCrLf,
        "9"},
-      {"zero and negative counts",
-       {{"Zero", 57, 57}, {"Neg", 15, 20}, {"Pos", 30, 0}},
-       false,
-       "    0 Zero" + std::string(34, ' ') + "-5 Neg" + kCrLf + "   30 Pos" + kCrLf + kCrLf,
-       "25"},
-      {"six-character counts in both columns",
-       {{"A", 0, 12345}, {"B", 0, 12345}},
-       false,
-       "-12345 A" + std::string(32, ' ') + "-12345 B" + kCrLf + kCrLf,
-       "-24690"},
-      {"left entry reaching the right count",
-       {{longName, 15, 10}, {"B", 17, 10}},
-       false,
-       "    5 " + longName + "7 B" + kCrLf + kCrLf,
-       "12"},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
@@ -199,18 +164,9 @@ TEST_F(AfterMailTest, RowsAndTheClosingRule) {
 
 TEST_F(AfterMailTest, NoAreasOnTheScreen) {
   Run();
-  EXPECT_EQ(ScreenRow(2), Padded(""));
-  EXPECT_EQ(ScreenRow(3), Padded(""));
-  EXPECT_EQ(ScreenRow(4), Padded(TotalLine("0").substr(0, 79)));
-  EXPECT_EQ(areaCount, 0);
-}
-
-TEST_F(AfterMailTest, TotalBeyondSixteenBits) {
-  for (const char* name : {"A", "B", "C", "D"}) AddArea(name, 30000, 0);
-  Run();
-  EXPECT_EQ(totalNew, 120000);
-  EXPECT_EQ(plain.substr(plain.find("Total")), TotalLine("120000"));
-  EXPECT_EQ(ScreenRow(6), Padded(TotalLine("120000").substr(0, 79)));
+  EXPECT_EQ(ScreenRow(2), "");
+  EXPECT_EQ(ScreenRow(3), "");
+  EXPECT_EQ(ScreenRow(4), TotalLine("0").substr(0, 79));
 }
 
 // An area without a marker writes nothing: the report is the one of the list without it.
@@ -227,8 +183,8 @@ TEST_F(AfterMailTest, UnmarkedAreaLeavesNoGap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    colorW = "\x1b[1m\x1b[36m";
-    colorH = "\x1b[0m\x1b[32m";
+    colours.colorW = "\x1b[1m\x1b[36m";
+    colours.colorH = "\x1b[0m\x1b[32m";
     const int markedCount = c.place == 3 ? 3 : 4;
     for (int i = 0, marked = 0; marked < markedCount || i == c.place; ++i) {
       if (i == c.place) {
@@ -241,18 +197,16 @@ TEST_F(AfterMailTest, UnmarkedAreaLeavesNoGap) {
     if (c.netmail) AddNetmail(30, 1, "Net Mail");
     Run();
     const std::string withPlain = plain, withColour = colour;
-    const int64_t withTotal = totalNew;
     std::vector<std::string> withScreen;
     for (int row = 1; row <= 25; ++row) withScreen.push_back(ScreenRow(row));
 
     // The same list without the unmarked area.
-    AreaRecord* before = areaListHead;
+    AreaRecord* before = &areaRecords.front();
     while (before->next->description != "Unmarked") before = before->next;
     before->next = before->next->next;
     Run();
     EXPECT_EQ(withPlain, plain);
     EXPECT_EQ(withColour, colour);
-    EXPECT_EQ(withTotal, totalNew);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(withScreen[row - 1], ScreenRow(row)) << row;
   }
 }
@@ -266,14 +220,13 @@ TEST_F(AfterMailTest, BulletinThatCannotBeCreatedStops) {
     SCOPED_TRACE(c.what);
     Fresh();
     if (c.plainFails)
-      plainBulletinName.Assign(root + "/NODIR/BULL");
+      run.plainBulletinName.Assign(root + "/NODIR/BULL");
     else
-      colourBulletinName.Assign(root + "/NODIR/BULL.CBS");
+      run.colourBulletinName.Assign(root + "/NODIR/BULL.CBS");
     EXPECT_EXIT(Run(), testing::ExitedWithCode(3), "");
-    EXPECT_EQ(std::filesystem::exists(root + "/BULL"), !c.plainFails);
-    if (!c.plainFails) {
-      EXPECT_EQ(ReadBytes(root + "/BULL"), "");
-    }
+    // Neither bulletin appears, nor the temporary file of the one that could be made.
+    EXPECT_FALSE(std::filesystem::exists(root + "/BULL"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/BULL" + kStagedSuffix));
     EXPECT_FALSE(std::filesystem::exists(root + "/BULL.CBS"));
   }
 }

@@ -1,16 +1,11 @@
 #include "report/before_mail.h"
 
-#include "areas/area_list.h"
-#include "driver/startup.h"
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
 #include "platform/console.h"
 #include "platform/text.h"
 #include "report/output.h"
-
-const char kBanner[] = " TaBuL - echomail traffic for GT boards ";
-static_assert(sizeof(kBanner) - 1 == 40, "the banner fills 40 columns of the status line");
 
 namespace {
 
@@ -20,15 +15,18 @@ static_assert(sizeof(kColumnHeader) - 1 == 73, "the header fills columns 7 to 79
 
 }  // namespace
 
-void WriteStatusLine(int16_t bannerColumn) {
-  const char shade = '\xB1';
-  ConsoleWindow(1, 25, 80, 25);
-  PadScreen(bannerColumn, shade);
-  ConsoleWrite(kBanner);
-  PadScreen(80, shade);
+void MarkArea(std::string_view messagePath, std::string_view areaName, int16_t high) {
+  ReplaceMarker(messagePath, high);
+  const int shown = int{high} - 1;
+  if (shown <= 0) return;
+  Text<255> line(NumberText(shown));
+  PadScreen(static_cast<int16_t>(6 - line.size()), ' ');
+  line.Append(" ");
+  line.Append(areaName);
+  ConsoleWriteLn(line);
 }
 
-void RunBeforeMail() {
+void RunBeforeMail(const RunConfig& run, const AreaRecord* firstArea) {
   ConsoleClear();
   ConsoleTextColor(11);
   ConsoleWindow(1, 1, 80, 2);
@@ -45,18 +43,14 @@ void RunBeforeMail() {
 
   ConsoleWindow(1, 3, 80, 24);
   ConsoleTextColor(14);
-  for (currentArea = FirstArea(); currentArea; currentArea = currentArea->next) {
-    messagePath = currentArea->path;
-    areaName = currentArea->description;
-    ReadHighMessage();
-    MarkArea();
+  for (const AreaRecord* area = firstArea; area; area = area->next) {
+    const int16_t high = ReadHighMessage(area->path, run.controlFileName);
+    MarkArea(area->path, area->description, high);
   }
 
   // No test for an empty directory: the directory check of ReadHighMessage stops on it.
-  Text<255> found;
-  FindNetmailPath(&found);
-  const Text<128> netmailPath(found);
-  messagePath = netmailPath;
-  ReadHighMessage();
-  MarkArea();
+  const NetmailArea netmail = FindNetmailPath(run.gtPath);
+  const Text<kNetmailPathLength> netmailPath(netmail.path);
+  const int16_t high = ReadHighMessage(netmailPath, run.controlFileName);
+  MarkArea(netmailPath, netmail.name, high);
 }

@@ -3,18 +3,22 @@
 #define TABUL_REPORT_BEFORE_MAIL_H_
 
 #include <cstdint>
+#include <string_view>
 
-/// The 40-character banner of both runs' status line.
-extern const char kBanner[];
+#include "areas/area_list.h"
+#include "base/run_config.h"
 
-/// Makes row 25 the window and draws the status line there: medium shade before column
-/// `bannerColumn`, the banner from it, medium shade up to column 79 (80 stays untouched, so
-/// the row never scrolls). Never fails.
-void WriteStatusLine(int16_t bannerColumn);
+/// The netmail directory is taken up to this many characters.
+constexpr int kNetmailPathLength = 128;
 
-/// The whole run: the header rows, the status line, one marker per area in list order and
-/// last the netmail area, each listed on the screen. Stops through ReadHighMessage (an
-/// empty netmail directory included), MarkArea or FindNetmailPath.
-void RunBeforeMail();
+/// The whole run: the header rows, the status line, one marker per area in list order from
+/// `firstArea` and last the netmail area, each listed on the screen. May end the run at any of
+/// its file operations (base/stops.h says how); an empty netmail directory is an invalid
+/// message path.
+void RunBeforeMail(const RunConfig& run, const AreaRecord* firstArea);
+/// Replaces the area's marker by one for `high` and lists the area on the screen as
+/// `high` - 1 and `areaName` when that number is above 0. Ends the run where ReplaceMarker
+/// does.
+void MarkArea(std::string_view messagePath, std::string_view areaName, int16_t high);
 
 #endif  // TABUL_REPORT_BEFORE_MAIL_H_

@@ -4,8 +4,8 @@
 #include "platform/process.h"
 #include "platform/text.h"
 
-TextFile plainBulletin;
-TextFile colourBulletin;
+const char kBanner[] = " TaBuL - echomail traffic for GT boards ";
+static_assert(sizeof(kBanner) - 1 == 40, "the banner fills 40 columns of the status line");
 
 namespace {
 
@@ -18,24 +18,24 @@ int16_t ReachableColumn(int16_t column) {
 
 }  // namespace
 
-void WriteAll(std::string_view colour, std::string_view body) {
-  IoCheck(TextWrite(&plainBulletin, body), "WriteAll");
-  IoCheck(TextWrite(&colourBulletin, Join(colour, body)), "WriteAll");
+void WriteAll(Bulletins* out, std::string_view colour, std::string_view body) {
+  IoCheck(TextWrite(&out->plain, body), "WriteAll");
+  IoCheck(TextWrite(&out->colour, Join(colour, body)), "WriteAll");
   ConsoleWrite(body);
 }
 
-void WriteAllLine(std::string_view colour, std::string_view body) {
-  IoCheck(TextWriteLn(&plainBulletin, body), "WriteAllLine");
-  IoCheck(TextWriteLn(&colourBulletin, Join(colour, body)), "WriteAllLine");
+void WriteAllLine(Bulletins* out, std::string_view colour, std::string_view body) {
+  IoCheck(TextWriteLn(&out->plain, body), "WriteAllLine");
+  IoCheck(TextWriteLn(&out->colour, Join(colour, body)), "WriteAllLine");
   ConsoleWriteLn(body);
 }
 
-void PadAll(int16_t column, char fill) {
+void PadAll(Bulletins* out, int16_t column, char fill) {
   column = ReachableColumn(column);
   const std::string_view piece(&fill, 1);
   while (ConsoleWhereX() < column) {
-    IoCheck(TextWrite(&plainBulletin, piece), "PadAll");
-    IoCheck(TextWrite(&colourBulletin, piece), "PadAll");
+    IoCheck(TextWrite(&out->plain, piece), "PadAll");
+    IoCheck(TextWrite(&out->colour, piece), "PadAll");
     ConsoleWrite(piece);
   }
 }
@@ -44,4 +44,12 @@ void PadScreen(int16_t column, char fill) {
   column = ReachableColumn(column);
   const std::string_view piece(&fill, 1);
   while (ConsoleWhereX() < column) ConsoleWrite(piece);
+}
+
+void WriteStatusLine(int16_t bannerColumn) {
+  const char shade = '\xB1';
+  ConsoleWindow(1, 25, 80, 25);
+  PadScreen(bannerColumn, shade);
+  ConsoleWrite(kBanner);
+  PadScreen(80, shade);
 }

@@ -2,24 +2,28 @@
 
 #include "msgbase/test_fixture.h"
 #include "platform/files.h"
+#include "testsupport/colours.h"
 
 namespace {
+
+using namespace testsupport;
 
 class OutputTest : public InstallationTest {
  protected:
   /// A fresh screen and both bulletins created empty.
   void Open() {
     ConsoleInit(false);
-    ASSERT_EQ(TextCreate(&plainBulletin, root + "/PLAIN"), 0);
-    ASSERT_EQ(TextCreate(&colourBulletin, root + "/PLAIN.CBS"), 0);
+    ASSERT_EQ(TextCreate(&out.plain, root + "/PLAIN"), 0);
+    ASSERT_EQ(TextCreate(&out.colour, root + "/PLAIN.CBS"), 0);
   }
   /// Closes both bulletins and reads what they received.
   void Finish() {
-    ASSERT_EQ(TextClose(&plainBulletin), 0);
-    ASSERT_EQ(TextClose(&colourBulletin), 0);
-    plain = ReadBytes(root + "/PLAIN");
-    colour = ReadBytes(root + "/PLAIN.CBS");
+    ASSERT_EQ(TextClose(&out.plain), 0);
+    ASSERT_EQ(TextClose(&out.colour), 0);
+    plain = ReadFile(root + "/PLAIN");
+    colour = ReadFile(root + "/PLAIN.CBS");
   }
+  Bulletins out;
   std::string plain, colour;
 };
 
@@ -38,7 +42,7 @@ TEST_F(OutputTest, PadAllFillsEveryOutputByTheScreenColumn) {
     SCOPED_TRACE(testing::Message() << c.start << " to " << c.target);
     Open();
     ConsoleWrite(std::string(c.start - 1, 'x'));  // the screen alone
-    PadAll(c.target, '.');
+    PadAll(&out, c.target, '.');
     EXPECT_EQ(ConsoleWhereX(), c.start + c.written);
     EXPECT_EQ(console.cursorRow, 1);
     Finish();
@@ -55,10 +59,10 @@ TEST_F(OutputTest, PadScreenToColumn80LeavesAOneRowWindowInPlace) {
   ConsoleWrite("X");
   PadScreen(80, '\xB1');
   EXPECT_EQ(ConsoleWhereX(), 80);
-  EXPECT_EQ(ScreenRow(24), Padded("above"));
-  EXPECT_EQ(ScreenRow(25), "X" + std::string(78, '\xB1') + " ");
+  EXPECT_EQ(ScreenRow(24), "above");
+  EXPECT_EQ(ScreenRow(25, false), "X" + std::string(78, '\xB1') + " ");
   PadScreen(120, '\xB1');  // bounded by the window: still no scroll
-  EXPECT_EQ(ScreenRow(24), Padded("above"));
+  EXPECT_EQ(ScreenRow(24), "above");
   PadScreen(30, ' ');  // at or below the column: nothing
   EXPECT_EQ(ConsoleWhereX(), 80);
   Finish();
@@ -74,7 +78,7 @@ TEST_F(OutputTest, WritesReachEachOutput) {
     std::string plain, colour;
     int row, column;  // screen cursor afterwards
   };
-  const std::string ansi = "\x1b[1m\x1b[33m";  // 9 characters
+  const std::string ansi = kBoldYellow;  // 9 characters
   const std::string body250(250, 'b');
   const Case cases[] = {
       {"empty write", "", "", false, "", "", 1, 1},
@@ -91,9 +95,9 @@ TEST_F(OutputTest, WritesReachEachOutput) {
     SCOPED_TRACE(c.what);
     Open();
     if (c.line)
-      WriteAllLine(c.colourArg, c.body);
+      WriteAllLine(&out, c.colourArg, c.body);
     else
-      WriteAll(c.colourArg, c.body);
+      WriteAll(&out, c.colourArg, c.body);
     EXPECT_EQ(console.cursorRow, c.row);
     EXPECT_EQ(console.cursorColumn, c.column);
     std::string screen;
@@ -108,10 +112,10 @@ TEST_F(OutputTest, WritesReachEachOutput) {
 
 TEST_F(OutputTest, FillAfterAWrappedRowFollowsTheNewScreenColumn) {
   Open();
-  WriteAll("", std::string(74, 'a'));
-  WriteAll("\x1b[0m", std::string(10, 'b'));  // wraps: the screen is on column 5 of row 2
+  WriteAll(&out, "", std::string(74, 'a'));
+  WriteAll(&out, "\x1b[0m", std::string(10, 'b'));  // wraps: the screen is on column 5 of row 2
   ASSERT_EQ(ConsoleWhereX(), 5);
-  PadAll(20, ' ');
+  PadAll(&out, 20, ' ');
   EXPECT_EQ(ConsoleWhereX(), 20);
   Finish();
   EXPECT_EQ(plain, std::string(74, 'a') + std::string(10, 'b') + std::string(15, ' '));

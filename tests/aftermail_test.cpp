@@ -16,11 +16,6 @@ constexpr int kYellow = 0x0E;
 const std::string kLabel = "Total Messages Received:  ";
 const std::string kShade = "\xB1";
 
-void ReplaceAll(std::string* s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s->find(from); p != std::string::npos; p = s->find(from, p + to.size()))
-    s->replace(p, from.size(), to);
-}
-
 // An area whose count is `count`: marker 100.HMN, high message number 100 + count.
 AreaPlan Counted(const std::string& dir, const std::string& name, int count) {
   return {dir, name, 100 + count, 1, {"100.HMN"}};
@@ -79,7 +74,7 @@ std::string Colour(const Board& board) {
 
 using AfterMailTest = BoardTest;
 
-TEST_F(AfterMailTest, WorkedExampleBulletinsByteForByteAndTheScreenAtExit) {
+TEST_F(AfterMailTest, TwoAreasAndNetmailGiveTheBulletinsByteForByteAndTheScreenAtExit) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
   AreaPlan netmail{"NETMAIL", "", 1010, 3, {"1009.HMN"}};
   Populate(board,
@@ -97,15 +92,16 @@ TEST_F(AfterMailTest, WorkedExampleBulletinsByteForByteAndTheScreenAtExit) {
   std::string signOff = SignOff(plain);
   EXPECT_EQ(signOff.size(), 38u);
   EXPECT_NE(signOff.find("TaBuL"), std::string::npos) << signOff;
-  const std::string fixtures = std::string(TABUL_SOURCE_DIR) + "/tests/fixtures/worked_example/";
+  const std::string fixtures =
+      std::string(TABUL_SOURCE_DIR) + "/tests/fixtures/two_areas_and_netmail/";
   std::string wantPlain = ReadFile(fixtures + "BULLETIN");
   std::string wantColour = ReadFile(fixtures + "BULLETIN.CBS");
   ASSERT_FALSE(wantPlain.empty());
   for (std::string* want : {&wantPlain, &wantColour}) {
     ReplaceAll(want, "\n", "\r\n");
     ReplaceAll(want, "@SIGNOFF@", signOff);
-    ReplaceAll(want, "@W@", kColorW);
-    ReplaceAll(want, "@H@", kColorH);
+    ReplaceAll(want, "@W@", kBoldYellow);
+    ReplaceAll(want, "@H@", kBoldWhite);
     ReplaceAll(want, "@R@", kAnsiReset);
   }
   EXPECT_EQ(plain, wantPlain);
@@ -138,7 +134,7 @@ TEST_F(AfterMailTest, RunStoppedAfterItsEchomailAreasShowsTheTitleAndStatusRows)
   Populate(board, {{"GENERAL", "General_Chat", 121, 10, {"120.HMN"}},
                    {"PROGRAM", "Programming", 57, 1, {"57.HMN"}}});
   std::remove((board.gt + "/gtmdir.bbs").c_str());
-  RunPlan plan = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"});
+  RunPlan plan = AfterMail({"c/GT/tabul.err"});
   plan.fakeTime = "1996-03-07 09:05:00";
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 1);
@@ -232,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                kNoNetmail,
                {"    1 " + std::string(40, 'L') + "2 Beta", ""},
                "3"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(AfterMailTest, RowWrappingOnTheScreenGivesBothBulletinsTheScreensFill) {
   // "C:\X ," and a 74-character name: the left entry fills the screen row exactly, so the
@@ -248,8 +244,8 @@ TEST_F(AfterMailTest, RowWrappingOnTheScreenGivesBothBulletinsTheScreensFill) {
   std::string row = "    1 " + name + Spaces(45) + "2 Beta";
   EXPECT_EQ(Body(plain), std::vector<std::string>({row, "", TotalLine("3", SignOff(plain)), ""}));
   std::string colour = Colour(board);
-  std::string colourRow = "    " + std::string(kColorH) + "1" + kColorW + " " + name + Spaces(45) +
-                          kColorH + "2" + kColorW + " Beta\r\n";
+  std::string colourRow = "    " + std::string(kBoldWhite) + "1" + kBoldYellow + " " + name +
+                          Spaces(45) + kBoldWhite + "2" + kBoldYellow + " Beta\r\n";
   EXPECT_NE(colour.find("\r\n" + colourRow), std::string::npos);
   EXPECT_TRUE(RowIs(r.dump, 1, "    1 " + name, kYellow, kYellow));
   EXPECT_TRUE(RowIs(r.dump, 2, Spaces(45) + "2 Beta", kYellow, kYellow));
@@ -261,7 +257,7 @@ TEST_F(AfterMailTest, ManyAreasKeepTheirColumnsPast255AndScrollOnlyTheReportRegi
   for (int k = 100; k < 357; ++k) areas.push_back(Counted("A" + std::to_string(k), "N", 1));
   Populate(board, areas);
   std::remove((board.gt + "/gtmdir.bbs").c_str());  // stop with the report still on screen
-  RunResult r = RunTabul(board, AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"}));
+  RunResult r = RunTabul(board, AfterMail({"c/GT/tabul.err"}));
   EXPECT_EQ(r.exitCode, 1);
   const std::string pair = "    1 N" + Spaces(38) + "1 N";
   EXPECT_EQ(RowText(r.dump, 1).rfind("Message Traffic Report of incoming EchoMail  ", 0), 0u);
@@ -274,9 +270,7 @@ TEST_F(AfterMailTest, ManyAreasKeepTheirColumnsPast255AndScrollOnlyTheReportRegi
   EXPECT_TRUE(RowsBlank(r.dump, 24, 24, kYellow));
 
   WriteFile(board.gt + "/gtmdir.bbs", "");
-  RunPlan again = AfterMail({});
-  again.changed = {"c/GT/NEWS", "c/GT/NEWS.CBS"};
-  ASSERT_EQ(RunTabul(board, again).exitCode, 0);
+  ASSERT_EQ(RunTabul(board, AfterMail()).exitCode, 0);
   std::string plain = Plain(board);
   std::vector<std::string> want(128, pair);
   want.insert(want.end(), {"    1 N", "", TotalLine("257", SignOff(plain)), ""});
@@ -290,7 +284,7 @@ TEST_F(AfterMailTest, NetmailNameBytesReachBothBulletinsUnchanged) {
   RunResult r = RunTabul(board, AfterMail());
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(Body(Plain(board)).front(), "    4 " + name);
-  EXPECT_NE(Colour(board).find(std::string(kColorW) + " " + name + "\r\n"), std::string::npos);
+  EXPECT_NE(Colour(board).find(std::string(kBoldYellow) + " " + name + "\r\n"), std::string::npos);
   EXPECT_EQ(RowText(r.dump, 1), "    4 " + name);
 }
 
@@ -342,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Places, UnmarkedTest,
                          ::testing::Values(Unmarked{"First", "A"}, Unmarked{"EvenPlace", "B"},
                                            Unmarked{"OddPlace", "C"}, Unmarked{"LastEchomail", "D"},
                                            Unmarked{"Netmail", "NET"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 struct MarkerName {
   const char* label;
@@ -368,22 +362,16 @@ TEST_P(MarkerNameTest, CountIsTheHighNumberLessTheMarkersNumber) {
             std::vector<std::string>({entry, "", TotalLine(count, SignOff(plain)), ""}));
 }
 
+// The numbers that marker names stand for have their table beside MarkerNumber; these rows
+// prove the search (letter case of the extension included) and the count's 16 bits.
 INSTANTIATE_TEST_SUITE_P(Names, MarkerNameTest,
                          ::testing::Values(MarkerName{"Plain", "29990.HMN", "10"},
-                                           MarkerName{"Equal", "30000.HMN", "0"},
                                            MarkerName{"Greater", "30007.HMN", "-7"},
                                            MarkerName{"NotANumber", "ABC.HMN", "30000"},
-                                           MarkerName{"TrailingLetter", "7X.HMN", "30000"},
-                                           MarkerName{"LeadingZeros", "0042.HMN", "29958"},
                                            MarkerName{"LowerCaseExtension", "20000.hmn", "10000"},
-                                           MarkerName{"PlusSign", "+7.HMN", "29993"},
-                                           MarkerName{"Hexadecimal", "$10.HMN", "29984"},
-                                           MarkerName{"Negative", "-5.HMN", "30005"},
-                                           // 12345678 keeps its low 16 bits, 24910.
-                                           MarkerName{"EightDigits", "12345678.HMN", "5090"},
                                            // 30000 + 32768 wraps at 16 bits.
                                            MarkerName{"CountWraps", "-32768.HMN", "-2768"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 TEST_F(AfterMailTest, OfSeveralMarkersTheFirstInDirectoryOrderCounts) {
   Populate(board, {{"A", "Alpha", 1000, 1, {"990.HMN", "900.HMN", "500.HMN", "999.HMN"}}});
@@ -449,41 +437,19 @@ TEST_P(ColoursTest, ColourBulletinCarriesTheSequencesOfGtCnf) {
 
 const std::string E = "\x1b";
 
-INSTANTIATE_TEST_SUITE_P(
-    Part, ColoursTest,
-    ::testing::Values(
-        Colours{"BrightOnBlack",
-                {"WF=14", "WB=0", "HF=15", "HB=0"},
-                E + "[1m" + E + "[33m",
-                E + "[1m" + E + "[37m"},
-        Colours{"OnBlue", {"WF=14", "WB=1", "HF=1", "HB=0"}, E + "[14;44m", E + "[0m" + E + "[34m"},
-        Colours{"BackgroundAboveSeven",
-                {"WF=7", "WB=9", "HF=123", "HB=2"},
-                E + "[7;40m",
-                E + "[12;42m"},
-        Colours{"HexadecimalAndLowBits",
-                {"WF=$7B", "WB=2", "HF=270", "HB=0"},
-                E + "[12;42m",
-                E + "[1m" + E + "[33m"},
-        Colours{"MinusOne", {"WF=-1", "WB=0"}, E + "[1m" + E + "[33m", ""},
-        Colours{"LeadingSpaceSkipped", {"WF= 14", "WB=0"}, E + "[1m" + E + "[33m", ""},
-        Colours{"TrailingSpaceIsABadNumber", {"WF=14 ", "WB=0"}, E + "[1m" + E + "[30m", ""},
-        Colours{"LetterIsABadNumber", {"WF=1x", "WB=0"}, E + "[1m" + E + "[30m", ""},
-        Colours{"KeyAlone", {"WF", "WB=0"}, E + "[1m" + E + "[30m", ""},
-        Colours{"AnySeparator",
-                {"WF 14", "x", "HF:15", "x"},
-                E + "[1m" + E + "[33m",
-                E + "[1m" + E + "[37m"},
-        Colours{"TenCharactersRead", {"WF=0000000014", "WB=0"}, E + "[1m" + E + "[30m", ""},
-        Colours{"LowerCaseKeyIgnored", {"wf=14", "WB=0", " WF=14", "WB=0"}, "", ""},
-        Colours{"NoEntries", {"XF=14", "XB=0"}, "", ""},
-        Colours{
-            "HfBeforeWfNotTaken", {"HF=15", "HB=0", "WF=14", "WB=0"}, E + "[1m" + E + "[33m", ""},
-        // The partner line gives the background 15, whatever it begins with.
-        Colours{"HfAsPartnerNotTaken", {"WF=14", "HF=15", "HB=0"}, E + "[14;40m", ""},
-        Colours{"WfAsLastLine", {"WF=9"}, E + "[1m" + E + "[34m", ""},
-        Colours{"OneCharacterLinesNeverMatch", {"W", "F=14", "WB=0", "H", "F"}, "", ""}),
-    [](const auto& info) { return std::string(info.param.label); });
+// The parsing of GT.CNF has its table beside ReadColorConfig; these rows prove that both
+// colours, in either form of sequence, reach the colour bulletin.
+INSTANTIATE_TEST_SUITE_P(GtCnfEntries, ColoursTest,
+                         ::testing::Values(Colours{"BrightOnBlack",
+                                                   {"WF=14", "WB=0", "HF=15", "HB=0"},
+                                                   E + "[1m" + E + "[33m",
+                                                   E + "[1m" + E + "[37m"},
+                                           Colours{"OnBlueAndNormalWeight",
+                                                   {"WF=14", "WB=1", "HF=1", "HB=0"},
+                                                   E + "[14;44m",
+                                                   E + "[0m" + E + "[34m"},
+                                           Colours{"NoEntries", {"XF=14", "XB=0"}, "", ""}),
+                         LabelName());
 
 TEST_F(AfterMailTest, FirstLineOfGtCnfIsNeverAKeyLine) {
   Populate(board, {});
@@ -564,13 +530,14 @@ TEST_F(AfterMailTest, PlainBulletinThatCannotBeCreatedStopsBeforeTheColourOne) {
   EXPECT_EQ(RowText(r.dump, 1), "Runtime error 003 at BeginBulletins.");
 }
 
-TEST_F(AfterMailTest, ColourBulletinThatCannotBeCreatedLeavesThePlainOneEmpty) {
+TEST_F(AfterMailTest, ColourBulletinThatCannotBeCreatedLeavesThePlainOneAsItWas) {
   Populate(board, {Counted("A", "Alpha", 3)});
+  WriteFile(board.gt + "/NEWS", "yesterday");
   WriteFile(board.gt + "/NEWS.CBS", "old");
   chmod((board.gt + "/NEWS.CBS").c_str(), 0444);
-  RunResult r = RunTabul(board, AfterMail({"c/GT/NEWS"}));
+  RunResult r = RunTabul(board, AfterMail({}));
   EXPECT_EQ(r.exitCode, 5);
-  EXPECT_EQ(Plain(board), "");
+  EXPECT_EQ(Plain(board), "yesterday");
   EXPECT_EQ(ReadFile(board.gt + "/NEWS.CBS"), "old");
 }
 
@@ -580,7 +547,7 @@ TEST_F(AfterMailTest, FailedBulletinWriteStopsWithRuntimeError101) {
   for (int k = 100; k < 300; ++k)
     areas.push_back(Counted("A" + std::to_string(k), "Area number " + std::to_string(k), 1));
   Populate(board, areas);
-  RunPlan plan = AfterMail();
+  RunPlan plan = AfterMail({});
   plan.fileSizeLimit = 7000;
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 101);
@@ -602,7 +569,8 @@ TEST_F(AfterMailTest, NameTooLongForTheColourJoinIsCutInTheColourBulletinOnly) {
   std::string plain = Plain(board);
   EXPECT_EQ(Body(plain).front(), "    3 " + name);
   // colorW, the space and the name joined hold 255 characters: the name's last 3 are lost.
-  std::string entry = "    " + std::string(kColorH) + "3" + kColorW + " " + name.substr(0, 245);
+  std::string entry =
+      "    " + std::string(kBoldWhite) + "3" + kBoldYellow + " " + name.substr(0, 245);
   EXPECT_NE(Colour(board).find("\r\n" + entry + "\r\n"), std::string::npos);
   // The screen shows it whole, over four rows.
   std::string shown = RowText(r.dump, 1, false) + RowText(r.dump, 2, false) +
@@ -652,7 +620,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "LongMarkerPath", std::string(30, 'D') + "/" + std::string(30, 'E'),
                           "C:\\GT\\MSG\\" + std::string(30, 'D') + "\\" + std::string(30, 'E'), 7,
                           "7.HMN"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 struct TitleDate {
   const char* label;
@@ -681,12 +649,11 @@ TEST_P(TitleDateTest, TitleEndsInTheStartDateAndTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, TitleDateTest,
-    ::testing::Values(TitleDate{"WorkedExample", "1996-03-07 09:05:00", "3/07/96  9:05"},
-                      TitleDate{"Millennium", "2000-01-01 00:00:00", "1/01/0  0:00"},
-                      TitleDate{"LastMinuteOf1999", "1999-12-31 23:59:00", "12/31/99  23:59"},
-                      TitleDate{"SingleDigitYear", "2005-12-25 23:40:00", "12/25/5  23:40"},
-                      TitleDate{"TwoDigitsEverywhere", "2012-11-10 10:10:00", "11/10/12  10:10"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    // The title's formats have their table beside BuildReportTitle; these rows prove that the
+    // clock's date and time reach both bulletins.
+    ::testing::Values(TitleDate{"SingleDigitMonthAndHour", "1996-03-07 09:05:00", "3/07/96  9:05"},
+                      TitleDate{"Millennium", "2000-01-01 00:00:00", "1/01/0  0:00"}),
+    LabelName());
 
 }  // namespace
 }  // namespace harness

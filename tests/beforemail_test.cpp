@@ -36,11 +36,6 @@ void ExpectInvalidPath(const Board& board, const Dump& d, int row, const std::st
   EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  \a" + message + "\r\n");
 }
 
-void ReplaceAll(std::string* s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s->find(from); p != std::string::npos; p = s->find(from, p + to.size()))
-    s->replace(p, from.size(), to);
-}
-
 using BeforeMailTest = BoardTest;
 
 TEST_F(BeforeMailTest, ThreeAreasEndWithExactlyOneMarkerEach) {
@@ -137,6 +132,8 @@ TEST_P(HighNumberTest, MarkerCarriesTheNumberAndTheLineShowsItLessOne) {
   EXPECT_TRUE(RowsBlank(r.dump, 2, 22, kYellow));
 }
 
+// The arithmetic of the high number (wrap, sign) has its table beside ReadHighMessage; these
+// rows hold the marker names and the screen lines.
 INSTANTIATE_TEST_SUITE_P(
     Numbers, HighNumberTest,
     ::testing::Values(HighNumber{"Zero", 0, 1, 0, "0.HMN", ""},
@@ -145,13 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HighNumber{"Largest", 32767, 1, 0, "32767.HMN", "32766 Alpha"},
                       HighNumber{"RecordsAreCounted", 100, 5, 0, "104.HMN", "  103 Alpha"},
                       HighNumber{"PartialRecordIgnored", 100, 7, 104, "106.HMN", "  105 Alpha"},
-                      HighNumber{"WrapsPast32767", 32760, 10, 0, "-32767.HMN", ""},
                       HighNumber{"NegativeBase", -5, 1, 0, "-5.HMN", ""},
-                      HighNumber{"NegativeBaseLiftedByRecords", -1, 4, 0, "2.HMN", "    1 Alpha"},
                       HighNumber{"SixCharacterNumber", -12345, 1, 0, "-12345.HMN", ""},
                       // The line's number is one less, computed without wrap-around: no line.
                       HighNumber{"Smallest", -32768, 1, 0, "-32768.HMN", ""}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(BeforeMailTest, GtFourteenReadsGtmessagCtl) {
   WriteFile(board.gt + "/GT.CNF", kGtCnf);
@@ -197,7 +192,7 @@ TEST_P(ShortControlTest, StopsWithRuntimeError100LeavingTheAreaAndLaterAreasAsTh
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortControlTest,
                          ::testing::Values(ShortControl{"Empty", 0},
                                            ShortControl{"OneByteShort", 127}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 TEST_F(BeforeMailTest, MissingAreaFolderStopsAsAnInvalidMessagePath) {
   AreaPlan netmail{"NET", "", 1, 1};
@@ -244,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& f) { mkfifo((f + "/MESSAGE.CTL").c_str(), 0644); }},
         NoControl{"OnlyTheOtherVersionsFile",
                   [](const std::string& f) { WriteControlFile(f + "/GTMESSAG.CTL", 20, 1); }}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(BeforeMailTest, AreaPathNamingAFileIsStoppedByTheControlFileCheck) {
   AreaPlan netmail{"NET", "", 1, 1};
@@ -287,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Markers, StuckMarkerTest,
                                                          WriteFile(p, "");
                                                          chmod(p.c_str(), 0444);
                                                        }}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 TEST_F(BeforeMailTest, NoNetmailLineMarksEveryEchomailAreaThenStopsOnTheEmptyPath) {
   Populate(board, {{"A", "Alpha", 10, 1, {"4.HMN"}}, {"B", "Beta", 20, 1}});
@@ -374,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, PathFormTest,
                                            PathForm{"DriveRelative", "C:GT\\MSG\\A"},
                                            PathForm{"HostPath", "@ROOT@/c/GT/MSG/A"},
                                            PathForm{"RelativeHostPath", "c/gt/msg/a"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 TEST_F(BeforeMailTest, AreaOnAnUnmappedDriveIsAnInvalidMessagePath) {
   AreaPlan netmail{"NET", "", 1, 1};
@@ -420,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "NM~C:\\GT\\MSG\\A Second"},
                     "   11 First"},
         NetmailLine{"LowerCasePath", {"xx~c:\\gt\\msg\\net"}, "   11 Netmail"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(BeforeMailTest, LongNetmailNameContinuesOnTheNextRow) {
   std::string name(100, 'n');

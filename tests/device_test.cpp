@@ -30,6 +30,7 @@ void PrintTo(const DeviceCase& c, std::ostream* os) {
 const std::vector<std::string> kBefore = {"GT15", "BEFOREMAIL", "ROUTING.BBS"};
 const std::vector<std::string> kAfter = {"GT15", "AFTERMAIL", "ROUTING.BBS", "NEWS"};
 
+// A stopped AFTERMAIL leaves no bulletin behind: they are put in place only by a complete run.
 const DeviceCase kDeviceCases[] = {
     {"ControlConfigIsZeroDevice",
      "c/GT/GT.CNF",
@@ -51,7 +52,7 @@ const DeviceCase kDeviceCases[] = {
      kAfter,
      1,
      "Error:  File error:  C:\\GT\\gtmdir.bbs",
-     {"c/GT/tabul.err", "NEWS", "NEWS.CBS"}},
+     {"c/GT/tabul.err"}},
     // /dev/full fails every write with 101: exit code 5 shows that nothing was written to it.
     {"BulletinIsFullDevice",
      "NEWS",
@@ -66,7 +67,7 @@ const DeviceCase kDeviceCases[] = {
      kAfter,
      5,
      "Runtime error 005 at BeginBulletins.",
-     {"NEWS"}},
+     {}},
 };
 
 class DeviceTest : public BoardTest, public ::testing::WithParamInterface<DeviceCase> {};

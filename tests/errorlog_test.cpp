@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OldLog{"EndOfFileByteFarFromTheEnd", "a\x1A" + std::string(200, 'b') + "\r\n",
                              "a\x1A" + std::string(200, 'b') + "\r\n"},
                       OldLog{"WithoutFinalLineEnd", "no line end", "no line end"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 struct Unwritable {
   const char* label;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Logs, UnwritableLogTest,
                                                       [](const Board& b) {
                                                         MakeDir(b.gt + "/tabul.err");
                                                       }}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 TEST_F(ErrorLogTest, UnwritableLogLeavesAFileErrorStopWithoutAMessage) {
   LogBoard(board);

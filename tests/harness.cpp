@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,32 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace harness {
-
-const char kGtCnf[] = "Board configuration\r\nWF=14\r\nWB=0\r\nHF=15\r\nHB=0\r\n";
-const char kColorW[] = "\x1b[1m\x1b[33m";
-const char kColorH[] = "\x1b[1m\x1b[37m";
-const char kAnsiReset[] = "\x1b[0m";
 
 namespace {
 
 constexpr const char kHarnessDir[] = ".harness";
 constexpr int kRunSeconds = 120;
-
-int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
-  if (type == FTW_DP)
-    rmdir(path);
-  else
-    unlink(path);
-  return 0;
-}
-
-int OpenUp(const char* path, const struct stat* st, int type, struct FTW*) {
-  if (type == FTW_D || type == FTW_DNR) chmod(path, (st->st_mode & 07777) | S_IRWXU);
-  return 0;
-}
 
 // One entry of a snapshot of the board: its kind, permission bits and, for files, bytes.
 struct Entry {
@@ -127,30 +109,12 @@ void CheckFiles(const Snapshot& before, const Snapshot& after, const RunPlan& pl
   EXPECT_EQ(Join(changed), Join(plan.changed)) << "files changed by the run";
 }
 
-std::string Printable(std::string_view s) {
-  std::string out;
-  for (unsigned char ch : s) {
-    if (ch >= 0x20 && ch < 0x7F) {
-      out += static_cast<char>(ch);
-    } else {
-      char b[8];
-      std::snprintf(b, sizeof b, "\\x%02X", ch);
-      out += b;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 Board MakeBoard() {
-  char tmpl[] = "/tmp/tabul-test-XXXXXX";
   Board b;
-  if (!mkdtemp(tmpl)) {
-    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    return b;
-  }
-  b.root = tmpl;
+  b.root = MakeTempFolder("board");
+  if (b.root.empty()) return b;
   b.c = b.root + "/c";
   b.gt = b.c + "/GT";
   MakeDir(b.gt);
@@ -159,46 +123,7 @@ Board MakeBoard() {
 }
 
 void RemoveBoard(const Board& board) {
-  if (board.root.empty()) return;
-  nftw(board.root.c_str(), OpenUp, 16, FTW_PHYS);
-  nftw(board.root.c_str(), RemoveEntry, 16, FTW_PHYS | FTW_DEPTH);
-}
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0) MakeDir(path.substr(0, slash));
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!f) ADD_FAILURE() << "cannot write " << path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-void MakeDir(const std::string& path) {
-  for (std::size_t i = 1; i <= path.size(); ++i)
-    if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
-}
-
-void WriteControlFile(const std::string& path, int base, long records, int extraBytes) {
-  std::string bytes(static_cast<std::size_t>(records * 128 + extraBytes), '\0');
-  // The record bytes around the base number are the host's; give them something to ignore.
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ (i & 0x7F));
-  if (bytes.size() >= 3) {
-    uint16_t v = static_cast<uint16_t>(static_cast<int16_t>(base));
-    bytes[1] = static_cast<char>(v & 0xFF);
-    bytes[2] = static_cast<char>(v >> 8);
-  }
-  WriteFile(path, bytes);
+  RemoveTree(board.root);
 }
 
 std::string Spaces(int n) {
@@ -209,6 +134,11 @@ std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
   return out;
+}
+
+void ReplaceAll(std::string* s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s->find(from); p != std::string::npos; p = s->find(from, p + to.size()))
+    s->replace(p, from.size(), to);
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -264,99 +194,6 @@ void Populate(const Board& board, const std::vector<AreaPlan>& areas, const Area
   WriteFile(board.gt + "/gtmdir.bbs", Lines(dirs));
 }
 
-bool ParseDump(const std::string& bytes, Dump* dump, std::string* why) {
-  *dump = Dump{};
-  constexpr std::size_t kTextRow = 81, kAttrRow = 161;
-  std::size_t pos = 0;
-  if (bytes.size() < 25 * (kTextRow + kAttrRow)) {
-    *why = "dump too short (" + std::to_string(bytes.size()) + " bytes)";
-    return false;
-  }
-  for (int r = 0; r < 25; ++r, pos += kTextRow) {
-    if (bytes[pos + 80] != '\n') {
-      *why = "text row " + std::to_string(r + 1) + " does not end in LF";
-      return false;
-    }
-    dump->text[r] = bytes.substr(pos, 80);
-  }
-  for (int r = 0; r < 25; ++r, pos += kAttrRow) {
-    if (bytes[pos + 160] != '\n') {
-      *why = "attribute row " + std::to_string(r + 1) + " does not end in LF";
-      return false;
-    }
-    for (int c = 0; c < 80; ++c) {
-      std::string hex = bytes.substr(pos + 2 * c, 2);
-      if (hex.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
-        *why = "attribute row " + std::to_string(r + 1) + " holds " + hex;
-        return false;
-      }
-      dump->attr[r] += static_cast<char>(std::stoi(hex, nullptr, 16));
-    }
-  }
-  std::string tail = bytes.substr(pos);
-  unsigned attribute = 0;
-  int used = 0;
-  if (std::sscanf(tail.c_str(), "cursor %d %d\nwindow %d %d %d %d\nattribute %2X\nbells %ld\n%n",
-                  &dump->cursorRow, &dump->cursorColumn, &dump->windowLeft, &dump->windowTop,
-                  &dump->windowRight, &dump->windowBottom, &attribute, &dump->bells, &used) != 8 ||
-      static_cast<std::size_t>(used) != tail.size()) {
-    *why = "state lines do not follow the format: " + Printable(tail);
-    return false;
-  }
-  dump->attribute = static_cast<int>(attribute);
-  dump->ok = true;
-  return true;
-}
-
-std::string RowText(const Dump& dump, int row, bool trim) {
-  std::string s = dump.text[row - 1];
-  if (trim) s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
-int Attr(const Dump& dump, int row, int column) {
-  return static_cast<unsigned char>(dump.attr[row - 1][column - 1]);
-}
-
-::testing::AssertionResult RowIs(const Dump& dump, int row, const std::vector<Piece>& pieces,
-                                 int restAttr) {
-  std::string text, attrs;
-  for (const Piece& p : pieces) {
-    text += p.text;
-    attrs += std::string(p.text.size(), static_cast<char>(p.attr));
-  }
-  if (text.size() > 80)
-    return ::testing::AssertionFailure() << "expected row " << row << " is longer than 80";
-  attrs += std::string(80 - text.size(), static_cast<char>(restAttr));
-  text += std::string(80 - text.size(), ' ');
-  for (int c = 0; c < 80; ++c) {
-    unsigned char got = dump.text[row - 1][c], want = text[c];
-    int gotAttr = Attr(dump, row, c + 1), wantAttr = static_cast<unsigned char>(attrs[c]);
-    if (got != want || gotAttr != wantAttr) {
-      char b[160];
-      std::snprintf(b, sizeof b, "row %d column %d: 0x%02X in %02X, expected 0x%02X in %02X", row,
-                    c + 1, got, gotAttr, want, wantAttr);
-      return ::testing::AssertionFailure()
-             << b << "\n  row:      \"" << Printable(RowText(dump, row)) << "\"\n  expected: \""
-             << Printable(text.substr(0, text.find_last_not_of(' ') + 1)) << "\"";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult RowIs(const Dump& dump, int row, const std::string& text, int attr,
-                                 int restAttr) {
-  return RowIs(dump, row, std::vector<Piece>{{text, attr}}, restAttr);
-}
-
-::testing::AssertionResult RowsBlank(const Dump& dump, int first, int last, int attr) {
-  for (int r = first; r <= last; ++r) {
-    ::testing::AssertionResult one = RowIs(dump, r, "", attr, attr);
-    if (!one) return one;
-  }
-  return ::testing::AssertionSuccess();
-}
-
 std::string ShellQuote(const std::string& s) {
   std::string out = "'";
   for (char ch : s) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
@@ -374,57 +211,90 @@ RunPlan Plan(std::vector<std::string> args, std::set<std::string> created) {
   return plan;
 }
 
-RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location where) {
-  ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
-                               "whole-program run");
-  RunResult result;
-  const std::string own = board.root + "/" + kHarnessDir;
-  const std::string dumpPath = own + "/screen.dump";
-  const std::string outPath = own + "/stdout", errPath = own + "/stderr";
-  unlink(dumpPath.c_str());
-  Snapshot before = TakeSnapshot(board.root);
+namespace {
 
+// The harness's own files of one run, in root/.harness.
+struct RunFiles {
+  std::string dump, out, err, script;
+};
+
+// `tag` keeps the files of runs at the same time on one board apart.
+RunFiles FilesOf(const Board& board, const std::string& tag = "") {
+  const std::string own = board.root + "/" + kHarnessDir + "/";
+  return {own + "screen.dump" + tag, own + "stdout" + tag, own + "stderr" + tag,
+          own + "command.sh" + tag};
+}
+
+// The run's whole environment, "NAME=VALUE" each.
+std::vector<std::string> RunEnvironment(const Board& board, const RunPlan& plan,
+                                        const RunFiles& files) {
   std::map<std::string, std::string> env = {{"PATH", "/usr/bin:/bin"},
                                             {"HOME", board.root},
                                             {"TZ", "UTC"},
                                             {"TABUL_DRIVE_C", board.c},
-                                            {"TABUL_SCREEN_DUMP", dumpPath}};
+                                            {"TABUL_SCREEN_DUMP", files.dump}};
   if (plan.setGtPath) env["GTPATH"] = plan.gtPath;
 #ifdef TABUL_SANITIZED
   // faketime preloads its library ahead of the sanitizer's runtime.
   if (!plan.fakeTime.empty()) env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
 #endif
   for (const auto& [k, v] : plan.env) env[k] = v;
-  std::vector<std::string> envStrings;
-  for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+  for (const std::string& k : plan.unsetEnv) env.erase(k);
+  std::vector<std::string> strings;
+  for (const auto& [k, v] : env) strings.push_back(k + "=" + v);
+  return strings;
+}
 
-  std::string exe = TABUL_BINARY;
-  std::vector<std::string> argStrings;
+// What is started: the binary itself, faketime before it, or the plan's wrapper around a
+// script that starts it.
+struct Command {
+  std::string exe;
+  std::vector<std::string> argv;
+};
+
+Command RunCommand(const RunPlan& plan, const RunFiles& files) {
+  Command command{TABUL_BINARY, {}};
   if (!plan.wrapper.empty()) {
-    const std::string script = own + "/command.sh";
     std::string line = "exec " + ShellQuote(TABUL_BINARY);
     for (const std::string& a : plan.args) line += " " + ShellQuote(a);
-    WriteFile(script, "#!/bin/sh\n" + line + "\n");
-    chmod(script.c_str(), 0755);
-    exe = plan.wrapper[0];
-    for (std::string a : plan.wrapper) argStrings.push_back(a == "@COMMAND@" ? script : a);
-  } else if (!plan.fakeTime.empty()) {
-    exe = "/usr/bin/faketime";
-    argStrings = {"faketime", plan.fakeTime, TABUL_BINARY};
-  } else {
-    argStrings = {plan.argv0.empty() ? std::string(TABUL_BINARY) : plan.argv0};
+    WriteFile(files.script, "#!/bin/sh\n" + line + "\n");
+    chmod(files.script.c_str(), 0755);
+    command.exe = plan.wrapper[0];
+    for (const std::string& a : plan.wrapper)
+      command.argv.push_back(a == "@COMMAND@" ? files.script : a);
+    return command;
   }
-  if (plan.wrapper.empty()) argStrings.insert(argStrings.end(), plan.args.begin(), plan.args.end());
+  if (!plan.fakeTime.empty()) {
+    command.exe = "/usr/bin/faketime";
+    command.argv = {"faketime", plan.fakeTime, TABUL_BINARY};
+  } else {
+    command.argv = {plan.argv0.empty() ? std::string(TABUL_BINARY) : plan.argv0};
+  }
+  command.argv.insert(command.argv.end(), plan.args.begin(), plan.args.end());
+  return command;
+}
+
+// How the started process ended.
+struct Ending {
+  bool started = false;
+  int status = 0;
+  struct rusage usage {};
+};
+
+// Starts the command in a new session (no controlling terminal) in the board's root, standard
+// input /dev/null and the outputs into the run files; -1 when it cannot be started.
+pid_t Start(const Board& board, const RunPlan& plan, Command command,
+            std::vector<std::string> environment, const RunFiles& files) {
   std::vector<char*> argv, envp;
-  for (std::string& s : argStrings) argv.push_back(s.data());
+  for (std::string& s : command.argv) argv.push_back(s.data());
   argv.push_back(nullptr);
-  for (std::string& s : envStrings) envp.push_back(s.data());
+  for (std::string& s : environment) envp.push_back(s.data());
   envp.push_back(nullptr);
 
   pid_t pid = fork();
   if (pid < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
-    return result;
+    return -1;
   }
   if (pid == 0) {
     setsid();
@@ -435,21 +305,25 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(files.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(files.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execve(exe.c_str(), argv.data(), envp.data());
+    execve(command.exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
-  int status = 0;
-  struct rusage usage {};
+  return pid;
+}
+
+// Waits for the started process at most kRunSeconds.
+Ending Wait(pid_t pid) {
+  Ending ending;
+  ending.started = true;
   bool done = false;
   for (int waited = 0; waited < kRunSeconds * 1000; ++waited) {
-    pid_t w = wait4(pid, &status, WNOHANG, &usage);
-    if (w == pid) {
+    if (wait4(pid, &ending.status, WNOHANG, &ending.usage) == pid) {
       done = true;
       break;
     }
@@ -458,29 +332,77 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
   if (!done) {
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
-    wait4(pid, &status, 0, &usage);
+    wait4(pid, &ending.status, 0, &ending.usage);
     ADD_FAILURE() << "the run did not end within " << kRunSeconds << " seconds";
   }
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) {
-    result.signal = WTERMSIG(status);
+  return ending;
+}
+
+// The exit, the outputs and the dump of an ended run, each checked against the plan.
+RunResult Collect(const RunPlan& plan, const Ending& ending, const RunFiles& files) {
+  RunResult result;
+  if (WIFEXITED(ending.status)) result.exitCode = WEXITSTATUS(ending.status);
+  if (WIFSIGNALED(ending.status)) {
+    result.signal = WTERMSIG(ending.status);
     ADD_FAILURE() << "the run was ended by signal " << result.signal;
   }
-  result.maxRssKiB = usage.ru_maxrss;
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
+  result.maxRssKiB = ending.usage.ru_maxrss;
+  result.out = ReadFile(files.out);
+  result.err = ReadFile(files.err);
   if (plan.wrapper.empty()) {
-    EXPECT_EQ(result.out, "") << "the program wrote to standard output";
+    if (!plan.printsOnStandardOutput) {
+      EXPECT_EQ(result.out, "") << "the program wrote to standard output";
+    }
     EXPECT_EQ(result.err, "") << "the program wrote to standard error";
   }
   std::string why;
   if (!plan.expectDump)
-    EXPECT_FALSE(Exists(dumpPath)) << "a dump where none was asked for";
-  else if (!ParseDump(ReadFile(dumpPath), &result.dump, &why))
+    EXPECT_FALSE(Exists(files.dump)) << "a dump where none was asked for";
+  else if (!ParseDump(ReadFile(files.dump), &result.dump, &why))
     ADD_FAILURE() << "screen dump: " << why;
-
-  CheckFiles(before, TakeSnapshot(board.root), plan);
+  EXPECT_FALSE(Exists(files.dump + ".TaBuL-new")) << "the dump's temporary file is left";
   return result;
+}
+
+}  // namespace
+
+struct RunState {
+  Board board;
+  RunPlan plan;
+  RunFiles files;
+  Snapshot before;
+};
+
+RunHandle StartTabul(const Board& board, const RunPlan& plan, const RunHandle* sameStartAs) {
+  static int together = 0;
+  auto state = std::make_shared<RunState>();
+  state->board = board;
+  state->plan = plan;
+  state->files = FilesOf(board, sameStartAs ? "." + std::to_string(++together) : "");
+  unlink(state->files.dump.c_str());
+  state->before = sameStartAs ? sameStartAs->state->before : TakeSnapshot(board.root);
+  RunHandle handle;
+  handle.state = state;
+  handle.pid = Start(board, plan, RunCommand(plan, state->files),
+                     RunEnvironment(board, plan, state->files), state->files);
+  return handle;
+}
+
+RunResult FinishTabul(RunHandle* handle, std::source_location where) {
+  ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
+                               "whole-program run");
+  if (handle->pid < 0 || !handle->state) return RunResult();
+  const RunState& state = *handle->state;
+  const Ending ending = Wait(handle->pid);
+  handle->pid = -1;
+  RunResult result = Collect(state.plan, ending, state.files);
+  CheckFiles(state.before, TakeSnapshot(state.board.root), state.plan);
+  return result;
+}
+
+RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location where) {
+  RunHandle handle = StartTabul(board, plan);
+  return FinishTabul(&handle, where);
 }
 
 }  // namespace harness

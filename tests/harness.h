@@ -7,13 +7,23 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "testsupport/colours.h"
+#include "testsupport/host_files.h"
+#include "testsupport/param_label.h"
+#include "testsupport/screen_dump.h"
+#include "testsupport/temp_folder.h"
+
 namespace harness {
+
+// Temporary folders, host files, colours and the dump reader are the test support's.
+using namespace testsupport;
 
 /// A temporary installation. The run's current directory is `root`; drive C: is `c`;
 /// the GT home "C:\GT" is `gt`. The harness keeps its own files in root/.harness, which
@@ -34,31 +44,17 @@ struct AreaPlan {
   std::vector<std::string> markers = {};
 };
 
-/// GT.CNF giving colorW = ESC "[1m" ESC "[33m" and colorH = ESC "[1m" ESC "[37m".
-extern const char kGtCnf[];
-extern const char kColorW[];
-extern const char kColorH[];
-extern const char kAnsiReset[];
-
 /// Makes a fresh temporary folder with c/GT; fails the test when it cannot.
 Board MakeBoard();
 /// Removes the whole folder, read-only entries included.
 void RemoveBoard(const Board& board);
 
-/// Creates or replaces `path` with `bytes`, making the folders on the way.
-void WriteFile(const std::string& path, std::string_view bytes);
-/// The bytes of `path`; empty when it cannot be read.
-std::string ReadFile(const std::string& path);
-bool Exists(const std::string& path);
-/// Makes `path` and the folders on the way.
-void MakeDir(const std::string& path);
-/// A control file of `records` 128-byte records (then `extraBytes` more) whose record 0 holds
-/// `base` as a little-endian signed 16-bit number at offset 1.
-void WriteControlFile(const std::string& path, int base, long records, int extraBytes = 0);
 /// `n` spaces.
 std::string Spaces(int n);
 /// `s` `n` times over.
 std::string Repeat(const std::string& s, int n);
+/// Replaces every `from` in *s by `to`.
+void ReplaceAll(std::string* s, const std::string& from, const std::string& to);
 /// Each line followed by CR LF.
 std::string Lines(const std::vector<std::string>& lines);
 /// The DOS path of an area folder: "C:\GT\MSG\" + dir.
@@ -82,38 +78,6 @@ void WriteRouting(const Board& board, const std::vector<std::string>& lines);
 void Populate(const Board& board, const std::vector<AreaPlan>& areas,
               const AreaPlan* netmail = nullptr);
 
-/// The screen dump: 25 rows of 80 character bytes and 80 attributes, then the state lines.
-struct Dump {
-  bool ok = false;
-  std::string text[25];
-  std::string attr[25];
-  int cursorRow = 0, cursorColumn = 0;
-  int windowLeft = 0, windowTop = 0, windowRight = 0, windowBottom = 0;
-  int attribute = -1;
-  long bells = -1;
-};
-
-/// Parses the dump format; false, with the reason in `why`, when the bytes do not follow it.
-bool ParseDump(const std::string& bytes, Dump* dump, std::string* why);
-/// Row `row` (from 1) as its 80 bytes, trailing spaces removed when `trim`.
-std::string RowText(const Dump& dump, int row, bool trim = true);
-/// The attribute of the cell at `row`, `column` (from 1).
-int Attr(const Dump& dump, int row, int column);
-
-/// A piece of a screen row: text written in one attribute.
-struct Piece {
-  std::string text;
-  int attr;
-};
-/// Row `row` holds the pieces one after the other from column 1, and every cell after them
-/// is a space in `restAttr`. Reports the first differing cell.
-::testing::AssertionResult RowIs(const Dump& dump, int row, const std::vector<Piece>& pieces,
-                                 int restAttr = 0x07);
-::testing::AssertionResult RowIs(const Dump& dump, int row, const std::string& text, int attr,
-                                 int restAttr = 0x07);
-/// Every cell of rows `first` to `last` is a space in `attr`.
-::testing::AssertionResult RowsBlank(const Dump& dump, int first, int last, int attr = 0x07);
-
 /// How to start the program, and which files the run may create, remove or change (paths
 /// relative to the board's root, "/"-separated). Every other file must be left alone.
 struct RunPlan {
@@ -122,6 +86,7 @@ struct RunPlan {
   std::string gtPath = "C:\\GT";
   bool setGtPath = true;                   ///< false: GTPATH not in the environment
   std::map<std::string, std::string> env;  ///< added to the environment
+  std::set<std::string> unsetEnv;          ///< taken out of the environment
   std::string fakeTime;                    ///< e.g. "1996-03-07 09:05:00": run under faketime
   std::set<std::string> created, removed, changed;
   /// When given, started instead of the binary, with "@COMMAND@" standing for a shell script
@@ -129,6 +94,7 @@ struct RunPlan {
   std::vector<std::string> wrapper;
   long fileSizeLimit = 0;  ///< when above 0, the largest file the run may write (RLIMIT_FSIZE)
   bool expectDump = true;  ///< false: the run is not to leave a dump where the harness looks
+  bool printsOnStandardOutput = false;  ///< --help, --version, --check: the answer goes there
 };
 
 struct RunResult {
@@ -142,11 +108,26 @@ struct RunResult {
 /// Runs the binary on the board: in a new session (no controlling terminal), current
 /// directory the board's root, an environment of only PATH, HOME, TZ=UTC, GTPATH,
 /// TABUL_DRIVE_C, TABUL_SCREEN_DUMP and `plan.env`, standard input /dev/null. Fails the test
-/// when the process writes to standard output or error, leaves no readable dump, runs longer
-/// than two minutes, or when the files under the root differ from before other than by
-/// exactly `plan.created`, `plan.removed` and `plan.changed`.
+/// when the process writes to standard output or error, leaves no readable dump (or the
+/// dump's temporary file), runs longer than two minutes, or when the files under the root
+/// differ from before other than by exactly `plan.created`, `plan.removed` and `plan.changed`.
 RunResult RunTabul(const Board& board, const RunPlan& plan,
                    std::source_location where = std::source_location::current());
+struct RunState;
+/// A run started by StartTabul and not yet finished.
+struct RunHandle {
+  int pid = -1;  ///< the process, for signals; -1 once finished
+  std::shared_ptr<RunState> state;
+};
+/// Starts what RunTabul runs and returns at once. Runs started at the same time on one board
+/// pass the first one's handle as `sameStartAs`: they then keep their dumps apart and all
+/// compare the files with the board as it was when the first one started.
+RunHandle StartTabul(const Board& board, const RunPlan& plan,
+                     const RunHandle* sameStartAs = nullptr);
+/// Waits for the run and checks it as RunTabul does.
+RunResult FinishTabul(RunHandle* handle,
+                      std::source_location where = std::source_location::current());
+
 /// A RunPlan with these arguments and the files the run is to create.
 RunPlan Plan(std::vector<std::string> args, std::set<std::string> created = {});
 

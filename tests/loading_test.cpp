@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         Section{"OnlyTheFirstHeadingCounts",
                 Lines({"MESSAGE DISTRIBUTION", kAlpha, "END", "MESSAGE DISTRIBUTION", kBeta}),
                 {"A"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, SectionTest,
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         Section{"LinesAfterEndNeverRead",
                 Lines({"MESSAGE DISTRIBUTION", kAlpha, "END", kBeta}) + NowhereLines(20000),
                 {"A"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 // One routing file in every line-end form; each loads Alpha, Beta and Gamma and nothing else.
 std::string InForm(const std::string& eol, bool finalEol) {
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                 InForm("\r\n", true) + "\x1A" + Lines({"", "garbage ,;Junk"}),
                 {"A", "B", "C"}},
         Section{"CutInsideALine", InForm("\r\n", false) + "\x1A more text", {"A", "B", "C"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(LoadingTest, EveryLineEndFormShowsTheSameScreen) {
   std::vector<std::string> forms = {InForm("\r\n", true), InForm("\n", false), InForm("\r", true),
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NotAnEnd{"EndWithLeadingSpace", " END", ""}, NotAnEnd{"BlankLine", "", ""},
                       NotAnEnd{"CommentLine", "; a comment", ";"},
                       NotAnEnd{"SecondHeading", "MESSAGE DISTRIBUTION", "MESSAGE"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(LoadingTest, ArenaHoldsSixteenThousand383Areas) {
   LoadingBoard(board, ManyAreas(16383));

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(FewerThanTwoArguments, UsageScreenTest,
                          ::testing::Values(ArgsCase{"None", {}},
                                            ArgsCase{"AValidVersionWord", {"GT15"}},
                                            ArgsCase{"AWrongWord", {"x"}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 class WrongWordsTest : public BoardTest, public ::testing::WithParamInterface<ArgsCase> {};
 
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(VersionOrMode, WrongWordsTest,
                                            ArgsCase{"Both", {"GT13", "AFTER"}},
                                            ArgsCase{"ModeWithTrailingLetters",
                                                     {"GT15", "BEFOREMAILS", "x"}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 class MissingGtPathTest : public BoardTest, public ::testing::WithParamInterface<bool> {};
 
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GtPathForm{"DriveRelative", "c:gt", "c:gt\\NOPE.BBS"},
                       // Only a backslash counts as the home's end.
                       GtPathForm{"HostPathEndingInSlash", "c/GT/", "c/GT/\\NOPE.BBS"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(StartupTest, HostPathAsGtPathFindsTheHome) {
   SmallBoard(board);
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BulletinName{"OnADrive", {"C:\\GT\\NEWS"}, {"c/GT/NEWS", "c/GT/NEWS.CBS"}},
                       // Only "a" to "z" are upper-cased.
                       BulletinName{"LettersAbove127", {"n\xE9ws"}, {"N\xE9WS", "N\xE9WS.CBS"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(StartupTest, FifthArgumentAndFurtherArgumentsChangeNoOutput) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"EmptyArguments", {"", "GT15", "", "BEFOREMAIL", "ROUTING.BBS"}},
                       ArgsCase{"LeadingAndTrailingBlanks",
                                {" GT15", "BEFOREMAIL ", "ROUTING.BBS"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    LabelName());
 
 TEST_F(StartupTest, QuotationMarksAreOrdinaryCharacters) {
   SmallBoard(board);

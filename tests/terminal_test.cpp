@@ -383,7 +383,7 @@ TEST_P(TerminalSizeTest, OtherTerminalSizesShowTheScreenClippedOrWithRoomAround)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizeTest,
                          ::testing::Values(Size{"Smaller", 60, 20}, Size{"Larger", 100, 30}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         LabelName());
 
 // The recorded bytes from the terminal's side, without script's own first and last lines.
 std::string Typescript(const std::string& log) {
@@ -448,8 +448,7 @@ TEST_P(TerminalTest, BytesSentHoldNoRawControlFromDataAndEndWithColoursReset) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, TerminalTest, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Runs, TerminalTest, ::testing::ValuesIn(kScreens), LabelName());
 
 // The text sent, control sequences left out.
 std::string TextOf(const std::string& bytes) {

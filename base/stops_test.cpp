@@ -1,4 +1,4 @@
-#include "driver/file_checks.h"
+#include "base/stops.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,37 +6,34 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/startup.h"
-#include "driver/test_dump.h"
+#include "base/error_log.h"
+#include "base/test_fixture.h"
 #include "platform/console.h"
 #include "platform/files.h"
 
 namespace {
 
+using namespace testsupport;
+
 class FileChecks : public GtHomeTest {
  protected:
-  void SetUp() override {
-    GtHomeTest::SetUp();
-    pendingFileError = 0;
-  }
   std::string LogPath() const { return tmp / "tabul.err"; }
   // A lenient open of a file that is not there, checked at once: the run must stop.
   void ExpectFailedOpenStops(const std::string& name) {
     EXPECT_STOP_WITH_DUMP(1, dumpPath, {
       TextFile f;
-      pendingFileError = TextOpenRead(&f, name);
-      CheckFileError(name);
+      CheckFileError(TextOpenRead(&f, name), name);
     });
   }
 };
 
 TEST_F(FileChecks, FileExistsFindsEveryKindOfEntry) {
   std::filesystem::create_directory(tmp / "FOLDER");
-  WriteHostFile(tmp / ".hidden", "");
-  WriteHostFile(tmp / "readonly.txt", "x");
+  WriteFile(tmp / ".hidden", "");
+  WriteFile(tmp / "readonly.txt", "x");
   chmod((tmp / "readonly.txt").c_str(), 0444);
   std::filesystem::create_directory(tmp / "MSG");
-  WriteHostFile(tmp / "MSG/123.HMN", "");
+  WriteFile(tmp / "MSG/123.HMN", "");
   struct Case {
     std::string name;
     bool exists;
@@ -50,10 +47,8 @@ TEST_F(FileChecks, FileExistsFindsEveryKindOfEntry) {
 
 TEST_F(FileChecks, ResolveFirstMatchGivesTheBareName) {
   std::filesystem::create_directory(tmp / "MSG");
-  WriteHostFile(tmp / "MSG/123.HMN", "");
-  Text<255> name(tmp / "MSG\\*.HMN");
-  ResolveFirstMatch(&name);
-  EXPECT_EQ(name.str(), "123.HMN");
+  WriteFile(tmp / "MSG/123.HMN", "");
+  EXPECT_EQ(ResolveFirstMatch(tmp / "MSG\\*.HMN").str(), "123.HMN");
 }
 
 TEST_F(FileChecks, MissingFileStopsWithTheSysopLine) {
@@ -62,14 +57,13 @@ TEST_F(FileChecks, MissingFileStopsWithTheSysopLine) {
   for (bool throughResolve : {false, true}) {
     ConsoleTextColor(14);
     EXPECT_STOP_WITH_DUMP(1, dumpPath, {
-      Text<255> name(pattern);
-      if (throughResolve) ResolveFirstMatch(&name);
-      FatalMissingFile(name);
+      if (throughResolve) (void)ResolveFirstMatch(pattern);
+      FatalMissingFile(pattern);
     });
-    ScreenDump d = LoadScreenDump(dumpPath);
-    ASSERT_TRUE(d.loaded);
-    EXPECT_EQ(d.Row(3), "SYSOP:  File NOT found:  " + pattern);
-    EXPECT_EQ(d.Attr(3, 1), 0x0E) << "the colour current at the call";
+    Dump d = LoadDump(dumpPath);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(RowText(d, 3), "SYSOP:  File NOT found:  " + pattern);
+    EXPECT_EQ(Attr(d, 3, 1), 0x0E) << "the colour current at the call";
     EXPECT_EQ(d.bells, 1);
     EXPECT_EQ(d.cursorRow, 4);
     EXPECT_EQ(d.attribute, 0x0E) << "the normal attribute is not restored";
@@ -82,11 +76,11 @@ TEST_F(FileChecks, FailedLenientOperationIsLoggedAndShown) {
   const std::string name = tmp / "MSG\\1\\5.HMN";
   ExpectFailedOpenStops(name);
   const std::string entry = "Error:  File error:  " + name;
-  EXPECT_EQ(ReadHostFile(LogPath()), "\r\n" + entry + "\r\n");
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(3), "");
-  EXPECT_EQ(d.Row(4), entry);
+  EXPECT_EQ(ReadFile(LogPath()), "\r\n" + entry + "\r\n");
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 3), "");
+  EXPECT_EQ(RowText(d, 4), entry);
   EXPECT_EQ(d.cursorRow, 5);
   EXPECT_EQ(d.bells, 0);
 }
@@ -94,31 +88,29 @@ TEST_F(FileChecks, FailedLenientOperationIsLoggedAndShown) {
 TEST_F(FileChecks, LogKeepsEntriesOldestFirst) {
   ExpectFailedOpenStops(tmp / "first");
   ExpectFailedOpenStops(tmp / "second");
-  EXPECT_EQ(ReadHostFile(LogPath()), "\r\nError:  File error:  " + (tmp / "first") +
-                                         "\r\n\r\nError:  File error:  " + (tmp / "second") +
-                                         "\r\n");
+  EXPECT_EQ(ReadFile(LogPath()), "\r\nError:  File error:  " + (tmp / "first") +
+                                     "\r\n\r\nError:  File error:  " + (tmp / "second") + "\r\n");
 }
 
 TEST_F(FileChecks, EntryReplacesTheEndOfFileCharacter) {
-  WriteHostFile(LogPath(), "\r\nError:  old\r\n\x1A");
+  WriteFile(LogPath(), "\r\nError:  old\r\n\x1A");
   LogError("new");
-  EXPECT_EQ(ReadHostFile(LogPath()), "\r\nError:  old\r\n\r\nError:  new\r\n");
+  EXPECT_EQ(ReadFile(LogPath()), "\r\nError:  old\r\n\r\nError:  new\r\n");
 }
 
 TEST_F(FileChecks, LongMessagesAreCut) {
   ExpectFailedOpenStops(tmp / std::string(300, 'x'));
   std::string full = "File error:  " + (tmp / std::string(300, 'x'));
-  EXPECT_EQ(ReadHostFile(LogPath()), "\r\nError:  " + full.substr(0, 255) + "\r\n");
+  EXPECT_EQ(ReadFile(LogPath()), "\r\nError:  " + full.substr(0, 255) + "\r\n");
 }
 
 TEST_F(FileChecks, CheckFileErrorAfterSuccessDoesNothing) {
-  WriteHostFile(tmp / "present", "x");
+  WriteFile(tmp / "present", "x");
   TextFile f;
-  pendingFileError = TextOpenRead(&f, tmp / "present");
+  const int error = TextOpenRead(&f, tmp / "present");
   ConsoleModel before = console;
-  CheckFileError(tmp / "present");
+  CheckFileError(error, tmp / "present");
   TextClose(&f);
-  EXPECT_EQ(pendingFileError, 0);
   EXPECT_TRUE(SameScreen(before, console));
   EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }
@@ -129,9 +121,9 @@ TEST_F(FileChecks, UnwritableLogWritesNothingAnywhere) {
   LogError("lost");
   EXPECT_TRUE(SameScreen(before, console));
   ExpectFailedOpenStops(tmp / "missing");  // the stop itself still happens
-  ScreenDump d = LoadScreenDump(dumpPath);
-  ASSERT_TRUE(d.loaded);
-  EXPECT_EQ(d.Row(3), "");
+  Dump d = LoadDump(dumpPath);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(RowText(d, 3), "");
   EXPECT_EQ(d.cursorRow, 3);
 }
 

@@ -1,0 +1,34 @@
+#include "base/error_log.h"
+
+#include <string>
+
+#include "base/stops.h"
+#include "platform/console.h"
+#include "platform/dos_error.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace {
+
+// Write-once configuration: the GT home, set by start-up before anything can be logged.
+Text<255> logHome;
+
+}  // namespace
+
+void SetErrorLogHome(std::string_view gtPath) {
+  logHome.Assign(gtPath);
+}
+
+void LogError(std::string_view message) {
+  const Text<255> logName = Join(logHome, "tabul.err");
+  TextFile log;
+  int error = FileExists(logName) ? TextAppend(&log, logName) : TextCreate(&log, logName);
+  if (error != kDosOk) return;
+  std::string entry = "Error:  " + Text<255>(message).str();
+  // The log is a courtesy: a failing write or close must not hide the stop that follows.
+  ConsoleWriteLn();
+  (void)TextWriteLn(&log);
+  ConsoleWriteLn(entry);
+  (void)TextWriteLn(&log, entry);
+  (void)TextClose(&log);
+}

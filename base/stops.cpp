@@ -1,0 +1,32 @@
+#include "base/stops.h"
+
+#include <string>
+
+#include "base/error_log.h"
+#include "platform/console.h"
+#include "platform/dos_error.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+bool FileExists(std::string_view name) {
+  std::string found;
+  return FindFirst(Text<255>(name), kAttrAnyFile, &found) == kDosOk;
+}
+
+Text<255> ResolveFirstMatch(std::string_view name) {
+  std::string found;
+  if (FindFirst(Text<255>(name), kAttrAnyFile, &found) != kDosOk) FatalMissingFile(name);
+  return Text<255>(found);
+}
+
+void FatalMissingFile(std::string_view name) {
+  ConsoleWrite("\aSYSOP:  File NOT found:  ");
+  ConsoleWriteLn(Text<255>(name));
+  Halt(1);
+}
+
+void CheckFileError(int error, std::string_view name) {
+  if (error == kDosOk) return;
+  LogError(Join("File error:  ", Text<255>(name)));
+  Halt(1);
+}

@@ -1,0 +1,100 @@
+#include "driver/sysop_words.h"
+
+#include <string>
+#include <vector>
+
+#include "base/text_case.h"
+#include "driver/check.h"
+#include "driver/startup.h"
+#include "platform/environment.h"
+#include "platform/standard_output.h"
+
+const char kHelpText[] =
+    "TaBuL v.08: the incoming echomail of a GT board, counted around each import.\n"
+    "\n"
+    "Usage:\n"
+    "  tabul GT15|GT14|GT16 BEFOREMAIL ROUTING\n"
+    "  tabul GT15|GT14|GT16 AFTERMAIL ROUTING [BULLETIN [P]]\n"
+    "  tabul --check GT15|GT14|GT16 BEFOREMAIL|AFTERMAIL ROUTING [BULLETIN [P]]\n"
+    "  tabul --help | -h | --version\n"
+    "\n"
+    "Modes:\n"
+    "  BEFOREMAIL  before the mail import: keeps each area's high message number\n"
+    "              as an empty marker file N.HMN in the area's folder, and lists\n"
+    "              the areas on the screen.\n"
+    "  AFTERMAIL   after the import: counts each area's new messages since its\n"
+    "              marker and writes the \"Message Traffic Report of incoming\n"
+    "              EchoMail\" to the bulletin, to its ANSI twin BULLETIN.CBS and\n"
+    "              onto the screen.\n"
+    "\n"
+    "Arguments (upper-cased as on DOS and split at blanks; quotes mean nothing):\n"
+    "  GT15, GT16  the board's GT version: area folders hold MESSAGE.CTL\n"
+    "  GT14        GT version 14: area folders hold GTMESSAG.CTL\n"
+    "  ROUTING     the routing file in the GT home folder; its MESSAGE\n"
+    "              DISTRIBUTION section lists one echomail area a line, up to END\n"
+    "  BULLETIN    the bulletin, a DOS path (C:\\GT\\BULL\\NEWS) or a host path,\n"
+    "              cut at its first \".\"; without one: TaBuL and TaBuL.CBS\n"
+    "  P           accepted, changes nothing\n"
+    "\n"
+    "  --check     reads what the run with the words after it would read and\n"
+    "              tells, in plain lines, what would stop it or leave something\n"
+    "              out; it creates, changes and locks nothing. Exit code 0: the\n"
+    "              run would complete with every area; 1: the run would stop;\n"
+    "              2: warnings only.\n"
+    "  --help, -h  this text.    --version  the name and version.\n"
+    "  These words count as the first argument only, in any letter case.\n"
+    "\n"
+    "Environment:\n"
+    "  GTPATH             the GT home folder as the board sees it (C:\\GT), or a\n"
+    "                     host path\n"
+    "  TABUL_DRIVE_X      the host folder of DOS drive X: (an upper-case letter),\n"
+    "                     e.g. TABUL_DRIVE_C=/srv/dosbox/c; a drive without its\n"
+    "                     variable does not exist\n"
+    "  TABUL_SCREEN_DUMP  a host file that every exit replaces with the final\n"
+    "                     screen\n"
+    "  TABUL_LOCK_WAIT    seconds to wait while another run works on the same GT\n"
+    "                     home (default 60)\n"
+    "  NO_COLOR           when set and not empty, the terminal gets no colours\n"
+    "  The screen is drawn on the controlling terminal only; a locale that is not\n"
+    "  UTF-8 gets ASCII stand-ins for its glyphs, and TERM=dumb gets nothing.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0              a complete run\n"
+    "  1              an orderly stop: GTPATH not set, the usage screen, a wrong\n"
+    "                 version or mode word, \"SYSOP:  File NOT found:  \",\n"
+    "                 \"File error:  \", \"Invalid message path:  \", another run\n"
+    "                 still working on the board\n"
+    "  2, 3, 4, 5     a runtime error of a file operation: file not found, path\n"
+    "                 not found, too many open files, access denied\n"
+    "  100            a control file shorter than one 128-byte record\n"
+    "  101            a write failed (disk full)\n"
+    "  103            a file was not open\n"
+    "  203            the area list does not fit the memory\n"
+    "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM\n"
+    "\n"
+    "Failures are logged in tabul.err in the GT home folder. More in tabul(1).\n";
+
+SysopWord SysopWordOf(std::string_view firstArgument) {
+  const Text<255> word = UpperCased(firstArgument);
+  if (word == "--HELP" || word == "-H") return SysopWord::kHelp;
+  if (word == "--VERSION") return SysopWord::kVersion;
+  if (word == "--CHECK") return SysopWord::kCheck;
+  return SysopWord::kNone;
+}
+
+int AnswerSysopWord(SysopWord word) {
+  std::string text;
+  int code = 0;
+  if (word == SysopWord::kHelp) {
+    text = kHelpText;
+  } else if (word == SysopWord::kVersion) {
+    text = std::string(kProgramTitle) + "\n";
+  } else {
+    std::vector<std::string> words;
+    for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
+    const CheckReport report = CheckRun(words, ProgramPath());
+    text = report.text;
+    code = CheckExitCode(report);
+  }
+  return StandardOutputWrite(text) ? code : 1;
+}

@@ -1,0 +1,69 @@
+#include "platform/lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <time.h>
+#include <string>
+
+#include "platform/host_path.h"
+#include "platform/signals.h"
+
+namespace {
+
+constexpr long kRetryNanoseconds = 50 * 1000 * 1000;
+constexpr int kLongestWait = 86400;
+
+int lockFd = -1;  // kept open, and so locked, until the process ends
+
+int TryLock() {
+  if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) return kLockHeld;
+  if (errno == EWOULDBLOCK || errno == EINTR) return kLockBusy;
+  close(lockFd);
+  lockFd = -1;
+  return kLockUnavailable;
+}
+
+// Sleeps for one retry step, coming back early for a signal so that it is seen at once.
+void Pause() {
+  struct timespec step = {0, kRetryNanoseconds};
+  nanosleep(&step, nullptr);
+}
+
+}  // namespace
+
+int FolderLockTry(std::string_view name) {
+  SplitName split;
+  if (SplitDosName(name, &split) != 0) return kLockUnavailable;
+  std::size_t count = split.parts.size() - (split.parts.back().empty() ? 1 : 0);
+  std::string folder;
+  if (ResolveFolder(split, count, &folder) != 0) return kLockUnavailable;
+  if (lockFd >= 0) close(lockFd);
+  lockFd = open(HostFolderArg(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lockFd < 0) return kLockUnavailable;
+  return TryLock();
+}
+
+bool FolderLockWait(int seconds) {
+  // Counted in steps, not read from the clock, which a test may hold still.
+  long steps = static_cast<long>(seconds) * (1000000000L / kRetryNanoseconds);
+  for (long i = 0;; ++i) {
+    SignalsPoll();
+    // A lock that can no longer be tried at all is no reason to stop: the run goes on.
+    if (lockFd < 0 || TryLock() != kLockBusy) return true;
+    if (i >= steps) return false;
+    Pause();
+  }
+}
+
+int LockWaitSeconds(std::string_view setting) {
+  if (setting.empty() || setting.size() > 9) return kLockWaitDefault;
+  int seconds = 0;
+  for (char c : setting) {
+    if (c < '0' || c > '9') return kLockWaitDefault;
+    seconds = seconds * 10 + (c - '0');
+  }
+  return seconds > kLongestWait ? kLongestWait : seconds;
+}

@@ -1,0 +1,619 @@
+// What a run leaves when it fails or is disturbed: bulletins whole or as they were, no write
+// through another user's link, no name above a drive's root, signals, one run per board.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+
+namespace harness {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kOtherUser = 65533;
+const char kTemp[] = ".TaBuL-new";
+const char kWaiting[] = "Waiting for another TaBuL run on C:\\GT\\";
+const char kGaveUp[] = "SYSOP:  Another TaBuL run is still working on C:\\GT\\";
+const char kTitle[] =
+    "Message Traffic Report of incoming EchoMail  3/07/96  9:05   TaBuL AfterMail";
+
+// The board's lock, held by the test as another run would hold it.
+struct HeldLock {
+  int fd = -1;
+  explicit HeldLock(const std::string& folder) {
+    fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not the run's to hold
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "cannot lock " << folder;
+  }
+  void Release() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  ~HeldLock() { Release(); }
+};
+
+// Why runs as an unprivileged user cannot be made here; empty when they can.
+std::string WhyNoUnprivilegedRun() {
+  if (geteuid() != 0) return "only root can start a run as another user";
+  if (access("/usr/bin/setpriv", X_OK) != 0) return "setpriv is not installed";
+  std::string probe = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sh -c " +
+                      ShellQuote("test -x " + ShellQuote(TABUL_BINARY)) + " 2>/dev/null";
+  if (std::system(probe.c_str()) != 0) return "the user nobody cannot run the built binary";
+  return "";
+}
+
+// Opens the board to the user nobody, who may read everything and write the harness's folder.
+void OpenToNobody(const Board& board, RunPlan* plan) {
+  chmod(board.root.c_str(), 0755);
+  chmod((board.root + "/.harness").c_str(), 0777);
+  plan->wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                   "@COMMAND@"};
+}
+
+// A link at `path` to `target`, owned by `owner`.
+void LinkAs(const std::string& target, const std::string& path, uid_t owner) {
+  ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+  ASSERT_EQ(lchown(path.c_str(), owner, owner), 0) << path;
+}
+
+// A process's state letter ('S' sleeping) and its parent, from /proc; 0 and 0 when gone.
+struct ProcStat {
+  char state = 0;
+  int parent = 0;
+};
+ProcStat StatOf(int pid) {
+  ProcStat st;
+  std::string line = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t close = line.rfind(')');  // the name may hold anything up to it
+  if (close == std::string::npos || close + 4 > line.size()) return st;
+  st.state = line[close + 2];
+  st.parent = std::atoi(line.c_str() + close + 4);
+  return st;
+}
+
+// Waits until the run has the GT folder open (its lock) and sleeps (its wait for the lock).
+bool WaitUntilWaitingForTheLock(const Board& board, int pid) {
+  char* real = realpath(board.gt.c_str(), nullptr);
+  std::string gt = real ? real : board.gt;
+  std::free(real);
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (int tries = 0; tries < 20000; ++tries, usleep(500)) {
+    bool open = false;
+    if (DIR* d = opendir((proc + "/fd").c_str())) {
+      while (dirent* e = readdir(d)) {
+        char target[4096];
+        ssize_t n = readlink((proc + "/fd/" + e->d_name).c_str(), target, sizeof target - 1);
+        open = open || (n > 0 && std::string(target, static_cast<std::size_t>(n)) == gt);
+      }
+      closedir(d);
+    }
+    if (open && StatOf(pid).state == 'S') return true;
+  }
+  return false;
+}
+
+// Waits until the run has written part of its temporary plain bulletin: its first buffer,
+// which comes after the title and the status line are on the screen.
+bool WaitUntilStaged(const std::string& temp, int pid) {
+  for (int tries = 0; tries < 200000; ++tries) {
+    struct stat st;
+    if (stat(temp.c_str(), &st) == 0 && st.st_size > 0) return true;
+    if (kill(pid, 0) != 0) return false;
+    usleep(50);
+  }
+  return false;
+}
+
+// The run itself among the processes that `pid` started (script, its shell, the command
+// script); `pid` when it does not show up.
+int RunBelow(int pid) {
+  char* real = realpath(TABUL_BINARY, nullptr);
+  const std::string binary = real ? real : TABUL_BINARY;
+  std::free(real);
+  for (int tries = 0; tries < 4000; ++tries, usleep(500)) {
+    std::map<int, int> parent;
+    std::vector<int> runs;
+    if (DIR* proc = opendir("/proc")) {
+      while (dirent* e = readdir(proc)) {
+        int p = std::atoi(e->d_name);
+        if (p <= 0) continue;
+        parent[p] = StatOf(p).parent;
+        char exe[4096];
+        ssize_t n =
+            readlink(("/proc/" + std::string(e->d_name) + "/exe").c_str(), exe, sizeof exe - 1);
+        if (n > 0 && std::string(exe, static_cast<std::size_t>(n)) == binary) runs.push_back(p);
+      }
+      closedir(proc);
+    }
+    for (int run : runs)
+      for (int up = run; up > 1 && parent.count(up); up = parent[up])
+        if (up == pid) return run;
+  }
+  return pid;
+}
+
+// The terminal's state after the last bytes that `typescript` recorded: what a sysop's
+// terminal is left with.
+void ExpectTerminalReset(const std::string& typescript) {
+  std::size_t region = typescript.rfind("\x1b[2;24r");
+  ASSERT_NE(region, std::string::npos) << "the report never scrolled its region";
+  std::size_t reset = typescript.rfind("\x1b[r");
+  EXPECT_TRUE(reset != std::string::npos && reset > region) << "scroll region left set";
+  std::size_t colours = typescript.rfind("\x1b[0m");
+  EXPECT_TRUE(colours != std::string::npos && colours > region) << "colours left set";
+}
+
+enum class Moment { kNone, kWaitingForTheLock, kBulletinsStaged };
+
+struct Fault {
+  std::string name;
+  std::vector<std::string> args;
+  std::function<void(const Board&, RunPlan*)> setup;
+  int exitCode;
+  std::map<int, std::string> screen;  ///< rows and their text; every other row blank
+  std::set<std::string> created = {}, removed = {}, changed = {};
+  std::function<void(const Board&)> after = nullptr;  ///< more about the files after the run
+  long bells = 0;
+  bool unprivileged = false;  ///< run as the user nobody
+  bool asRoot = false;        ///< needs root to set up (links of other users)
+  bool lockHeld = false;      ///< the test holds the board's lock during the run
+  Moment moment = Moment::kNone;
+  int signal = 0;           ///< sent at `moment`
+  bool release = false;     ///< the lock is released at `moment`
+  bool onTerminal = false;  ///< run on a terminal that script records
+  bool realClock = false;   ///< no faketime (its wrapper process would take the signal)
+  bool listed = false;      ///< only the rows in `screen` are checked (the rest is a long list)
+
+  Fault& Creates(std::set<std::string> files) { return created = std::move(files), *this; }
+  Fault& Removes(std::set<std::string> files) { return removed = std::move(files), *this; }
+  Fault& Changes(std::set<std::string> files) { return changed = std::move(files), *this; }
+  Fault& Then(std::function<void(const Board&)> check) { return after = std::move(check), *this; }
+  Fault& Bells(long n) { return bells = n, *this; }
+  Fault& AsNobody() { return unprivileged = true, *this; }
+  Fault& NeedsRoot() { return asRoot = true, *this; }
+  Fault& WithTheLockHeld() { return lockHeld = true, *this; }
+  Fault& Signal(Moment when, int number) { return moment = when, signal = number, *this; }
+  Fault& ReleaseTheLock(Moment when) { return moment = when, release = true, *this; }
+  Fault& OnATerminal() { return onTerminal = true, *this; }
+  Fault& OnlyTheseRows() { return listed = true, *this; }
+  Fault& OnTheHostsClock() { return realClock = true, *this; }
+};
+
+void PrintTo(const Fault& f, std::ostream* os) {
+  *os << f.name;
+}
+
+const std::vector<std::string> kAfterMail = {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"};
+const std::vector<std::string> kBeforeMail = {"GT15", "BEFOREMAIL", "ROUTING.BBS"};
+
+// A board with one area (count 3) and yesterday's bulletins.
+void Yesterday(const Board& board) {
+  Populate(board, {{"A", "Alpha", 103, 1, {"100.HMN"}}});
+  WriteFile(board.gt + "/NEWS", "yesterday\r\n");
+  WriteFile(board.gt + "/NEWS.CBS", "yesterday in colour\r\n");
+}
+
+void ExpectYesterday(const Board& board) {
+  // Compared whole, but not printed: a report of thousands of areas says nothing more.
+  EXPECT_TRUE(ReadFile(board.gt + "/NEWS") == "yesterday\r\n") << "the plain bulletin changed";
+  EXPECT_TRUE(ReadFile(board.gt + "/NEWS.CBS") == "yesterday in colour\r\n")
+      << "the colour bulletin changed";
+  EXPECT_FALSE(Exists(board.gt + "/NEWS" + kTemp));
+  EXPECT_FALSE(Exists(board.gt + "/NEWS.CBS" + kTemp));
+}
+
+// The plain bulletin of the one area's complete run.
+void ExpectToday(const std::string& plain) {
+  EXPECT_EQ(plain.substr(0, 2), "\r\n");
+  EXPECT_NE(plain.find("\r\n    3 Alpha\r\n"), std::string::npos) << plain;
+}
+
+// The screen of a complete AFTERMAIL run on the one-area board.
+const std::map<int, std::string> kAfterMailDone = {
+    {1, "    3 Alpha"},
+    {3, "Total Messages Received:  3              TaBuL - traffic counted, see you soon!"},
+    {23, "4194304 bytes available at start."},
+    {24, "4194304 bytes available when finished."}};
+
+const std::string kStatus =
+    Repeat("\xB1", 19) + " TaBuL - echomail traffic for GT boards " + Repeat("\xB1", 20);
+const std::string kBeforeHeader =
+    "High# Description                                              TaBuL BeforeMail";
+
+// The screen of a BEFOREMAIL run with the area rows `shown`, and when `complete` its end.
+std::map<int, std::string> BeforeMailRows(std::vector<std::string> shown, bool complete = false) {
+  // A complete run's closing lines scroll the header away, and row 25 is cleared.
+  std::map<int, std::string> rows;
+  if (complete) {
+    rows = {{23, "4194304 bytes available at start."},
+            {24, "4194304 bytes available when finished."}};
+  } else {
+    rows = {{1, kBeforeHeader},
+            {2, "~~~~~ ~~~~~~~~~~~"},
+            {25, Repeat("\xB1", 21) + kStatus.substr(19, 40) + Repeat("\xB1", 18)}};
+  }
+  int row = complete ? 1 : 3;
+  for (const std::string& s : shown) rows[row++] = s;
+  return rows;
+}
+
+// The screen of a BEFOREMAIL run stopped on area folder `path`.
+std::map<int, std::string> InvalidPathBefore(const std::string& path) {
+  std::map<int, std::string> rows = BeforeMailRows({});
+  rows[4] = "Error:  Invalid message path:  " + path;
+  rows[5] = "Invalid message path:  " + path;
+  return rows;
+}
+
+std::vector<Fault> Faults() {
+  const std::string gone = "Invalid message path:  C:\\GT\\MSG\\GONE";
+  auto manyAreas = [](const Board& b, int count) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < count; ++k) lines.push_back(RoutingLine("A", "Area " + std::to_string(k)));
+    WriteRouting(b, lines);
+  };
+  auto plainBoard = [](const Board& b, RunPlan*) { Populate(b, {}); };
+  static const AreaPlan net{"NET", "", 7, 1};
+  return {
+      // Bulletins: whole or as they were.
+      Fault{"StopAfterTheBulletinsBeganKeepsYesterdays",
+            kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              WriteRouting(b, {RoutingLine("A", "Alpha"), RoutingLine("GONE", "Gone")});
+            },
+            1,
+            {{1, kTitle}, {3, "    3 Alpha"}, {4, "Error:  " + gone}, {5, gone}, {25, kStatus}}}
+          .Creates({"c/GT/tabul.err"})
+          .Then(ExpectYesterday)
+          .Bells(2),
+      Fault{"ShortControlFileKeepsYesterdays",
+            kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              WriteControlFile(b.gt + "/MSG/A/MESSAGE.CTL", 1, 0, 10);
+            },
+            100,
+            {{1, kTitle}, {3, "Runtime error 100 at ReadHighMessage."}, {25, kStatus}}}
+          .Then(ExpectYesterday),
+      Fault{
+          "FullDiskKeepsYesterdays",
+          kAfterMail,
+          [=](const Board& b, RunPlan* plan) {
+            Yesterday(b);
+            manyAreas(b, 300);
+            plan->fileSizeLimit = 7000;
+          },
+          101,
+          {{1, kTitle},
+           {21, "Total Messages Received:  900            TaBuL - traffic counted, see you soon!"},
+           {23, "Runtime error 101 at RunAfterMail."},
+           {25, kStatus}}}
+          .Then(ExpectYesterday)
+          .OnlyTheseRows(),
+      Fault{"SignalWhileTheBulletinsAreWrittenKeepsYesterdays",
+            kAfterMail,
+            [=](const Board& b, RunPlan*) {
+              Yesterday(b);
+              manyAreas(b, 10000);
+            },
+            143,
+            {{25, kStatus}}}
+          .Then(ExpectYesterday)
+          .OnTheHostsClock()
+          .Signal(Moment::kBulletinsStaged, SIGTERM)
+          .OnlyTheseRows(),
+      Fault{"SignalOnATerminalLeavesItReset",
+            kAfterMail,
+            [=](const Board& b, RunPlan*) {
+              Yesterday(b);
+              manyAreas(b, 10000);
+            },
+            130,
+            {{25, kStatus}}}
+          .Then(ExpectYesterday)
+          .OnTheHostsClock()
+          .OnATerminal()
+          .Signal(Moment::kBulletinsStaged, SIGINT)
+          .OnlyTheseRows(),
+      Fault{"CompleteRunKeepsPermissionsOwnerAndOtherCaseName", kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              std::rename((b.gt + "/NEWS").c_str(), (b.gt + "/news").c_str());
+              chmod((b.gt + "/news").c_str(), 0640);
+              ASSERT_EQ(chown((b.gt + "/news").c_str(), kNobody, kNobody), 0);
+            },
+            0, kAfterMailDone}
+          .Changes({"c/GT/news", "c/GT/NEWS.CBS"})
+          .Then([](const Board& b) {
+            struct stat st;
+            ASSERT_EQ(stat((b.gt + "/news").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+            EXPECT_EQ(st.st_uid, kNobody);
+            EXPECT_EQ(st.st_gid, kNobody);
+            ExpectToday(ReadFile(b.gt + "/news"));
+          })
+          .NeedsRoot(),
+      Fault{"NewBulletinGets0666LessTheUmask", kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              std::remove((b.gt + "/NEWS").c_str());
+            },
+            0, kAfterMailDone}
+          .Creates({"c/GT/NEWS"})
+          .Changes({"c/GT/NEWS.CBS"})
+          .Then([](const Board& b) {
+            struct stat st;
+            ASSERT_EQ(stat((b.gt + "/NEWS").c_str(), &st), 0);
+            mode_t mask = umask(0);
+            umask(mask);
+            EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+          }),
+      Fault{"FolderThatRefusesANewFileGetsTheBulletinsInPlace", kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              chmod((b.gt + "/NEWS").c_str(), 0666);
+              chmod((b.gt + "/NEWS.CBS").c_str(), 0666);
+            },
+            0, kAfterMailDone}
+          .Changes({"c/GT/NEWS", "c/GT/NEWS.CBS"})
+          .Then([](const Board& b) { ExpectToday(ReadFile(b.gt + "/NEWS")); })
+          .AsNobody(),
+      Fault{"FolderThatRefusesTheReplacementGetsTheBulletinsCopiedInPlace", kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              chmod(b.gt.c_str(), 01777);  // anyone may add files, only owners replace them
+              chmod((b.gt + "/NEWS").c_str(), 0666);
+              chmod((b.gt + "/NEWS.CBS").c_str(), 0666);
+            },
+            0, kAfterMailDone}
+          .Changes({"c/GT/NEWS", "c/GT/NEWS.CBS"})
+          .Then([](const Board& b) {
+            ExpectToday(ReadFile(b.gt + "/NEWS"));
+            EXPECT_FALSE(Exists(b.gt + "/NEWS" + kTemp));
+            EXPECT_FALSE(Exists(b.gt + "/NEWS.CBS" + kTemp));
+          })
+          .AsNobody(),
+      Fault{"BulletinTheRunMayNotWriteIsNotReplacedThroughItsFolder",
+            kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              chmod(b.gt.c_str(), 0777);
+            },
+            5,
+            {{1, "Runtime error 005 at BeginBulletins."}}}
+          .Then(ExpectYesterday)
+          .AsNobody(),
+
+      // Links on the way out.
+      Fault{"BulletinLinkOfAnotherUserIsRefused",
+            kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              WriteFile(b.root + "/outside/victim", "not the board's");
+              std::remove((b.gt + "/NEWS").c_str());
+              LinkAs(b.root + "/outside/victim", b.gt + "/NEWS", kOtherUser);
+            },
+            5,
+            {{1, "Runtime error 005 at BeginBulletins."}}}
+          .Then([](const Board& b) {
+            EXPECT_FALSE(Exists(b.root + "/outside/victim" + std::string(kTemp)));
+          })
+          .NeedsRoot(),
+      Fault{"OwnBulletinLinkIsReplacedAtItsTargetAndStays", kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              WriteFile(b.c + "/BULL/today", "old\r\n");
+              std::remove((b.gt + "/NEWS").c_str());
+              ASSERT_EQ(symlink("../BULL/today", (b.gt + "/NEWS").c_str()), 0);
+            },
+            0, kAfterMailDone}
+          .Changes({"c/BULL/today", "c/GT/NEWS.CBS"})
+          .Then([](const Board& b) {
+            char target[64] = {};
+            EXPECT_GT(readlink((b.gt + "/NEWS").c_str(), target, sizeof target - 1), 0);
+            EXPECT_STREQ(target, "../BULL/today");
+            ExpectToday(ReadFile(b.c + "/BULL/today"));
+          }),
+      Fault{"ErrorLogLinkOfAnotherUserIsLeftAlone", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {});
+              std::remove((b.gt + "/gtmdir.bbs").c_str());
+              LinkAs(b.gt + "/GT.CNF", b.gt + "/tabul.err", kOtherUser);
+            },
+            1, BeforeMailRows({})}
+          .NeedsRoot(),
+      Fault{"MarkerLinkOfAnotherUserIsErasedNotFollowed", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {{"A", "Alpha", 103, 1, {}}}, &net);
+              WriteFile(b.root + "/outside/victim", "not the board's");
+              LinkAs(b.root + "/outside/victim", AreaFolder(b, "A") + "/103.HMN", kOtherUser);
+            },
+            0, BeforeMailRows({"  102 Alpha", "    6 Netmail"}, true)}
+          .Creates({"c/GT/MSG/NET/7.HMN"})
+          .Changes({"c/GT/MSG/A/103.HMN"})
+          .Then([](const Board& b) {
+            struct stat st;
+            ASSERT_EQ(lstat((AreaFolder(b, "A") + "/103.HMN").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_size == 0) << "a marker of its own";
+          })
+          .NeedsRoot(),
+
+      // ".." stays on its drive.
+      Fault{"DotDotAboveTheDriveRootNamesNoArea", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {});
+              WriteControlFile(b.root + "/outside/area/MESSAGE.CTL", 7, 1);
+              WriteFile(b.root + "/outside/area/5.HMN", "");
+              WriteRouting(b, {"C:\\..\\outside\\area 1:100/1 ,;Escaped"});
+            },
+            1, InvalidPathBefore("C:\\..\\outside\\area")}
+          .Creates({"c/GT/tabul.err"})
+          .Bells(2),
+      Fault{"DotDotInTheNetmailPathNamesNoArea", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {});
+              WriteControlFile(b.root + "/outside/net/MESSAGE.CTL", 7, 1);
+              WriteFile(b.gt + "/gtmdir.bbs", Lines({"NM~C:\\GT\\..\\..\\outside\\net Net"}));
+            },
+            1, InvalidPathBefore("C:\\GT\\..\\..\\outside\\net")}
+          .Creates({"c/GT/tabul.err"})
+          .Bells(2),
+      Fault{"DotDotThatEndsOnTheDriveRootNamesNoArea", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {});
+              WriteControlFile(b.c + "/MESSAGE.CTL", 7, 1);
+              WriteRouting(b, {"C:\\GT\\.. 1:100/1 ,;Root"});
+            },
+            1, InvalidPathBefore("C:\\GT\\..")}
+          .Creates({"c/GT/tabul.err"})
+          .Bells(2),
+      Fault{"DotDotWithinTheDriveIsTakenByName", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {{"A", "Alpha", 103, 1, {"100.HMN"}}}, &net);
+              WriteRouting(b, {"C:\\GT\\MSG\\.\\NONE\\..\\A 1:100/1 ,;Alpha"});
+            },
+            0, BeforeMailRows({"  102 Alpha", "    6 Netmail"}, true)}
+          .Creates({"c/GT/MSG/A/103.HMN", "c/GT/MSG/NET/7.HMN"})
+          .Removes({"c/GT/MSG/A/100.HMN"}),
+
+      // One run per board.
+      Fault{"RunThatFindsTheBoardLockedGivesUpAfterItsWait",
+            kBeforeMail,
+            [](const Board& b, RunPlan* plan) {
+              Populate(b, {});
+              plan->env["TABUL_LOCK_WAIT"] = "1";
+            },
+            1,
+            {{3, kWaiting}, {4, kGaveUp}}}
+          .WithTheLockHeld()
+          .Bells(1),
+      Fault{"RunThatFindsTheBoardLockedGoesOnOnceItIsFree", kBeforeMail,
+            [](const Board& b, RunPlan*) { Populate(b, {}, &net); }, 0,
+            BeforeMailRows({"    6 Netmail"}, true)}
+          .Creates({"c/GT/MSG/NET/7.HMN"})
+          .WithTheLockHeld()
+          .ReleaseTheLock(Moment::kWaitingForTheLock),
+      Fault{"SigtermWhileWaitingForTheLock", kBeforeMail, plainBoard, 143, {{3, kWaiting}}}
+          .WithTheLockHeld()
+          .Signal(Moment::kWaitingForTheLock, SIGTERM),
+      Fault{"SigintWhileWaitingForTheLock", kBeforeMail, plainBoard, 130, {{3, kWaiting}}}
+          .WithTheLockHeld()
+          .Signal(Moment::kWaitingForTheLock, SIGINT),
+      Fault{"SighupWhileWaitingForTheLock", kBeforeMail, plainBoard, 129, {{3, kWaiting}}}
+          .WithTheLockHeld()
+          .Signal(Moment::kWaitingForTheLock, SIGHUP),
+
+      // The screen dump.
+      Fault{"DumpPastAFileSizeLimitIsNotLeftCutShort",
+            kBeforeMail,
+            [](const Board& b, RunPlan* plan) {
+              Populate(b, {}, &net);
+              plan->fileSizeLimit = 1024;
+              plan->expectDump = false;
+            },
+            0,
+            {}}
+          .Creates({"c/GT/MSG/NET/7.HMN"}),
+  };
+}
+
+class FaultTest : public BoardTest, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
+  const Fault& f = GetParam();
+  if (f.asRoot && geteuid() != 0) GTEST_SKIP() << "only root can make links of other users";
+  std::string why = f.unprivileged ? WhyNoUnprivilegedRun() : "";
+  if (!why.empty()) GTEST_SKIP() << why;
+  bool fixClock = f.args == kAfterMail && !f.realClock;
+  if (fixClock && !HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  RunPlan plan = Plan(f.args, f.created);
+  plan.removed = f.removed;
+  plan.changed = f.changed;
+  if (fixClock) plan.fakeTime = "1996-03-07 09:05:00";
+  f.setup(board, &plan);
+  if (f.unprivileged) OpenToNobody(board, &plan);
+  const std::string typescript = board.root + "/.harness/typescript";
+  if (f.onTerminal) {
+    if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "script is not installed";
+    plan.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", typescript};
+  }
+
+  HeldLock* lock = f.lockHeld ? new HeldLock(board.gt) : nullptr;
+  RunHandle run = StartTabul(board, plan);
+  if (f.moment == Moment::kWaitingForTheLock) {
+    EXPECT_TRUE(WaitUntilWaitingForTheLock(board, run.pid));
+  } else if (f.moment == Moment::kBulletinsStaged) {
+    EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, run.pid));
+  }
+  if (f.signal) kill(f.onTerminal ? RunBelow(run.pid) : run.pid, f.signal);
+  if (f.release) lock->Release();
+  RunResult r = FinishTabul(&run);
+  delete lock;
+
+  EXPECT_EQ(r.exitCode, f.exitCode);
+  if (f.after) f.after(board);
+  if (f.onTerminal) ExpectTerminalReset(ReadFile(typescript));
+  if (!plan.expectDump) return;
+  for (int row = 1; row <= 25; ++row) {
+    auto want = f.screen.find(row);
+    if (f.listed && want == f.screen.end()) continue;
+    EXPECT_EQ(RowText(r.dump, row), want == f.screen.end() ? "" : want->second) << "row " << row;
+  }
+  EXPECT_EQ(r.dump.bells, f.bells);
+  if (HasFailure())
+    for (int row = 1; row <= 25; ++row) std::printf("%2d|%s\n", row, RowText(r.dump, row).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(Faults()),
+                         [](const auto& info) { return info.param.name; });
+
+// Runs started together on one board take turns: each ends as it would alone.
+TEST_F(BoardTest, RunsStartedTogetherOnOneBoardEachComplete) {
+  std::vector<AreaPlan> areas;
+  for (int k = 0; k < 200; ++k)
+    areas.push_back({"A" + std::to_string(k), "Area", 103, 1, {"100.HMN"}});
+  AreaPlan net{"NET", "", 7, 1};
+  Populate(board, areas, &net);
+  RunPlan plan = Plan(kBeforeMail, {"c/GT/MSG/NET/7.HMN"});
+  for (const AreaPlan& a : areas) {
+    plan.created.insert(AreaRel(a.dir, "103.HMN"));
+    plan.removed.insert(AreaRel(a.dir, "100.HMN"));
+  }
+  for (int trial = 0; trial < 5; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    if (trial > 0) {
+      for (const AreaPlan& a : areas) {
+        std::rename((AreaFolder(board, a.dir) + "/103.HMN").c_str(),
+                    (AreaFolder(board, a.dir) + "/100.HMN").c_str());
+      }
+      std::remove((board.gt + "/MSG/NET/7.HMN").c_str());
+    }
+    RunHandle first = StartTabul(board, plan);
+    RunHandle second = StartTabul(board, plan, &first);
+    RunHandle third = StartTabul(board, plan, &first);
+    // All have ended before any looks at the files.
+    for (RunHandle* run : {&first, &second, &third}) {
+      siginfo_t info;
+      waitid(P_PID, static_cast<id_t>(run->pid), &info, WEXITED | WNOWAIT);
+    }
+    for (RunHandle* run : {&first, &second, &third}) {
+      RunResult r = FinishTabul(run);
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(RowText(r.dump, 24), "4194304 bytes available when finished.");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace harness
