@@ -1,11 +1,13 @@
 // The bytes the console sends a terminal, for arbitrary screen operations and text: only the
-// console's own sequences, BEL and LF, glyphs as well-formed UTF-8 without C1 controls; and a
-// terminal that follows them, relying on nothing that terminals do differently (the cursor
-// after a line feed, a glyph in the last column or a new scroll region), ends up showing the
-// model, its cursor, and no colours or region left set.
+// console's own sequences, BEL, CR and LF, glyphs as well-formed UTF-8 without C1 controls (or
+// printable ASCII), no colour at all when colour is off; and a terminal that follows them,
+// relying on nothing that terminals do differently (the cursor after a line feed, a glyph in
+// the last column or a new scroll region), ends up showing the model, its cursor, and no
+// colours or region left set.
 //
-// Input: the terminal's rows and columns (which may be more than the screen's), then
-// operations, each a byte and its arguments; see Run below.
+// Input: the terminal's rows and columns (which may be more than the screen's), its style
+// (bit 0: no colour, bit 1: ASCII only), then operations, each a byte and its arguments; see
+// Run below.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,12 +22,14 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/terminal.h"
 
 namespace {
 
 // SGR colour digits to PC colour numbers (the same swap both ways).
 constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kDefaultColours = -1;
+constexpr int kPartlyDefault = -2;  // some colours set, some left to the terminal
 
 struct Cell {
   char32_t glyph = ' ';
@@ -37,12 +41,21 @@ struct Cell {
 struct Terminal {
   int rows, columns;            // the whole terminal
   int shownRows, shownColumns;  // the part that shows the screen
+  TerminalStyle style;
   std::vector<std::vector<Cell>> cells;
   int row = 1, column = 1;
-  int attr = kDefaultColours;
+  int foreground = -1, background = -1;  // -1: the terminal's own
+  bool blink = false;
   int top = 0, bottom = 0;  // scroll region; 0 for none
   long bells = 0;
 };
+
+// The attribute the terminal draws in now.
+int Attr(const Terminal& t) {
+  if (t.foreground < 0 && t.background < 0 && !t.blink) return kDefaultColours;
+  if (t.foreground < 0 || t.background < 0) return kPartlyDefault;
+  return t.foreground | t.background << 4 | (t.blink ? 0x80 : 0);
+}
 
 std::vector<int> Numbers(std::string_view params) {
   std::vector<int> numbers;
@@ -72,17 +85,29 @@ void Control(Terminal* t, std::string_view params, char final) {
     t->column = n[1];
   } else if (final == 'J') {
     FUZZ_CHECK(n == std::vector<int>{2});
-    for (auto& line : t->cells) std::fill(line.begin(), line.end(), Cell{' ', t->attr});
+    for (auto& line : t->cells) std::fill(line.begin(), line.end(), Cell{' ', Attr(*t)});
   } else if (final == 'm') {
-    FUZZ_CHECK(!n.empty() && n[0] == 0 && (n.size() == 1 || n.size() == 3 || n.size() == 4));
-    t->attr = kDefaultColours;
-    if (n.size() == 1) return;
-    const bool bright = n[1] >= 90;
-    FUZZ_CHECK((n[1] >= 30 && n[1] <= 37) || (n[1] >= 90 && n[1] <= 97));
-    FUZZ_CHECK(n[2] >= 40 && n[2] <= 47);
-    FUZZ_CHECK(n.size() == 3 || n[3] == 5);
-    t->attr = kPcColour[n[1] % 10] | (bright ? 8 : 0) | kPcColour[n[2] - 40] << 4 |
-              (n.size() == 4 ? 0x80 : 0);
+    if (n.empty()) n = {0};
+    if (!t->style.colour) FUZZ_CHECK(n == std::vector<int>{0});
+    for (int p : n) {
+      if (p == 0) {
+        t->foreground = t->background = -1;
+        t->blink = false;
+      } else if (p >= 30 && p <= 37) {
+        t->foreground = kPcColour[p - 30];
+      } else if (p >= 90 && p <= 97) {
+        t->foreground = kPcColour[p - 90] | 8;
+      } else if (p >= 40 && p <= 47) {
+        t->background = kPcColour[p - 40];
+      } else {
+        FUZZ_CHECK(p == 5 || p == 25);
+        t->blink = p == 5;
+      }
+    }
+  } else if (final == 'C') {
+    FUZZ_CHECK(n.size() == 1 && n[0] >= 1 && t->row != 0 && t->column != 0 &&
+               t->column + n[0] <= t->shownColumns);
+    t->column += n[0];
   } else if (final == 'r') {
     FUZZ_CHECK(n.empty() || (n.size() == 2 && n[0] >= 1 && n[0] < n[1] && n[1] <= t->shownRows));
     t->top = n.empty() ? 0 : n[0];
@@ -100,17 +125,18 @@ void LineFeed(Terminal* t) {
   if (t->row == bottom) {
     t->cells.erase(t->cells.begin() + (top - 1));
     t->cells.insert(t->cells.begin() + (bottom - 1),
-                    std::vector<Cell>(t->columns, Cell{' ', t->attr}));
+                    std::vector<Cell>(t->columns, Cell{' ', Attr(*t)}));
   } else if (t->row < t->rows) {
     ++t->row;
   }
-  t->column = 0;  // a line feed may or may not return the carriage
+  if (t->column != 1) t->column = 0;  // a line feed may or may not return the carriage
 }
 
 void Glyph(Terminal* t, char32_t glyph) {
   FUZZ_CHECK(glyph >= 0x20 && glyph != 0x7F && !(glyph >= 0x80 && glyph < 0xA0));
+  FUZZ_CHECK(t->style.utf8 || glyph < 0x7F);
   FUZZ_CHECK(t->row != 0 && t->column != 0);
-  t->cells[t->row - 1][t->column - 1] = Cell{glyph, t->attr};
+  t->cells[t->row - 1][t->column - 1] = Cell{glyph, Attr(*t)};
   // In the last column terminals differ about where the next glyph goes.
   t->column = t->column < t->columns ? t->column + 1 : 0;
 }
@@ -196,11 +222,13 @@ void Run(std::string_view in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
+  if (size < 3) return 0;
   unsetenv("TABUL_SCREEN_DUMP");
   Terminal t;
   t.rows = data[0] % 30 + 1;
   t.columns = data[1] % 100 + 1;
+  t.style.colour = !(data[2] & 1);
+  t.style.utf8 = !(data[2] & 2);
   t.shownRows = std::min(t.rows, kScreenRows);
   t.shownColumns = std::min(t.columns, kScreenColumns);
   t.cells.assign(t.rows, std::vector<Cell>(t.columns, Cell{U'?', 0x42}));
@@ -208,8 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int stream = memfd_create("terminal", MFD_CLOEXEC);
   FUZZ_CHECK(stream >= 0);
   ConsoleInit(false);
-  TerminalAttachFd(dup(stream), t.rows, t.columns);
-  Run(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
+  TerminalAttachFd(dup(stream), t.rows, t.columns, t.style);
+  Run(std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
   ConsoleShutdown();
 
   std::string bytes(static_cast<std::size_t>(lseek(stream, 0, SEEK_END)), '\0');
@@ -218,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Follow(&t, bytes);
 
   FUZZ_CHECK(t.bells == console.bells);
-  FUZZ_CHECK(t.attr == kDefaultColours && t.top == 0);
+  FUZZ_CHECK(Attr(t) == kDefaultColours && t.top == 0);
   FUZZ_CHECK(t.row == std::min(console.cursorRow, t.shownRows) &&
              t.column == std::min(console.cursorColumn, t.shownColumns));
   for (int r = 1; r <= t.rows; ++r)
@@ -226,7 +254,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const Cell& cell = t.cells[r - 1][c - 1];
       if (r <= t.shownRows && c <= t.shownColumns) {
         const ConsoleCell& model = console.cells[r - 1][c - 1];
-        FUZZ_CHECK(cell.glyph == Cp437CodePoint(model.ch) && cell.attr == model.attr);
+        const char32_t glyph = t.style.utf8 ? Cp437CodePoint(model.ch)
+                                            : static_cast<unsigned char>(Cp437Ascii(model.ch));
+        FUZZ_CHECK(cell.glyph == glyph);
+        FUZZ_CHECK(cell.attr == (t.style.colour ? model.attr : kDefaultColours));
       } else {
         FUZZ_CHECK(cell.glyph == ' ' && cell.attr == kDefaultColours);
       }

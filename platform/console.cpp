@@ -17,6 +17,7 @@ constexpr unsigned char kInitialAttr = 0x07;
 
 void FillRow(int row, int left, int right, unsigned char attr) {
   for (int c = left; c <= right; ++c) console.cells[row - 1][c - 1] = ConsoleCell{' ', attr};
+  console.changedRows |= 1u << (row - 1);
 }
 
 void ScrollWindowUp() {
@@ -26,6 +27,7 @@ void ScrollWindowUp() {
   for (int r = m.windowTop; r < m.windowBottom; ++r)
     std::memmove(&m.cells[r - 1][m.windowLeft - 1], &m.cells[r][m.windowLeft - 1],
                  width * sizeof(ConsoleCell));
+  for (int r = m.windowTop; r <= m.windowBottom; ++r) m.changedRows |= 1u << (r - 1);
   FillRow(m.windowBottom, m.windowLeft, m.windowRight, m.attr);
 }
 
@@ -58,6 +60,7 @@ void ConsoleInit(bool render) {
   console.attr = kInitialAttr;
   console.normalAttr = kInitialAttr;
   console.bells = 0;
+  console.changedRows = ~0u;
   if (render) TerminalAttach();
 }
 
@@ -117,6 +120,7 @@ void ConsoleWrite(std::string_view text) {
       continue;
     }
     console.cells[console.cursorRow - 1][console.cursorColumn - 1] = ConsoleCell{b, console.attr};
+    console.changedRows |= 1u << (console.cursorRow - 1);
     if (console.cursorColumn < console.windowRight)
       ++console.cursorColumn;
     else

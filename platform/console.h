@@ -2,6 +2,7 @@
 #ifndef TABUL_PLATFORM_CONSOLE_H_
 #define TABUL_PLATFORM_CONSOLE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ struct ConsoleModel {
   unsigned char attr;        ///< current text attribute
   unsigned char normalAttr;  ///< the attribute found under the cursor at start
   long bells;                ///< BEL characters written so far
+  uint32_t changedRows;      ///< bit r-1 set: row r changed since the terminal last drew it
 };
 
 /// The program's console. Read it in tests; change it only through the operations below.

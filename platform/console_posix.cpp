@@ -45,15 +45,19 @@ std::string pending;
 // The terminal is only a view of the model: a write that fails is dropped.
 timespec lastSend{};
 
+// Brings the view up to the model; what changed before is drawn now.
+void Draw() {
+  TerminalDrawChanges(console, &view, &pending);
+  console.changedRows = 0;
+}
+
 void Send() {
   if (!pending.empty()) (void)WriteWhole(ttyFd, pending);
   pending.clear();
   clock_gettime(CLOCK_MONOTONIC, &lastSend);
 }
 
-}  // namespace
-
-TerminalStyle TerminalStyleFromEnvironment() {
+TerminalStyle StyleFromEnvironment() {
   TerminalStyle style;
   const char* term = std::getenv("TERM");
   style.draw = !(term && std::string_view(term) == "dumb");
@@ -62,8 +66,10 @@ TerminalStyle TerminalStyleFromEnvironment() {
   return style;
 }
 
+}  // namespace
+
 bool TerminalAttach() {
-  TerminalStyle style = TerminalStyleFromEnvironment();
+  TerminalStyle style = StyleFromEnvironment();
   if (!style.draw) return false;
   int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -82,33 +88,33 @@ void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style) {
   ttyFd = fd;
   TerminalViewInit(&view, rows, columns, style);
   pending = "\x1b[0m\x1b[H\x1b[2J";
-  TerminalDrawChanges(console, &view, &pending);
+  Draw();
   Send();
 }
 
 void TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
   if (ttyFd < 0 || !TerminalCanScroll(view, left, top, right, bottom)) return;
-  TerminalDrawChanges(console, &view, &pending);
+  Draw();
   TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
 void TerminalBell() {
   if (ttyFd < 0) return;
-  TerminalDrawChanges(console, &view, &pending);
+  Draw();
   pending += '\a';
   Send();
 }
 
 void ConsoleFlush() {
   if (ttyFd < 0) return;
-  TerminalDrawChanges(console, &view, &pending);
+  Draw();
   Send();
 }
 
 void TerminalLineEnd() {
   if (ttyFd < 0) return;
-  TerminalDrawChanges(console, &view, &pending);
+  Draw();
   // Fast lines share one write: the bytes go out once enough has gathered or 30 ms have passed
   // since the last write; a bell, a flush and the end of the run send the rest.
   constexpr std::size_t kEnough = 8192;
@@ -122,6 +128,7 @@ void TerminalLineEnd() {
 void TerminalDetach() {
   if (ttyFd < 0) return;
   TerminalFinish(console, &view, &pending);
+  console.changedRows = 0;
   Send();
   close(ttyFd);
   ttyFd = -1;

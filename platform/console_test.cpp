@@ -473,7 +473,9 @@ TEST(Cp437Test, AsciiStandInsArePrintableAndClose) {
                                0xB2, 0xDB, 0xDF, 0x82, 0x9A, 0x00, 0xFF, 0x01, 0xE1, 0x1A};
   std::string out;
   for (unsigned char c : row) out.push_back(Cp437Ascii(c));
-  EXPECT_EQ(out, "+-+||-+++#####eU  ?" "?>");
+  EXPECT_EQ(out,
+            "+-+||-+++#####eU  ?"
+            "?>");
   for (int b = 0; b < 256; ++b) {
     char a = Cp437Ascii(static_cast<unsigned char>(b));
     EXPECT_TRUE(a >= 0x20 && a < 0x7F) << "byte " << b;
@@ -719,12 +721,12 @@ class TerminalRunTest : public ::testing::Test {
     if (reader_) std::fclose(reader_);
     std::remove(path_.c_str());
   }
-  void Attach(int rows, int columns) {
+  void Attach(int rows, int columns, TerminalStyle style = {}) {
     ConsoleInit(false);  // ends an earlier drawing before the file starts afresh
     int fd = open(path_.c_str(), O_WRONLY | O_TRUNC);
     ASSERT_GE(fd, 0);
     std::rewind(reader_);
-    TerminalAttachFd(fd, rows, columns);
+    TerminalAttachFd(fd, rows, columns, style);
   }
   // What the console has sent since the last call.
   std::string Sent() {
@@ -777,6 +779,29 @@ TEST_F(TerminalRunTest, SmallTerminalIsClipped) {
   EXPECT_TRUE(terminal.Shows(console));
   EXPECT_EQ(terminal.row, 3);
   EXPECT_EQ(terminal.column, 60);
+}
+
+// Without colour only resets reach the terminal, also where it is wider than the screen and the
+// rows scrolled in need its columns beyond the screen's blank.
+TEST_F(TerminalRunTest, NoColourSendsOnlyResetsWhateverTheTerminalsWidth) {
+  for (int columns : {60, 80, 132}) {
+    SCOPED_TRACE(columns);
+    Attach(25, columns, TerminalStyle{.colour = false});
+    ConsoleWindow(1, 2, 80, 23);
+    ConsoleTextColor(14);
+    for (int i = 0; i < 30; ++i) ConsoleWriteLn("line " + std::to_string(i));
+    ConsoleShutdown();
+    const std::string sent = Sent();
+    ASSERT_NE(sent.find("line 29"), std::string::npos);
+    for (std::size_t at = sent.find("\x1b["); at != std::string::npos;
+         at = sent.find("\x1b[", at + 1)) {
+      const std::size_t end = sent.find_first_not_of("0123456789;", at + 2);
+      ASSERT_NE(end, std::string::npos);
+      if (sent[end] == 'm') {
+        EXPECT_EQ(sent.substr(at, end + 1 - at), "\x1b[0m");
+      }
+    }
+  }
 }
 
 TEST_F(TerminalRunTest, ScrollingCostsTheSameForAnyWindowHeight) {

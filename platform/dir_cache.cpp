@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <list>
 #include <unordered_map>
 
@@ -14,7 +15,10 @@
 namespace {
 
 // Names live side by side in one buffer, and an open-addressed table over their case-folded
-// hashes finds every spelling of a name without walking the folder.
+// hashes finds every spelling of a name without walking the folder. Small folders, most area
+// folders among them, are simply walked: the table is built only once a folder is asked
+// about with more names than that.
+constexpr std::size_t kWalkedFolder = 32;
 struct Slot {
   uint32_t offset;
   uint16_t length;
@@ -29,6 +33,7 @@ struct Listing {
   std::vector<uint32_t> table;  // entry index + 1; 0 is free
   bool complete = false;
   DIR* reading = nullptr;  // open while the listing is still being read
+  int lookups = 0;         // names looked up in it: the second one builds the table
 };
 
 std::list<Listing> lru;  // most recently used first
@@ -58,15 +63,22 @@ void Place(Listing* l, uint32_t index) {
   l->table[at] = index + 1;
 }
 
+// Sizes the table for one more entry and places every entry afresh when it grows.
+void Rehash(Listing* l, std::size_t entries) {
+  if (entries * 2 <= l->table.size()) return;
+  std::size_t size = 64;
+  while (size < entries * 2) size *= 2;
+  l->table.assign(size, 0);
+  for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
+}
+
 void Append(Listing* l, std::string_view name, unsigned char type) {
-  if ((l->entries.size() + 1) * 2 > l->table.size()) {
-    l->table.assign(std::max<std::size_t>(16, l->table.size() * 2), 0);
-    for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
-  }
+  bool indexed = !l->table.empty();
+  if (indexed) Rehash(l, l->entries.size() + 1);
   l->entries.push_back(Slot{static_cast<uint32_t>(l->names.size()),
                             static_cast<uint16_t>(name.size()), type, true});
   l->names += name;
-  Place(l, static_cast<uint32_t>(l->entries.size() - 1));
+  if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
   ++totalNames;
 }
 
@@ -98,22 +110,25 @@ Listing* Kept(const std::string& folder) {
   return &lru.front();
 }
 
-int ReadError(int err) {
-  return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
-}
-
 // Starts reading `folder` afresh; only one folder is read at a time.
 int Start(const std::string& folder, Listing** out) {
   if (auto it = byFolder.find(folder); it != byFolder.end()) Drop(it->second);
   if (readingNow) StopReading(readingNow);
   Trim();
   ++folderReads;
+  // A search that stopped at its match leaves its folder open for the next one; the end of
+  // the run closes it.
+  static const bool closedAtExit = std::atexit([] {
+    if (readingNow) StopReading(readingNow);
+  }) == 0;
+  (void)closedAtExit;
   DIR* dir = opendir(HostFolderArg(folder));
-  if (!dir) return ReadError(errno);
+  if (!dir) return DosPathErrorFromErrno(errno);
   lru.push_front(Listing{});
   Listing& l = lru.front();
   l.folder = folder;
-  l.table.assign(64, 0);
+  l.names.reserve(512);
+  l.entries.reserve(32);
   l.reading = dir;
   readingNow = &l;
   byFolder[folder] = lru.begin();
@@ -129,13 +144,13 @@ int ReadOne(Listing* l, bool* more) {
     if (!e) {
       int err = errno;
       StopReading(l);
-      if (err) return ReadError(err);
+      if (err) return DosPathErrorFromErrno(err);
       l->complete = true;
       *more = false;
       return kDosOk;
     }
     std::string_view n(e->d_name);
-    if (n == "." || n == "..") continue;
+    if (IsDotName(n)) continue;
     Append(l, n, e->d_type);
     *more = true;
     return kDosOk;
@@ -161,9 +176,15 @@ int Complete(const std::string& folder, Listing** out) {
 }
 
 // The live entries spelt like `name` without regard to case, in directory order.
-std::vector<uint32_t> Spellings(const Listing& l, std::string_view name) {
+std::vector<uint32_t> Spellings(Listing& l, std::string_view name) {
   std::vector<uint32_t> found;
-  if (l.table.empty()) return found;
+  if (l.table.empty() && (l.entries.size() <= kWalkedFolder || l.lookups++ == 0)) {
+    for (uint32_t i = 0; i < l.entries.size(); ++i)
+      if (l.entries[i].alive && SameNameCaseBlind(NameOf(l, l.entries[i]), name))
+        found.push_back(i);
+    return found;
+  }
+  Rehash(&l, l.entries.size());
   std::size_t mask = l.table.size() - 1;
   for (std::size_t at = FoldedHash(name) & mask; l.table[at] != 0; at = (at + 1) & mask) {
     uint32_t i = l.table[at] - 1;
@@ -221,6 +242,45 @@ int DirCandidates(const std::string& folder, std::string_view name, std::vector<
   if (exact != found.end()) std::rotate(found.begin(), exact, exact + 1);
   for (uint32_t i : found)
     out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].type});
+  return kDosOk;
+}
+
+int DirNextSpelling(const std::string& folder, std::string_view name, std::size_t* from,
+                    DirEntry* out, bool* found) {
+  *found = false;
+  Listing* l = Kept(folder);
+  if (!l) {
+    if (int err = Start(folder, &l)) return err;
+  } else if (!l->complete && !l->reading) {
+    if (int err = Complete(folder, &l)) return err;
+  }
+  auto take = [&](uint32_t i) {
+    *from = i + 1;
+    out->name.assign(NameOf(*l, l->entries[i]));
+    out->type = l->entries[i].type;
+    *found = true;
+  };
+  for (uint32_t i : Spellings(*l, name))
+    if (i >= *from && NameOf(*l, l->entries[i]) != name) {
+      take(i);
+      return kDosOk;
+    }
+  *from = std::max(*from, l->entries.size());
+  for (bool more = !l->complete; more;) {
+    if (int err = ReadOne(l, &more)) {
+      DirCacheForget(folder);
+      return err;
+    }
+    if (!more) break;
+    uint32_t i = static_cast<uint32_t>(l->entries.size() - 1);
+    std::string_view n = NameOf(*l, l->entries[i]);
+    if (n != name && SameNameCaseBlind(n, name)) {
+      take(i);
+      return kDosOk;
+    }
+  }
+  *from = l->entries.size();
+  Trim();
   return kDosOk;
 }
 

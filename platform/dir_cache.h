@@ -41,6 +41,12 @@ int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more);
 /// kept. Fails like DirWalkNext.
 int DirCandidates(const std::string& folder, std::string_view name, std::vector<DirEntry>* out);
 
+/// The next entry of `folder` in directory order, from listing position *from on, spelt like
+/// `name` without regard to ASCII case but not exactly so; the folder is read only as far as
+/// that. Sets *found, and *from past the entry for the next call. Fails like DirWalkNext.
+int DirNextSpelling(const std::string& folder, std::string_view name, std::size_t* from,
+                    DirEntry* out, bool* found);
+
 /// True when a complete listing of `folder` is kept: a name it lacks is not there.
 bool DirListingKept(const std::string& folder);
 

@@ -23,6 +23,10 @@ constexpr ErrnoMapping kErrnoTable[] = {
 
 }  // namespace
 
+int DosPathErrorFromErrno(int err) {
+  return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
+}
+
 int DosErrorFromErrno(int err, int fallback) {
   for (const ErrnoMapping& m : kErrnoTable)
     if (m.err == err) return m.dos;

@@ -14,5 +14,8 @@ constexpr int kDosOutOfMemory = 203;
 
 /// The DOS error number for host errno `err`; `fallback` for an errno the table lacks.
 int DosErrorFromErrno(int err, int fallback);
+/// The DOS error of a host failure on the way to an entry: a missing folder on the way is a
+/// path not found (3), not a missing file.
+int DosPathErrorFromErrno(int err);
 
 #endif  // TABUL_PLATFORM_DOS_ERROR_H_

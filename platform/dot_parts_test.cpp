@@ -28,18 +28,18 @@ TEST(DotPartsTest, DosNamesTakeDotsByNameAndNeverLeaveTheDrive) {
   } const cases[] = {
       {"X:\\GT\\MSG\\..\\GT.CNF", "GT/GT.CNF"},
       {"X:\\GT\\.\\GT.CNF", "GT/GT.CNF"},
-      {"x:gt\\msg\\..\\..\\gt\\a", "gt/a"},           // no backslash after the drive
-      {"X:\\GT\\MSG\\..\\", "GT/"},                   // a closing separator still names nothing
-      {"X:\\GT\\NONE\\..\\MSG", "GT/MSG"},            // by name: NONE need not exist
-      {"X:\\A\\...\\B", "A/.../B"},                   // only "." and ".." are special
-      {"X:\\..", "ERROR 3"},                          // above the root
-      {"X:\\GT\\..\\..\\outside\\area", "ERROR 3"},   // above the root on the way
+      {"x:gt\\msg\\..\\..\\gt\\a", "gt/a"},          // no backslash after the drive
+      {"X:\\GT\\MSG\\..\\", "GT/"},                  // a closing separator still names nothing
+      {"X:\\GT\\NONE\\..\\MSG", "GT/MSG"},           // by name: NONE need not exist
+      {"X:\\A\\...\\B", "A/.../B"},                  // only "." and ".." are special
+      {"X:\\..", "ERROR 3"},                         // above the root
+      {"X:\\GT\\..\\..\\outside\\area", "ERROR 3"},  // above the root on the way
       {"X:..\\GT", "ERROR 3"},
-      {"X:\\GT\\..", "ERROR 3"},                      // the root itself
+      {"X:\\GT\\..", "ERROR 3"},  // the root itself
       {"X:\\GT\\..\\", "ERROR 3"},
       {"X:\\.", "ERROR 3"},
-      {"X:\\", ""},                                   // as ever: a name that names nothing
-      {"/srv/gt/../etc/x", "srv/gt/../etc/x"},        // host paths keep the host's meaning
+      {"X:\\", ""},                             // as ever: a name that names nothing
+      {"/srv/gt/../etc/x", "srv/gt/../etc/x"},  // host paths keep the host's meaning
       {"gt\\..\\..\\x", "gt/../../x"},
   };
   for (const auto& c : cases) EXPECT_EQ(Parts(c.name), c.parts) << c.name;

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <string>
 
 #include "platform/console.h"
@@ -14,7 +13,7 @@ bool ConsoleWriteDump(const char* path) {
   if (!path) return false;
   // The dump is the last act of every exit: a file size limit must not turn it into a signal,
   // and a FIFO without a reader must not hold the exit up.
-  std::signal(SIGXFSZ, SIG_IGN);
+  IgnoreFileSizeSignal();
   struct stat st;
   // A device or a FIFO with a reader (a cron job's standard error) takes it as a stream;
   // anything else is replaced whole or not at all.

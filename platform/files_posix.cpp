@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "platform/dir_cache.h"
@@ -17,21 +16,13 @@
 
 namespace {
 
-// A write past a file size limit must fail with EFBIG, not kill the run.
-void PrepareForWriting() {
-  static bool done = false;
-  if (done) return;
-  std::signal(SIGXFSZ, SIG_IGN);
-  done = true;
-}
-
 int AttributesOf(std::string_view name, const struct stat& st) {
   int attr = 0;
   if (S_ISDIR(st.st_mode))
     attr |= kAttrDirectory;
   else if (!S_ISREG(st.st_mode))
     attr |= kAttrSystem;
-  if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= kAttrHidden;
+  if (!name.empty() && name[0] == '.' && !IsDotName(name)) attr |= kAttrHidden;
   if (!(st.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
   return attr;
 }
@@ -175,24 +166,26 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
   if (!found.exists) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
     // O_EXCL: a dangling link is not found, so nothing may be created through it either.
+    HostPathChanged(found.path);
     int opened = open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC,
                       0666);
     if (opened < 0) {
-      *again = errno == EEXIST;
+      int err = errno;
+      *again = err == EEXIST;
       if (*again) DirCacheForget(found.folder);
-      return DosErrorFromErrno(errno, kDosAccessDenied);
+      return DosErrorFromErrno(err, kDosAccessDenied);
     }
     DirCacheAdded(found.folder, found.name, DT_REG);
-    HostPathChanged(found.path);
     *fd = opened;
     return kDosOk;
   }
   if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
   // A new name needs no such check: O_EXCL refuses any link.
-  if (int err = CheckLinkForWriting(found.path)) return err;
+  int noFollow = 0;
+  if (int err = CheckLinkForWriting(found.path, &noFollow)) return err;
   HostPathChanged(found.path);
   struct stat st;
-  return OpenHost(found.path, O_WRONLY | O_TRUNC, fd, &st);
+  return OpenHost(found.path, O_WRONLY | O_TRUNC | noFollow, fd, &st);
 }
 
 }  // namespace
@@ -202,18 +195,18 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     // One name: a lookup, which costs a single stat when it is spelt as the host has it.
     HostLookup found;
     if (int err = ResolveName(pattern, &found)) return err;
-    if (found.name.empty() || found.name == "." || found.name == "..") return kDosFileNotFound;
+    if (found.name.empty() || IsDotName(found.name)) return kDosFileNotFound;
     if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.st), mask))
       return kDosFileNotFound;
     *name = found.name;
     return kDosOk;
   }
-  SplitName split;
+  static SplitName split;  // its parts keep their room from search to search
   if (int err = SplitDosName(pattern, &split)) return err;
   std::string folder;
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();
-  if (last.empty() || last == "." || last == "..") return kDosFileNotFound;
+  if (last.empty() || IsDotName(last)) return kDosFileNotFound;
   DirWalk walk{folder};
   DirEntry entry;
   for (bool more = true;;) {
@@ -247,7 +240,7 @@ int TextOpenRead(TextFile* f, std::string_view name) {
 }
 
 int TextCreate(TextFile* f, std::string_view name) {
-  PrepareForWriting();
+  IgnoreFileSizeSignal();
   int fd = -1;
   bool again = false;
   int err = CreateOrEmpty(name, &fd, &again);
@@ -258,14 +251,15 @@ int TextCreate(TextFile* f, std::string_view name) {
 }
 
 int TextAppend(TextFile* f, std::string_view name) {
-  PrepareForWriting();
+  IgnoreFileSizeSignal();
   HostLookup found;
   if (int err = FindFile(name, true, &found)) return err;
-  if (int err = CheckLinkForWriting(found.path)) return err;
+  int noFollow = 0;
+  if (int err = CheckLinkForWriting(found.path, &noFollow)) return err;
   int fd = -1;
   struct stat st;
   HostPathChanged(found.path);
-  if (int err = OpenHost(found.path, O_RDWR, &fd, &st)) return err;
+  if (int err = OpenHost(found.path, O_RDWR | noFollow, &fd, &st)) return err;
   int err = CutEndOfFileMark(fd);
   if (!err && lseek(fd, 0, SEEK_END) < 0) err = DosErrorFromErrno(errno, kDosAccessDenied);
   if (err) {

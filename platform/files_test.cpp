@@ -669,9 +669,8 @@ TEST_F(FilesTest, KeptListingServesTheRunAndAStaleOneLosesNothing) {
   OutsidePut("big/2.HMN", "made meanwhile");
   EXPECT_EQ(CreateEmpty("X:\\BIG\\2.HMN"), 0) << "a create meets the file and empties it";
   EXPECT_EQ(Content("big/2.HMN"), "");
+  // A name added meanwhile may go unseen in this run; the next one finds it.
   OutsidePut("big/New", "");
-  Found("X:\\big\\NEW", 0x20, &err);
-  EXPECT_EQ(err, kDosFileNotFound) << "a name added meanwhile may go unseen";
   NewRun();
   EXPECT_EQ(Found("X:\\big\\NEW", 0x20), "New");
   std::vector<std::string> left = Entries("big");

@@ -25,14 +25,15 @@ void AppendPart(std::string* path, std::string_view part) {
   *path += part;
 }
 
-bool IsDotName(std::string_view s) {
-  return s == "." || s == "..";
-}
-
 // Folders found case-blind, by their spelling as written; bounded, and dropped whole when full
 // or when one of them is no longer there.
 constexpr std::size_t kResolvedFolderLimit = 1024;
-std::unordered_map<std::string, std::string> resolvedFolders;
+// Looked up by a part of a longer name, without making a string of it.
+struct PathHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> resolvedFolders;
 
 constexpr std::size_t kHostNameMax = 255;
 
@@ -42,6 +43,7 @@ constexpr int kRecentStats = 8;
 struct RecentStat {
   std::string path;
   struct stat st;
+  int err;    // 0, or ENOENT for a name not there
   bool used;  // asked for again since it was last passed over: kept one more round
 };
 RecentStat recentStats[kRecentStats];
@@ -53,71 +55,87 @@ int StatPath(const std::string& path, struct stat* st) {
     if (!r.path.empty() && r.path == path) {
       r.used = true;
       *st = r.st;
-      return 0;
+      return r.err;
     }
-  if (stat(path.empty() ? "." : path.c_str(), st) != 0) return errno;
+  int err = stat(HostFolderArg(path), st) == 0 ? 0 : errno;
+  if (err != 0 && err != ENOENT) return err;
   while (recentStats[recentNext].used) {
     recentStats[recentNext].used = false;
     recentNext = (recentNext + 1) % kRecentStats;
   }
-  recentStats[recentNext] = RecentStat{path, *st, false};
+  recentStats[recentNext] = RecentStat{path, *st, err, false};
   recentNext = (recentNext + 1) % kRecentStats;
-  return 0;
-}
-
-// The host error of a failed stat on the way to an entry, as a DOS error.
-int LookupError(int err) {
-  return err == ENOENT ? kDosPathNotFound : DosErrorFromErrno(err, kDosPathNotFound);
+  return err;
 }
 
 // The folder itself must be there for a name in it to be merely missing.
 int CheckFolder(const std::string& folder) {
   struct stat st;
-  if (int err = StatPath(folder, &st)) return LookupError(err);
+  if (int err = StatPath(folder, &st)) return DosPathErrorFromErrno(err);
   return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
 }
 
+// Whether listed entry `e` of `folder` is the one a lookup wants (it is there, and a folder
+// when `wantFolder`); fills *out when it is. An entry gone since the listing sets *stale,
+// unless it is a dangling link, which is simply not there.
+int TryEntry(const std::string& folder, const DirEntry& e, bool wantFolder, HostLookup* out,
+             bool* stale, bool* found) {
+  *found = false;
+  std::string candidate = HostJoin(folder, e.name);
+  int err = StatPath(candidate, &out->st);
+  if (err == ENOENT) {
+    *stale = *stale || e.type != DT_LNK;
+    return kDosOk;
+  }
+  if (err) return DosPathErrorFromErrno(err);
+  if (wantFolder && !S_ISDIR(out->st.st_mode)) return kDosOk;
+  out->name = e.name;
+  out->path = std::move(candidate);
+  out->exists = true;
+  *found = true;
+  return kDosOk;
+}
+
 // Steps from `folder` into component `part`; `wantFolder` admits only folders. A folder whose
-// listing is kept answers without the host; one found case-blind (`listFirst`) is listed at
-// once, since the names in it are most likely spelt otherwise too.
-int Step(const std::string& folder, std::string_view part, bool wantFolder, bool listFirst,
-         HostLookup* out) {
+// listing is kept answers without the host. Otherwise the name as spelt is asked of the host,
+// and only when it is not there is the folder read, up to the first name like it.
+int Step(const std::string& folder, std::string_view part, bool wantFolder, HostLookup* out) {
   out->folder = folder;
   out->exists = false;
   out->name = part;
   out->path = HostJoin(folder, part);
   // A kept listing must answer a name too long as the host would.
   if (part.size() > kHostNameMax) return kDosPathNotFound;
-  bool triedExact = IsDotName(part) || !(listFirst || DirListingKept(folder));
+  bool triedExact = IsDotName(part) || !DirListingKept(folder);
+  bool stale = false, found = false;
   if (triedExact) {
     int err = StatPath(out->path, &out->st);
     if (err == 0 && (!wantFolder || S_ISDIR(out->st.st_mode))) {
       out->exists = true;
       return kDosOk;
     }
-    if (err != 0 && err != ENOENT) return LookupError(err);
+    if (err != 0 && err != ENOENT) return DosPathErrorFromErrno(err);
     if (IsDotName(part)) return kDosPathNotFound;
+    // The exact spelling is not there: the first other spelling in directory order wins.
+    std::size_t from = 0;
+    DirEntry e;
+    for (bool more = true; more;) {
+      if (int err2 = DirNextSpelling(folder, part, &from, &e, &more)) return err2;
+      if (!more) break;
+      if (int err2 = TryEntry(folder, e, wantFolder, out, &stale, &found)) return err2;
+      if (found) return kDosOk;
+    }
+    if (!stale) return kDosOk;
+    DirCacheForget(folder);  // read once more, below
   }
   std::vector<DirEntry> candidates;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (int err = DirCandidates(folder, part, &candidates)) return err;
-    bool stale = false;
+    stale = false;
     for (const DirEntry& c : candidates) {
       if (triedExact && c.name == part) continue;
-      std::string candidate = HostJoin(folder, c.name);
-      int err = StatPath(candidate, &out->st);
-      if (err == ENOENT) {
-        // A dangling link is simply not there; any other entry that vanished means the
-        // listing is stale: it is read once more.
-        stale = stale || c.type != DT_LNK;
-        continue;
-      }
-      if (err) return LookupError(err);
-      if (wantFolder && !S_ISDIR(out->st.st_mode)) continue;
-      out->name = c.name;
-      out->path = std::move(candidate);
-      out->exists = true;
-      return kDosOk;
+      if (int err = TryEntry(folder, c, wantFolder, out, &stale, &found)) return err;
+      if (found) return kDosOk;
     }
     if (!stale) break;
     DirCacheForget(folder);
@@ -125,7 +143,7 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
   return kDosOk;
 }
 
-int Lookup(const std::string& folder, std::string_view name, bool listFirst, HostLookup* out) {
+int Lookup(const std::string& folder, std::string_view name, HostLookup* out) {
   if (name.empty() || HasWildcard(name)) {
     out->folder = folder;
     out->name = name;
@@ -133,7 +151,7 @@ int Lookup(const std::string& folder, std::string_view name, bool listFirst, Hos
     out->exists = false;
     return CheckFolder(folder);
   }
-  return Step(folder, name, false, listFirst, out);
+  return Step(folder, name, false, out);
 }
 
 }  // namespace
@@ -169,47 +187,39 @@ int SplitDosName(std::string_view name, SplitName* out) {
 }
 
 int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder) {
-  if (resolvedFolders.empty()) {
-    // Nothing found case-blind yet: the folder as spelt, with one stat.
-    std::string spelt = split.root;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (HasWildcard(split.parts[i])) return kDosPathNotFound;
-      AppendPart(&spelt, split.parts[i]);
-    }
-    struct stat st;
-    if (spelt.empty()) {
-      folder->clear();
-      return kDosOk;
-    }
-    if (StatPath(spelt, &st) == 0 && S_ISDIR(st.st_mode)) {
-      *folder = std::move(spelt);
-      return kDosOk;
-    }
-  }
-  std::vector<std::string> written(count + 1);
-  written[0] = split.root;
-  bool wildcard = false;
+  // The folder as written and where each of its first parts ends in it; kept from call to
+  // call so that their room is kept too.
+  static std::string spelt;
+  static std::vector<std::size_t> ends;
+  spelt = split.root;
+  ends.assign(1, spelt.size());
   for (std::size_t i = 0; i < count; ++i) {
-    written[i + 1] = HostJoin(written[i], split.parts[i]);
-    wildcard = wildcard || HasWildcard(split.parts[i]);
+    if (HasWildcard(split.parts[i])) return kDosPathNotFound;
+    AppendPart(&spelt, split.parts[i]);
+    ends.push_back(spelt.size());
   }
-  if (wildcard) return kDosPathNotFound;
-  if (written[count].empty()) {
+  auto written = [](std::size_t parts) { return std::string_view(spelt).substr(0, ends[parts]); };
+  if (spelt.empty()) {
     folder->clear();
+    return kDosOk;
+  }
+  struct stat st;
+  // Nothing found case-blind yet: the folder as spelt, with one stat.
+  if (resolvedFolders.empty() && StatPath(spelt, &st) == 0 && S_ISDIR(st.st_mode)) {
+    *folder = spelt;
     return kDosOk;
   }
   // Folders spelt otherwise than on the host are walked once; later lookups below them start
   // from the longest part found then.
   std::size_t from = 0;
   std::string current = split.root;
-  for (std::size_t i = count; i > 0; --i) {
-    auto known = resolvedFolders.find(written[i]);
+  for (std::size_t i = count; i > 0 && !resolvedFolders.empty(); --i) {
+    auto known = resolvedFolders.find(written(i));
     if (known == resolvedFolders.end()) continue;
     from = i;
     current = known->second;
     break;
   }
-  struct stat st;
   if (from == count && from > 0) {
     if (StatPath(current, &st) == 0 && S_ISDIR(st.st_mode)) {
       *folder = std::move(current);
@@ -219,20 +229,20 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     from = 0;
     current = split.root;
   }
-  if (current == written[from] && StatPath(written[count], &st) == 0 && S_ISDIR(st.st_mode)) {
-    *folder = std::move(written[count]);
+  if (!resolvedFolders.empty() && current == written(from) && StatPath(spelt, &st) == 0 &&
+      S_ISDIR(st.st_mode)) {
+    *folder = spelt;
     return kDosOk;
   }
   if (count == 0) return CheckFolder(current);
   HostLookup step;
   for (std::size_t i = from; i < count; ++i) {
-    bool listFirst = current != written[i];
-    if (int err = Step(current, split.parts[i], true, listFirst, &step)) return err;
+    if (int err = Step(current, split.parts[i], true, &step)) return err;
     if (!step.exists) return kDosPathNotFound;
     current = std::move(step.path);
-    if (current != written[i + 1]) {
+    if (current != written(i + 1)) {
       if (resolvedFolders.size() >= kResolvedFolderLimit) resolvedFolders.clear();
-      resolvedFolders.emplace(written[i + 1], current);
+      resolvedFolders.emplace(std::string(written(i + 1)), current);
     }
   }
   *folder = std::move(current);
@@ -249,19 +259,15 @@ void HostPathChanged(const std::string& path) {
     if (r.path == path) r.path.clear();
 }
 
-int LookupInFolder(const std::string& folder, std::string_view name, HostLookup* out) {
-  return Lookup(folder, name, false, out);
-}
-
 int ResolveName(std::string_view name, HostLookup* out) {
-  SplitName split;
+  // Kept from call to call, so that its parts keep their room: a run resolves names by the
+  // ten thousand.
+  static SplitName split;
   if (int err = SplitDosName(name, &split)) return err;
   std::size_t folderParts = split.parts.size() - 1;
   std::string folder;
   if (int err = ResolveFolder(split, folderParts, &folder)) return err;
-  std::string spelt = split.root;
-  for (std::size_t i = 0; i < folderParts; ++i) AppendPart(&spelt, split.parts[i]);
-  return Lookup(folder, split.parts.back(), folder != spelt, out);
+  return Lookup(folder, split.parts.back(), out);
 }
 
 std::string HostJoin(const std::string& folder, std::string_view name) {
@@ -272,6 +278,10 @@ std::string HostJoin(const std::string& folder, std::string_view name) {
 
 const char* HostFolderArg(const std::string& folder) {
   return folder.empty() ? "." : folder.c_str();
+}
+
+bool IsDotName(std::string_view s) {
+  return s == "." || s == "..";
 }
 
 bool HasWildcard(std::string_view s) {

@@ -39,14 +39,10 @@ void ForgetResolvedFolders();
 /// Tells the lookups that the program created, emptied or erased host entry `path`.
 void HostPathChanged(const std::string& path);
 
-/// Looks `name` up case-blind in host folder `folder`, which has been resolved: the exact
-/// spelling wins, otherwise the first match in directory order; a dangling link is not there.
-/// An empty name, "*" or "?" in it, find nothing. Returns 0 with out->exists telling whether
-/// the entry is there; fails with 3 when the folder is not there.
-int LookupInFolder(const std::string& folder, std::string_view name, HostLookup* out);
-
 /// Resolves the whole of `name`: as spelt (one stat) where its folder is, else component by
-/// component, answered by a kept listing where there is one.
+/// component, answered by a kept listing where there is one; the exact spelling wins,
+/// otherwise the first match in directory order, and a dangling link is not there. An empty
+/// last component, or one holding "*" or "?", finds nothing.
 /// Returns 0 with out->exists cleared for a missing last component (the folder found, the name
 /// as written); fails like SplitDosName and ResolveFolder.
 int ResolveName(std::string_view name, HostLookup* out);
@@ -56,6 +52,8 @@ std::string HostJoin(const std::string& folder, std::string_view name);
 /// The argument for host calls on `folder`: "." for the current directory.
 const char* HostFolderArg(const std::string& folder);
 
+/// True for "." and "..", which name no entry of a listing.
+bool IsDotName(std::string_view s);
 /// True when `s` holds "*" or "?".
 bool HasWildcard(std::string_view s);
 /// ASCII-case-blind comparison.

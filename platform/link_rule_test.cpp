@@ -1,5 +1,6 @@
 #include "platform/link_rule.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,6 +18,19 @@
 namespace {
 
 using testsupport::ReadFile;
+
+TEST(LinkRuleTest, OpenAfterTheCheckFollowsOnlyTheLinkThatWasChecked) {
+  testsupport::TempFolder tmp("nofollow");
+  testsupport::WriteFile(tmp / "file", "x");
+  ASSERT_EQ(symlink("file", (tmp / "own").c_str()), 0);
+  int flags = -1;
+  EXPECT_EQ(CheckLinkForWriting(tmp / "file", &flags), kDosOk);
+  EXPECT_EQ(flags, O_NOFOLLOW);
+  EXPECT_EQ(CheckLinkForWriting(tmp / "own", &flags), kDosOk);
+  EXPECT_EQ(flags, 0);
+  EXPECT_EQ(CheckLinkForWriting(tmp / "missing", &flags), kDosOk);
+  EXPECT_EQ(flags, O_NOFOLLOW);
+}
 
 TEST(LinkRuleTest, WritesGoThroughOnlyTheRunningUsersAndRootsLinks) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can make links of other users";

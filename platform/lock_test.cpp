@@ -18,9 +18,16 @@ TEST(LockTest, WaitSettingInWholeSeconds) {
     const char* setting;
     int seconds;
   } const cases[] = {
-      {"", kLockWaitDefault},   {"0", 0},   {"5", 5},         {"007", 7},
-      {"86400", 86400},         {"999999999", 86400},         {"1234567890", kLockWaitDefault},
-      {"-1", kLockWaitDefault}, {"1.5", kLockWaitDefault},    {" 5", kLockWaitDefault},
+      {"", kLockWaitDefault},
+      {"0", 0},
+      {"5", 5},
+      {"007", 7},
+      {"86400", 86400},
+      {"999999999", 86400},
+      {"1234567890", kLockWaitDefault},
+      {"-1", kLockWaitDefault},
+      {"1.5", kLockWaitDefault},
+      {" 5", kLockWaitDefault},
       {"ten", kLockWaitDefault},
   };
   for (const auto& c : cases) EXPECT_EQ(LockWaitSeconds(c.setting), c.seconds) << c.setting;

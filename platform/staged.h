@@ -22,8 +22,10 @@ constexpr char kStagedSuffix[] = ".TaBuL-new";
 int TextCreateStaged(TextFile* f, std::string_view name);
 
 /// Puts every temporary file made since the last commit in place, in the order they were
-/// made, after their TextFile has been closed. From here on a signal no longer stops the run.
-/// Fails with the DOS error of a failed rename (the temporary files left are removed).
+/// made, after their TextFile has been closed: renamed over its target, or where the folder
+/// refuses that, copied into the target in place. From here on a signal no longer stops the
+/// run. Fails with the DOS error of a target that takes neither (the temporary files left are
+/// removed).
 int StagedCommit();
 
 /// Removes every temporary file not yet put in place. Safe to call from a signal handler.

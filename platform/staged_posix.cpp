@@ -34,7 +34,7 @@ bool IsLink(const std::string& path) {
 
 // Renaming over a file needs no right to write it; the run must not gain that right by it.
 bool MayWrite(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   close(fd);
   return true;
@@ -54,8 +54,27 @@ int OpenTemp(const char* temp, const struct stat* like) {
   return fd;
 }
 
+// Where the folder lets the run make a file but not replace this one (a folder with the sticky
+// bit, a bulletin of another user), the bytes go into the target in place after all.
+bool CopyInPlace(const char* temp, const char* target) {
+  int from = open(temp, O_RDONLY | O_CLOEXEC);
+  if (from < 0) return false;
+  int to = open(target, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  bool ok = to >= 0;
+  char buffer[16384];
+  for (ssize_t n; ok && (n = read(from, buffer, sizeof buffer)) != 0;)
+    ok = n > 0 ? WriteWhole(to, std::string_view(buffer, static_cast<std::size_t>(n)))
+               : errno == EINTR;
+  if (to >= 0) ok = close(to) == 0 && ok;
+  close(from);
+  return ok;
+}
+
 Slot* TakeSlot(const std::string& target, const std::string& temp) {
   if (temp.size() >= PATH_MAX) return nullptr;
+  // Two names for one file (links to the same target) cannot both be staged.
+  for (const Slot& s : slots)
+    if (s.used && temp == s.temp) return nullptr;
   for (Slot& s : slots) {
     if (s.used) continue;
     std::memcpy(s.target, target.c_str(), target.size() + 1);
@@ -92,7 +111,7 @@ int TextCreateStaged(TextFile* f, std::string_view name) {
   std::string target, temp;
   if (!StagedPaths(found.path, &target, &temp) || (!fresh && !MayWrite(target)))
     return TextCreate(f, name);
-  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead
+  IgnoreFileSizeSignal();  // a file size limit fails the write instead
   Slot* slot = TakeSlot(target, temp);
   if (!slot) return TextCreate(f, name);
   int fd = OpenTemp(slot->temp, fresh ? nullptr : &found.st);
@@ -114,8 +133,13 @@ int StagedCommit() {
   int err = kDosOk;
   for (Slot& s : slots) {
     if (!s.used) continue;
-    if (!err && rename(s.temp, s.target) != 0) err = DosErrorFromErrno(errno, kDosAccessDenied);
-    if (err) unlink(s.temp);
+    bool placed = !err && rename(s.temp, s.target) == 0;
+    if (!placed) {
+      int refused = errno;
+      if (!err && !CopyInPlace(s.temp, s.target))
+        err = DosErrorFromErrno(refused, kDosAccessDenied);
+      unlink(s.temp);
+    }
     s.used = 0;
   }
   return err;

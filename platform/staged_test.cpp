@@ -107,6 +107,17 @@ TEST_F(StagedTest, LinkIsReplacedAtItsTargetAndLeftoversNeverLeadElsewhere) {
   EXPECT_EQ(Content("victim"), "not ours");
 }
 
+TEST_F(StagedTest, SecondNameForAStagedFileIsWrittenInPlace) {
+  Put("real", "old");
+  ASSERT_EQ(symlink("real", Host("ALIAS").c_str()), 0);
+  Stage("X:\\REAL", "staged");
+  Stage("X:\\ALIAS", "in place");
+  EXPECT_EQ(Content("real"), "in place");
+  ASSERT_EQ(StagedCommit(), 0);
+  EXPECT_EQ(Content("real"), "staged");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"ALIAS", "real"}));
+}
+
 TEST_F(StagedTest, FailsWhereTextCreateFailsWithTheSameError) {
   Put("ro", "r", 0444);
   std::filesystem::create_directories(Host("sub"));

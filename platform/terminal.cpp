@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -117,6 +118,7 @@ void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle s
       view->shown[r][c] = ConsoleCell{' ', 0};
       view->known[r][c] = false;
     }
+  for (bool& k : view->rowKnown) k = false;
   view->attr = style.colour ? -1 : kPlainAttr;
   view->cursorRow = 1;
   view->cursorColumn = 1;
@@ -127,6 +129,12 @@ void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle s
 
 void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::string* out) {
   for (int r = 1; r <= view->rows; ++r) {
+    // Most rows are as shown: untouched since the last draw, or one comparison says so.
+    if (view->rowKnown[r - 1] &&
+        (!(model.changedRows >> (r - 1) & 1u) ||
+         std::memcmp(model.cells[r - 1], view->shown[r - 1],
+                     static_cast<std::size_t>(view->columns) * sizeof(ConsoleCell)) == 0))
+      continue;
     for (int c = 1; c <= view->columns; ++c) {
       const ConsoleCell& cell = model.cells[r - 1][c - 1];
       ConsoleCell& shown = view->shown[r - 1][c - 1];
@@ -146,6 +154,7 @@ void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::str
       // between terminals: position afresh before the next glyph.
       view->cursorColumn = c < view->columns ? c + 1 : 0;
     }
+    view->rowKnown[r - 1] = true;
   }
 }
 
@@ -167,8 +176,9 @@ bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bo
   }
   // The terminal clears the row it brings in in its current colours. Where it has columns
   // beyond the screen's, those stay blank in plain colours and the row is drawn afterwards.
+  // Without colour the terminal never leaves its own colours and needs no reset.
   int fillAttr = view->wider ? -1 : Drawn(*view, ConsoleCell{' ', fill});
-  if (fillAttr < 0 && view->attr != -1) {
+  if (fillAttr < 0 && view->style.colour && view->attr != -1) {
     *out += "\x1b[0m";
     view->attr = -1;
   } else if (fillAttr >= 0 && view->attr != fillAttr) {
@@ -180,15 +190,15 @@ bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bo
   view->cursorRow = bottom;
   view->cursorColumn = 1;
 
-  for (int r = top; r < bottom; ++r)
-    for (int c = 0; c < kScreenColumns; ++c) {
-      view->shown[r - 1][c] = view->shown[r][c];
-      view->known[r - 1][c] = view->known[r][c];
-    }
+  const std::size_t rows = static_cast<std::size_t>(bottom - top);
+  std::memmove(view->shown[top - 1], view->shown[top], rows * sizeof view->shown[0]);
+  std::memmove(view->known[top - 1], view->known[top], rows * sizeof view->known[0]);
+  std::memmove(&view->rowKnown[top - 1], &view->rowKnown[top], rows * sizeof view->rowKnown[0]);
   for (int c = 0; c < kScreenColumns; ++c) {
     view->shown[bottom - 1][c] = ConsoleCell{' ', static_cast<unsigned char>(fillAttr)};
     view->known[bottom - 1][c] = fillAttr >= 0;
   }
+  view->rowKnown[bottom - 1] = fillAttr >= 0;
   return true;
 }
 

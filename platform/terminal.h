@@ -14,14 +14,11 @@ struct TerminalStyle {
   bool utf8 = true;    ///< false in a locale whose character set is not UTF-8: ASCII stand-ins
 };
 
-/// The style the environment asks for: TERM, NO_COLOR, and the character set of the locale
-/// (LC_ALL, else LC_CTYPE, else LANG, as the C library chooses; C and POSIX are not UTF-8).
-TerminalStyle TerminalStyleFromEnvironment();
-
 /// What the terminal is known to show, so that only cells that differ are sent.
 struct TerminalView {
   ConsoleCell shown[kScreenRows][kScreenColumns];
   bool known[kScreenRows][kScreenColumns];  ///< false: the terminal's cell must be drawn
+  bool rowKnown[kScreenRows];               ///< every cell of the row known
   int rows, columns;                        ///< the part of the screen the terminal shows
   bool wider;                               ///< the terminal has columns beyond the screen's
   int attr;                                 ///< attribute the terminal draws in; -1 unknown
@@ -34,7 +31,9 @@ struct TerminalView {
 /// the full screen) drawn in `style`, whose cursor is at its home and whose cells are unknown.
 void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle style = {});
 /// Appends to `out` the bytes that make the terminal show `model` where the view says it does
-/// not, and records them in the view. Data bytes appear only as glyphs, never as controls.
+/// not, and records them in the view. A row the view knows whose bit in model.changedRows is
+/// clear is taken as unchanged (the caller clears the bits once it has drawn). Data bytes
+/// appear only as glyphs, never as controls.
 void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::string* out);
 /// True when the terminal can scroll screen rows `top`..`bottom` of columns `left`..`right`
 /// itself (the full width, two rows at least, all on the terminal).
@@ -53,8 +52,9 @@ void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* 
 // BEL in ConsoleWrite, ConsoleFlush, ConsoleShutdown); the rest of the program never calls them.
 
 /// Opens /dev/tty and attaches it as below, with the size it reports (80x25 when it reports
-/// none) and the environment's style; false, and nothing is drawn, when it does not open or
-/// the style draws nothing.
+/// none) and the style the environment asks for: TERM, NO_COLOR, and the character set of the
+/// locale (LC_ALL, else LC_CTYPE, else LANG, as the C library chooses; C and POSIX are not
+/// UTF-8). False, and nothing is drawn, when it does not open or TERM is "dumb".
 bool TerminalAttach();
 /// Draws on the terminal written through `fd`, of `rows` x `columns`, in `style` from now on:
 /// clears it and draws the model. The console owns `fd` from here and closes it on detaching.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string_view>
 
 /// Writes all of `bytes` to `fd`, going on after interruptions; false when a write fails or
@@ -18,6 +19,14 @@ inline bool WriteWhole(int fd, std::string_view bytes) {
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+/// Makes a write past a file size limit fail with EFBIG instead of ending the process.
+inline void IgnoreFileSizeSignal() {
+  static bool done = false;
+  if (done) return;
+  std::signal(SIGXFSZ, SIG_IGN);
+  done = true;
 }
 
 #endif  // TABUL_PLATFORM_WRITE_WHOLE_H_

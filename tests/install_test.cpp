@@ -111,8 +111,9 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
   for (const std::string& piece :
        {std::string("SYNOPSIS"), std::string("ENVIRONMENT"), std::string("TABUL_DRIVE_"),
         std::string("TABUL_SCREEN_DUMP"), std::string("EXIT STATUS"), std::string("EXAMPLE"),
-        std::string("FILES"), prefix + "/share/doc/tabul/mail-event",
-        prefix + "/share/doc/tabul/README.md"})
+        std::string("FILES"), std::string("--check"), std::string("NO_COLOR"),
+        std::string("TABUL_LOCK_WAIT"), std::string("129, 130, 143"),
+        prefix + "/share/doc/tabul/mail-event", prefix + "/share/doc/tabul/README.md"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece;
 }
 
@@ -150,14 +151,14 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
         "tabul --check GT15 BEFOREMAIL NEW.BBS says:\n@CHECK@"
         "AFTERMAIL skipped: the bulletins stay as they were\n"},
        "GT15 BEFOREMAIL NEW.BBS"},
-      {"AFTERMAIL stops on a GT.CNF that the import took away",
+      {"AFTERMAIL stops half-way, on a control file that the import took away",
        "",
-       "mv GT.CNF GT.OLD\n",
+       "rm MSG/TECH/MESSAGE.CTL\n",
        1,
        false,
        {"tabul GT15 AFTERMAIL ROUTING.BBS C:\\GT\\NEWS failed with exit code 1 (an orderly "
         "stop); its screen is kept in ",
-        "\nSYSOP:  File NOT found:  C:\\GT\\GT.CNF\n",
+        "\n    5 General Chat", "SYSOP:  File NOT found:  C:\\GT\\MSG\\TECH\\MESSAGE.CTL\n",
         "tabul --check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\NEWS says:\n@CHECK@"},
        "GT15 AFTERMAIL ROUTING.BBS C:\\\\GT\\\\NEWS"},
       {"a tabul that cannot be run leaves no screen; the import still runs",
@@ -223,6 +224,10 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
     }
     EXPECT_EQ(bulletin, "yesterday's bulletin\r\n");
     EXPECT_EQ(ReadFile(gt + "/NEWS.CBS"), "yesterday's colour bulletin\r\n");
+    for (const std::string& name : Entries(gt))
+      if (name.rfind("NEWS", 0) == 0) {
+        EXPECT_TRUE(name == "NEWS" || name == "NEWS.CBS") << "left behind: " << name;
+      }
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "a control byte reached the report";
     std::size_t at = 0;
     for (std::string piece : c.report) {

@@ -25,7 +25,8 @@ constexpr uid_t kOtherUser = 65533;
 const char kTemp[] = ".TaBuL-new";
 const char kWaiting[] = "Waiting for another TaBuL run on C:\\GT\\";
 const char kGaveUp[] = "SYSOP:  Another TaBuL run is still working on C:\\GT\\";
-const char kTitle[] = "Message Traffic Report of incoming EchoMail  3/07/96  9:05   TaBuL AfterMail";
+const char kTitle[] =
+    "Message Traffic Report of incoming EchoMail  3/07/96  9:05   TaBuL AfterMail";
 
 // The board's lock, held by the test as another run would hold it.
 struct HeldLock {
@@ -128,8 +129,8 @@ int RunBelow(int pid) {
         if (p <= 0) continue;
         parent[p] = StatOf(p).parent;
         char exe[4096];
-        ssize_t n = readlink(("/proc/" + std::string(e->d_name) + "/exe").c_str(), exe,
-                             sizeof exe - 1);
+        ssize_t n =
+            readlink(("/proc/" + std::string(e->d_name) + "/exe").c_str(), exe, sizeof exe - 1);
         if (n > 0 && std::string(exe, static_cast<std::size_t>(n)) == binary) runs.push_back(p);
       }
       closedir(proc);
@@ -167,11 +168,11 @@ struct Fault {
   bool asRoot = false;        ///< needs root to set up (links of other users)
   bool lockHeld = false;      ///< the test holds the board's lock during the run
   Moment moment = Moment::kNone;
-  int signal = 0;  ///< sent at `moment`
-  bool release = false;  ///< the lock is released at `moment`
+  int signal = 0;           ///< sent at `moment`
+  bool release = false;     ///< the lock is released at `moment`
   bool onTerminal = false;  ///< run on a terminal that script records
-  bool realClock = false;  ///< no faketime (its wrapper process would take the signal)
-  bool listed = false;  ///< only the rows in `screen` are checked (the rest is a long list)
+  bool realClock = false;   ///< no faketime (its wrapper process would take the signal)
+  bool listed = false;      ///< only the rows in `screen` are checked (the rest is a long list)
 
   Fault& Creates(std::set<std::string> files) { return created = std::move(files), *this; }
   Fault& Removes(std::set<std::string> files) { return removed = std::move(files), *this; }
@@ -224,8 +225,8 @@ const std::map<int, std::string> kAfterMailDone = {
     {23, "4194304 bytes available at start."},
     {24, "4194304 bytes available when finished."}};
 
-const std::string kStatus = Repeat("\xB1", 19) + " TaBuL - echomail traffic for GT boards " +
-                            Repeat("\xB1", 20);
+const std::string kStatus =
+    Repeat("\xB1", 19) + " TaBuL - echomail traffic for GT boards " + Repeat("\xB1", 20);
 const std::string kBeforeHeader =
     "High# Description                                              TaBuL BeforeMail";
 
@@ -265,51 +266,61 @@ std::vector<Fault> Faults() {
   static const AreaPlan net{"NET", "", 7, 1};
   return {
       // Bulletins: whole or as they were.
-      Fault{"StopAfterTheBulletinsBeganKeepsYesterdays", kAfterMail,
+      Fault{"StopAfterTheBulletinsBeganKeepsYesterdays",
+            kAfterMail,
             [](const Board& b, RunPlan*) {
               Yesterday(b);
               WriteRouting(b, {RoutingLine("A", "Alpha"), RoutingLine("GONE", "Gone")});
             },
-            1, {{1, kTitle}, {3, "    3 Alpha"}, {4, "Error:  " + gone}, {5, gone}, {25, kStatus}}}
+            1,
+            {{1, kTitle}, {3, "    3 Alpha"}, {4, "Error:  " + gone}, {5, gone}, {25, kStatus}}}
           .Creates({"c/GT/tabul.err"})
           .Then(ExpectYesterday)
           .Bells(2),
-      Fault{"ShortControlFileKeepsYesterdays", kAfterMail,
+      Fault{"ShortControlFileKeepsYesterdays",
+            kAfterMail,
             [](const Board& b, RunPlan*) {
               Yesterday(b);
               WriteControlFile(b.gt + "/MSG/A/MESSAGE.CTL", 1, 0, 10);
             },
-            100, {{1, kTitle}, {3, "Runtime error 100 at ReadHighMessage."}, {25, kStatus}}}
+            100,
+            {{1, kTitle}, {3, "Runtime error 100 at ReadHighMessage."}, {25, kStatus}}}
           .Then(ExpectYesterday),
-      Fault{"FullDiskKeepsYesterdays", kAfterMail,
-            [=](const Board& b, RunPlan* plan) {
-              Yesterday(b);
-              manyAreas(b, 300);
-              plan->fileSizeLimit = 7000;
-            },
-            101,
-            {{1, kTitle},
-             {21, "Total Messages Received:  900            TaBuL - traffic counted, see you soon!"},
-             {23, "Runtime error 101 at RunAfterMail."},
-             {25, kStatus}}}
+      Fault{
+          "FullDiskKeepsYesterdays",
+          kAfterMail,
+          [=](const Board& b, RunPlan* plan) {
+            Yesterday(b);
+            manyAreas(b, 300);
+            plan->fileSizeLimit = 7000;
+          },
+          101,
+          {{1, kTitle},
+           {21, "Total Messages Received:  900            TaBuL - traffic counted, see you soon!"},
+           {23, "Runtime error 101 at RunAfterMail."},
+           {25, kStatus}}}
           .Then(ExpectYesterday)
           .OnlyTheseRows(),
-      Fault{"SignalWhileTheBulletinsAreWrittenKeepsYesterdays", kAfterMail,
+      Fault{"SignalWhileTheBulletinsAreWrittenKeepsYesterdays",
+            kAfterMail,
             [=](const Board& b, RunPlan*) {
               Yesterday(b);
               manyAreas(b, 10000);
             },
-            143, {{25, kStatus}}}
+            143,
+            {{25, kStatus}}}
           .Then(ExpectYesterday)
           .OnTheHostsClock()
           .Signal(Moment::kBulletinsStaged, SIGTERM)
           .OnlyTheseRows(),
-      Fault{"SignalOnATerminalLeavesItReset", kAfterMail,
+      Fault{"SignalOnATerminalLeavesItReset",
+            kAfterMail,
             [=](const Board& b, RunPlan*) {
               Yesterday(b);
               manyAreas(b, 10000);
             },
-            130, {{25, kStatus}}}
+            130,
+            {{25, kStatus}}}
           .Then(ExpectYesterday)
           .OnTheHostsClock()
           .OnATerminal()
@@ -358,24 +369,43 @@ std::vector<Fault> Faults() {
           .Changes({"c/GT/NEWS", "c/GT/NEWS.CBS"})
           .Then([](const Board& b) { ExpectToday(ReadFile(b.gt + "/NEWS")); })
           .AsNobody(),
-      Fault{"BulletinTheRunMayNotWriteIsNotReplacedThroughItsFolder", kAfterMail,
+      Fault{"FolderThatRefusesTheReplacementGetsTheBulletinsCopiedInPlace", kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Yesterday(b);
+              chmod(b.gt.c_str(), 01777);  // anyone may add files, only owners replace them
+              chmod((b.gt + "/NEWS").c_str(), 0666);
+              chmod((b.gt + "/NEWS.CBS").c_str(), 0666);
+            },
+            0, kAfterMailDone}
+          .Changes({"c/GT/NEWS", "c/GT/NEWS.CBS"})
+          .Then([](const Board& b) {
+            ExpectToday(ReadFile(b.gt + "/NEWS"));
+            EXPECT_FALSE(Exists(b.gt + "/NEWS" + kTemp));
+            EXPECT_FALSE(Exists(b.gt + "/NEWS.CBS" + kTemp));
+          })
+          .AsNobody(),
+      Fault{"BulletinTheRunMayNotWriteIsNotReplacedThroughItsFolder",
+            kAfterMail,
             [](const Board& b, RunPlan*) {
               Yesterday(b);
               chmod(b.gt.c_str(), 0777);
             },
-            5, {{1, "Runtime error 005 at BeginBulletins."}}}
+            5,
+            {{1, "Runtime error 005 at BeginBulletins."}}}
           .Then(ExpectYesterday)
           .AsNobody(),
 
       // Links on the way out.
-      Fault{"BulletinLinkOfAnotherUserIsRefused", kAfterMail,
+      Fault{"BulletinLinkOfAnotherUserIsRefused",
+            kAfterMail,
             [](const Board& b, RunPlan*) {
               Yesterday(b);
               WriteFile(b.root + "/outside/victim", "not the board's");
               std::remove((b.gt + "/NEWS").c_str());
               LinkAs(b.root + "/outside/victim", b.gt + "/NEWS", kOtherUser);
             },
-            5, {{1, "Runtime error 005 at BeginBulletins."}}}
+            5,
+            {{1, "Runtime error 005 at BeginBulletins."}}}
           .Then([](const Board& b) {
             EXPECT_FALSE(Exists(b.root + "/outside/victim" + std::string(kTemp)));
           })
@@ -458,12 +488,14 @@ std::vector<Fault> Faults() {
           .Removes({"c/GT/MSG/A/100.HMN"}),
 
       // One run per board.
-      Fault{"RunThatFindsTheBoardLockedGivesUpAfterItsWait", kBeforeMail,
+      Fault{"RunThatFindsTheBoardLockedGivesUpAfterItsWait",
+            kBeforeMail,
             [](const Board& b, RunPlan* plan) {
               Populate(b, {});
               plan->env["TABUL_LOCK_WAIT"] = "1";
             },
-            1, {{3, kWaiting}, {4, kGaveUp}}}
+            1,
+            {{3, kWaiting}, {4, kGaveUp}}}
           .WithTheLockHeld()
           .Bells(1),
       Fault{"RunThatFindsTheBoardLockedGoesOnOnceItIsFree", kBeforeMail,
@@ -483,13 +515,15 @@ std::vector<Fault> Faults() {
           .Signal(Moment::kWaitingForTheLock, SIGHUP),
 
       // The screen dump.
-      Fault{"DumpPastAFileSizeLimitIsNotLeftCutShort", kBeforeMail,
+      Fault{"DumpPastAFileSizeLimitIsNotLeftCutShort",
+            kBeforeMail,
             [](const Board& b, RunPlan* plan) {
               Populate(b, {}, &net);
               plan->fileSizeLimit = 1024;
               plan->expectDump = false;
             },
-            0, {}}
+            0,
+            {}}
           .Creates({"c/GT/MSG/NET/7.HMN"}),
   };
 }
@@ -547,7 +581,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(Faults()),
 // Runs started together on one board take turns: each ends as it would alone.
 TEST_F(BoardTest, RunsStartedTogetherOnOneBoardEachComplete) {
   std::vector<AreaPlan> areas;
-  for (int k = 0; k < 200; ++k) areas.push_back({"A" + std::to_string(k), "Area", 103, 1, {"100.HMN"}});
+  for (int k = 0; k < 200; ++k)
+    areas.push_back({"A" + std::to_string(k), "Area", 103, 1, {"100.HMN"}});
   AreaPlan net{"NET", "", 7, 1};
   Populate(board, areas, &net);
   RunPlan plan = Plan(kBeforeMail, {"c/GT/MSG/NET/7.HMN"});
