@@ -10,6 +10,7 @@
 #include "driver/check_reasons.h"
 #include "driver/startup.h"
 #include "msgbase/control_file.h"
+#include "msgbase/netmail.h"
 #include "platform/dos_error.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -395,26 +396,18 @@ void CheckNetmail(Check* c) {
   TextFile file;
   if (!OpenHomeFile(c, "gtmdir.bbs " + name.str(), name, false, &file)) return;
   Say(c, Level::kOk, "gtmdir.bbs: " + WithHost(name));
-  // The netmail line as FindNetmailPath takes it: the first whose third character is "~".
-  Text<255> directory, display("Netmail");
-  bool taken = false;
+  // The netmail line as FindNetmailPath takes it: the first one.
+  NetmailArea netmail;
   int err = kDosOk;
-  while (!taken) {
+  for (;;) {
     bool eof = true;
     if ((err = TextEof(&file, &eof)) || eof) break;
     Text<255> line;
     if ((err = TextReadLine(&file, &line))) break;
-    if (line.size() < 3 || line.At(3) != '~') continue;
-    line.Delete(1, 3);
-    int space = line.Pos(' ');
-    directory = space ? line.view().substr(0, space - 1) : line.view();
-    if (space) {
-      line.Delete(1, space);
-      while (!line.empty() && line.At(1) == ' ') line.Delete(1, 1);
-      display = line;
-    }
-    taken = true;
+    if (TakeNetmailLine(line, &netmail)) break;
   }
+  const Text<255>& directory = netmail.path;
+  const Text<255>& display = netmail.name;
   (void)TextClose(&file);
   if (err) {
     Say(c, Level::kProblem,
