@@ -8,6 +8,7 @@
 #include "areas/area_parse.h"
 #include "base/text_case.h"
 #include "driver/check_reasons.h"
+#include "driver/command_line.h"
 #include "driver/startup.h"
 #include "msgbase/control_file.h"
 #include "msgbase/netmail.h"
@@ -173,8 +174,8 @@ void CheckWords(Check* c, const std::vector<std::string>& words, std::string_vie
     if (words.size() >= 4) c->bulletinAsTyped = words[3];
     for (int i = 1; i <= 5; ++i)
       c->params[i] = UpperCased(static_cast<std::size_t>(i) <= words.size() ? words[i - 1] : "");
-    const bool version = c->params[1] == "GT15" || c->params[1] == "GT14" || c->params[1] == "GT16";
-    const bool mode = c->params[2] == "AFTERMAIL" || c->params[2] == "BEFOREMAIL";
+    const bool version = IsVersionWord(c->params[1]);
+    const bool mode = IsModeWord(c->params[2]);
     if (!version)
       Say(c, Level::kProblem,
           "the version word " + words[0] + " is none of GT15, GT14, GT16; the run stops with " +
@@ -256,9 +257,7 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
                 RuntimeError(err, "ReadHighMessage"));
     return;
   }
-  const int16_t base = static_cast<int16_t>(static_cast<uint16_t>(record[1] | (record[2] << 8)));
-  const int16_t high =
-      static_cast<int16_t>(static_cast<uint16_t>((int64_t{base} + records - 1) & 0xFFFF));
+  const int16_t high = HighMessageOf(record, records);
 
   const Text<255> pattern = Join(messagePath, "\\*.HMN");
   if (c->afterMail) {
