@@ -27,10 +27,9 @@ enum class Level { kOk, kNote, kWarning, kProblem };
 // drive is missing would otherwise bury the cause under thousands of alike lines.
 constexpr int kAreaLinesShown = 30;
 
-// Area records cost the run this much of the memory each, the sentinel included.
-constexpr int32_t kRecordCost =
-    (static_cast<int32_t>(sizeof(AreaRecord)) + kArenaGrain - 1) / kArenaGrain * kArenaGrain;
-constexpr int32_t kAreaCapacity = kArenaSize / kRecordCost - 1;
+// The areas the run's memory holds: a record for each and one for the list's sentinel.
+constexpr int32_t kAreaCapacity =
+    static_cast<int32_t>(kArenaSize / MemoryCost(static_cast<int32_t>(sizeof(AreaRecord))) - 1);
 
 struct DriveUse {
   bool gtHome = false;
