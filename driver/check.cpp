@@ -11,6 +11,7 @@
 #include "driver/command_line.h"
 #include "driver/startup.h"
 #include "msgbase/control_file.h"
+#include "msgbase/marker.h"
 #include "msgbase/netmail.h"
 #include "platform/dos_error.h"
 #include "platform/environment.h"
@@ -92,6 +93,14 @@ std::string RuntimeError(int code, const char* location) {
   return "\"Runtime error " + number + " at " + location + ".\"";
 }
 
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return text;
+}
+
 enum class Use { kGtHome, kArea, kNetmail, kBulletins };
 
 // Notes what uses the drive of `path`, if it has one.
@@ -117,12 +126,10 @@ void TellTwins(Check* c, const std::string& label, std::string_view name, bool l
     std::vector<std::string> names = {chosen};
     for (const std::string& n : twins.names)
       if (n != chosen) names.push_back(n);
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i)
-      list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     SayArea(c, Level::kWarning,
             label + ": " + (twins.folder.empty() ? "the current folder" : twins.folder) +
-                " holds " + list + ", which differ only in letter case; the run takes " + chosen);
+                " holds " + Listed(names) + ", which differ only in letter case; the run takes " +
+                chosen);
   }
 }
 
@@ -258,7 +265,7 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
   }
   const int16_t high = HighMessageOf(record, records);
 
-  const Text<255> pattern = Join(messagePath, "\\*.HMN");
+  const Text<255> pattern = MarkerPattern(messagePath);
   if (c->afterMail) {
     ++c->markersLookedFor;
     if (FindFirst(pattern, kAttrAnyFile, &found) != kDosOk) c->unmarked.push_back(label);
@@ -274,9 +281,7 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
                 " and cannot be erased; the run stops with " + RuntimeError(5, "MarkArea"));
     return;
   }
-  Text<255> markerName = Join(messagePath, "\\");
-  markerName.Append(NumberText(high));
-  markerName.Append(".HMN");
+  const Text<255> markerName = MarkerName(messagePath, high);
   // The new marker's own entry costs the fewest questions to the host: usually it is not there.
   EntryFacts facts;
   if (InspectEntry(markerName, &facts) == kDosOk && !facts.folderWritable) {
@@ -510,10 +515,7 @@ std::string UseText(const DriveUse& use) {
   if (use.areas) what.push_back(NumberText(use.areas) + (use.areas == 1 ? " area" : " areas"));
   if (use.netmail) what.push_back("the netmail area");
   if (use.bulletins) what.push_back("the bulletins");
-  std::string text;
-  for (std::size_t i = 0; i < what.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
-  return text;
+  return Listed(what);
 }
 
 void CheckDrives(Check* c) {
