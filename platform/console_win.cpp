@@ -40,20 +40,8 @@ void Send() {
   lastSend = GetTickCount64();
 }
 
-void Attach(HANDLE handle, bool owned, int rows, int columns, TerminalStyle style) {
-  TerminalDetach();
-  out = handle;
-  ownsOut = owned;
-  TerminalViewInit(&view, rows, columns, style);
-  pending = "\x1b[0m\x1b[H\x1b[2J";
-  TerminalDrawChanges(console, &view, &pending);
-  Send();
-}
-
-}  // namespace
-
 // A console shows every glyph whatever its code page; TERM and NO_COLOR keep their meaning.
-TerminalStyle TerminalStyleFromEnvironment() {
+TerminalStyle StyleFromEnvironment() {
   TerminalStyle style;
   char value[16];
   DWORD n = GetEnvironmentVariableA("TERM", value, sizeof value);
@@ -63,8 +51,26 @@ TerminalStyle TerminalStyleFromEnvironment() {
   return style;
 }
 
+// Brings the view up to the model; what changed before is drawn now.
+void Draw() {
+  TerminalDrawChanges(console, &view, &pending);
+  console.changedRows = 0;
+}
+
+void Attach(HANDLE handle, bool owned, int rows, int columns, TerminalStyle style) {
+  TerminalDetach();
+  out = handle;
+  ownsOut = owned;
+  TerminalViewInit(&view, rows, columns, style);
+  pending = "\x1b[0m\x1b[H\x1b[2J";
+  Draw();
+  Send();
+}
+
+}  // namespace
+
 bool TerminalAttach() {
-  TerminalStyle style = TerminalStyleFromEnvironment();
+  TerminalStyle style = StyleFromEnvironment();
   if (!style.draw) return false;
   // The console window itself, never standard output; a process without one (a scheduled
   // task, a service) draws nothing.
@@ -96,29 +102,30 @@ void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style) {
   ownedFd = fd;
 }
 
-void TerminalBeforeScroll(int left, int top, int right, int bottom) {
+bool TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
-  if (out == INVALID_HANDLE_VALUE || !TerminalCanScroll(view, left, top, right, bottom)) return;
-  TerminalDrawChanges(console, &view, &pending);
-  TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
+  if (out == INVALID_HANDLE_VALUE || !TerminalCanScroll(view, left, top, right, bottom))
+    return false;
+  Draw();
+  return TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
 void TerminalBell() {
   if (out == INVALID_HANDLE_VALUE) return;
-  TerminalDrawChanges(console, &view, &pending);
+  Draw();
   pending += '\a';
   Send();
 }
 
 void ConsoleFlush() {
   if (out == INVALID_HANDLE_VALUE) return;
-  TerminalDrawChanges(console, &view, &pending);
+  Draw();
   if (!pending.empty()) Send();
 }
 
 void TerminalLineEnd() {
   if (out == INVALID_HANDLE_VALUE) return;
-  TerminalDrawChanges(console, &view, &pending);
+  Draw();
   // Fast lines share one write, as on a POSIX terminal.
   constexpr std::size_t kEnough = 8192;
   constexpr ULONGLONG kMaxDelayMs = 30;
