@@ -87,7 +87,8 @@ TEST_F(SysopWordsTest, HelpGivesSynopsisArgumentsEnvironmentAndExitCodes) {
   int codes = 0;
   for (const std::string& line : SplitLines(ReadFile(TABUL_SOURCE_DIR "/README.md"))) {
     if (line.rfind("| code |", 0) == 0) inTable = true;
-    if (!inTable || line.rfind("| ", 0) != 0) continue;
+    if (!inTable) continue;
+    if (line.rfind("|", 0) != 0) break;  // the table ends at its first other line
     std::string cell = line.substr(2, line.find('|', 2) - 2);
     std::istringstream words(cell);
     for (std::string code; std::getline(words, code, ',');) {
