@@ -7,8 +7,12 @@
 #include "areas/area_list.h"
 #include "areas/area_parse.h"
 #include "base/text_case.h"
+#include "driver/check_reasons.h"
+#include "driver/command_line.h"
 #include "driver/startup.h"
 #include "msgbase/control_file.h"
+#include "msgbase/marker.h"
+#include "msgbase/netmail.h"
 #include "platform/dos_error.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -24,10 +28,9 @@ enum class Level { kOk, kNote, kWarning, kProblem };
 // drive is missing would otherwise bury the cause under thousands of alike lines.
 constexpr int kAreaLinesShown = 30;
 
-// Area records cost the run this much of the memory each, the sentinel included.
-constexpr int32_t kRecordCost =
-    (static_cast<int32_t>(sizeof(AreaRecord)) + kArenaGrain - 1) / kArenaGrain * kArenaGrain;
-constexpr int32_t kAreaCapacity = kArenaSize / kRecordCost - 1;
+// The areas the run's memory holds: a record for each and one for the list's sentinel.
+constexpr int32_t kAreaCapacity =
+    static_cast<int32_t>(kArenaSize / MemoryCost(static_cast<int32_t>(sizeof(AreaRecord))) - 1);
 
 struct DriveUse {
   bool gtHome = false;
@@ -90,11 +93,12 @@ std::string RuntimeError(int code, const char* location) {
   return "\"Runtime error " + number + " at " + location + ".\"";
 }
 
-char DriveOf(std::string_view path) {
-  if (path.size() < 2 || path[1] != ':') return 0;
-  char letter = path[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return text;
 }
 
 enum class Use { kGtHome, kArea, kNetmail, kBulletins };
@@ -110,99 +114,6 @@ void UseDrive(Check* c, std::string_view path, Use use) {
   if (use == Use::kBulletins) d.bulletins = true;
 }
 
-// Where a name leads on the host, for the lines that name both.
-std::string HostOf(std::string_view name) {
-  EntryFacts facts;
-  if (InspectEntry(name, &facts) != kDosOk) return "";
-  return facts.hostPath;
-}
-
-std::string WithHost(std::string_view name) {
-  std::string host = HostOf(name);
-  if (!host.empty() && host.find('/') == std::string::npos)
-    return std::string(name) + " in the current folder";
-  return host.empty() || host == name ? std::string(name) : std::string(name) + " is " + host;
-}
-
-// "drive X: is not mapped ..." when the name's drive has no variable; empty otherwise.
-std::string UnmappedDrive(std::string_view name) {
-  char letter = DriveOf(name);
-  if (!letter) return "";
-  const std::string variable = std::string("TABUL_DRIVE_") + letter;
-  if (!EnvironmentGet(variable).empty()) return "";
-  return std::string("drive ") + letter + ": is not mapped (" + variable + " is not set)";
-}
-
-// Why a name that a lookup should find is not there.
-std::string WhyNotThere(std::string_view name) {
-  if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
-  EntryFacts facts;
-  int err = InspectEntry(name, &facts);
-  if (err == kDosPathNotFound) return "a folder on the way to it is not there";
-  if (err != kDosOk) return "it cannot be looked up (error " + NumberText(err) + ")";
-  if (!facts.exists) {
-    if (facts.link) return facts.hostPath + " is a symbolic link that leads nowhere";
-    return facts.hostPath + " is not there";
-  }
-  if (facts.attributes & kAttrHidden) return "it is hidden (its name begins with \".\")";
-  if (facts.attributes & kAttrSystem)
-    return "it is not a file or folder (a FIFO, socket or device)";
-  if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  return facts.hostPath + " is a file, not a folder";
-}
-
-// Why a file that exists cannot be opened for reading.
-std::string WhyUnreadable(std::string_view name, const std::string& user) {
-  EntryFacts facts;
-  if (InspectEntry(name, &facts) != kDosOk || !facts.exists) return "it is gone";
-  if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  if (facts.attributes & kAttrSystem)
-    return facts.hostPath + " is not an ordinary file (a FIFO, socket or device)";
-  if (!facts.readable) return user + " may not read " + facts.hostPath;
-  return facts.hostPath + " cannot be opened";
-}
-
-// Why creating, emptying or appending to `name` would fail, with the run's error number in
-// *code; empty when it would work. `willCreate` receives whether the file would be new.
-std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate,
-                           int* code) {
-  *willCreate = false;
-  *code = kDosAccessDenied;
-  EntryFacts facts;
-  int err = InspectEntry(name, &facts);
-  if (err == kDosPathNotFound) {
-    *code = err;
-    if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
-    const std::size_t cut = name.find_last_of("\\/");
-    return cut == std::string_view::npos || cut == 0
-               ? "a folder on the way to it is not there"
-               : "the folder " + std::string(name.substr(0, cut)) + " is not there";
-  }
-  if (err != kDosOk) {
-    *code = err;
-    return "it names no file";
-  }
-  if (facts.link && !facts.linkPermitted)
-    return facts.hostPath + " is a symbolic link owned by " + facts.linkOwner + ", " +
-           (user == "user root" ? std::string("not by root")
-                                : "neither by " + user + " nor by root") +
-           ": TaBuL does not write through it";
-  if (!facts.exists) {
-    if (facts.link) return facts.hostPath + " is a symbolic link that leads nowhere";
-    if (!facts.folderWritable)
-      return user + " may not create files in " +
-             (facts.folder.empty() ? "the current folder" : facts.folder);
-    *willCreate = true;
-    return "";
-  }
-  if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  if (facts.attributes & kAttrSystem)
-    return facts.hostPath + " is not an ordinary file (a FIFO, socket or device)";
-  if (facts.attributes & kAttrReadOnly) return facts.hostPath + " is read-only";
-  if (!facts.writable) return user + " may not write " + facts.hostPath;
-  return "";
-}
-
 // Tells each set of names that differ only in letter case once.
 void TellTwins(Check* c, const std::string& label, std::string_view name, bool lastOnly) {
   std::vector<CaseTwins> found;
@@ -215,12 +126,10 @@ void TellTwins(Check* c, const std::string& label, std::string_view name, bool l
     std::vector<std::string> names = {chosen};
     for (const std::string& n : twins.names)
       if (n != chosen) names.push_back(n);
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i)
-      list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     SayArea(c, Level::kWarning,
             label + ": " + (twins.folder.empty() ? "the current folder" : twins.folder) +
-                " holds " + list + ", which differ only in letter case; the run takes " + chosen);
+                " holds " + Listed(names) + ", which differ only in letter case; the run takes " +
+                chosen);
   }
 }
 
@@ -271,8 +180,8 @@ void CheckWords(Check* c, const std::vector<std::string>& words, std::string_vie
     if (words.size() >= 4) c->bulletinAsTyped = words[3];
     for (int i = 1; i <= 5; ++i)
       c->params[i] = UpperCased(static_cast<std::size_t>(i) <= words.size() ? words[i - 1] : "");
-    const bool version = c->params[1] == "GT15" || c->params[1] == "GT14" || c->params[1] == "GT16";
-    const bool mode = c->params[2] == "AFTERMAIL" || c->params[2] == "BEFOREMAIL";
+    const bool version = IsVersionWord(c->params[1]);
+    const bool mode = IsModeWord(c->params[2]);
     if (!version)
       Say(c, Level::kProblem,
           "the version word " + words[0] + " is none of GT15, GT14, GT16; the run stops with " +
@@ -354,11 +263,9 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
                 RuntimeError(err, "ReadHighMessage"));
     return;
   }
-  const int16_t base = static_cast<int16_t>(static_cast<uint16_t>(record[1] | (record[2] << 8)));
-  const int16_t high =
-      static_cast<int16_t>(static_cast<uint16_t>((int64_t{base} + records - 1) & 0xFFFF));
+  const int16_t high = HighMessageOf(record, records);
 
-  const Text<255> pattern = Join(messagePath, "\\*.HMN");
+  const Text<255> pattern = MarkerPattern(messagePath);
   if (c->afterMail) {
     ++c->markersLookedFor;
     if (FindFirst(pattern, kAttrAnyFile, &found) != kDosOk) c->unmarked.push_back(label);
@@ -374,9 +281,7 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
                 " and cannot be erased; the run stops with " + RuntimeError(5, "MarkArea"));
     return;
   }
-  Text<255> markerName = Join(messagePath, "\\");
-  markerName.Append(NumberText(high));
-  markerName.Append(".HMN");
+  const Text<255> markerName = MarkerName(messagePath, high);
   // The new marker's own entry costs the fewest questions to the host: usually it is not there.
   EntryFacts facts;
   if (InspectEntry(markerName, &facts) == kDosOk && !facts.folderWritable) {
@@ -494,26 +399,18 @@ void CheckNetmail(Check* c) {
   TextFile file;
   if (!OpenHomeFile(c, "gtmdir.bbs " + name.str(), name, false, &file)) return;
   Say(c, Level::kOk, "gtmdir.bbs: " + WithHost(name));
-  // The netmail line as FindNetmailPath takes it: the first whose third character is "~".
-  Text<255> directory, display("Netmail");
-  bool taken = false;
+  // The netmail line as FindNetmailPath takes it: the first one.
+  NetmailArea netmail;
   int err = kDosOk;
-  while (!taken) {
+  for (;;) {
     bool eof = true;
     if ((err = TextEof(&file, &eof)) || eof) break;
     Text<255> line;
     if ((err = TextReadLine(&file, &line))) break;
-    if (line.size() < 3 || line.At(3) != '~') continue;
-    line.Delete(1, 3);
-    int space = line.Pos(' ');
-    directory = space ? line.view().substr(0, space - 1) : line.view();
-    if (space) {
-      line.Delete(1, space);
-      while (!line.empty() && line.At(1) == ' ') line.Delete(1, 1);
-      display = line;
-    }
-    taken = true;
+    if (TakeNetmailLine(line, &netmail)) break;
   }
+  const Text<255>& directory = netmail.path;
+  const Text<255>& display = netmail.name;
   (void)TextClose(&file);
   if (err) {
     Say(c, Level::kProblem,
@@ -618,10 +515,7 @@ std::string UseText(const DriveUse& use) {
   if (use.areas) what.push_back(NumberText(use.areas) + (use.areas == 1 ? " area" : " areas"));
   if (use.netmail) what.push_back("the netmail area");
   if (use.bulletins) what.push_back("the bulletins");
-  std::string text;
-  for (std::size_t i = 0; i < what.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
-  return text;
+  return Listed(what);
 }
 
 void CheckDrives(Check* c) {

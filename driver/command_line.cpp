@@ -44,13 +44,20 @@ bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> acce
 
 }  // namespace
 
+bool IsVersionWord(std::string_view word) {
+  return IsOneOf(word, {"GT15", "GT14", "GT16"});
+}
+
+bool IsModeWord(std::string_view word) {
+  return IsOneOf(word, {"AFTERMAIL", "BEFOREMAIL"});
+}
+
 CommandLine ParseCommandLine() {
   if (ParamCount() < 2) ShowUsage();
   CommandLine line;
   Text<255>* params = line.params;
   for (int i = 1; i <= 5; ++i) params[i] = UpperCased(ParamStr(i));
-  if (!IsOneOf(params[1], {"GT15", "GT14", "GT16"}) ||
-      !IsOneOf(params[2], {"AFTERMAIL", "BEFOREMAIL"})) {
+  if (!IsVersionWord(params[1]) || !IsModeWord(params[2])) {
     ConsoleWriteLn("\aIncorrect parameter on commandline:  ");
     ConsoleWriteLn(ProgramPath());
     ConsoleNormVideo();

@@ -24,13 +24,16 @@ constexpr char kLocation[] = "ReadHighMessage";
   Halt(1);
 }
 
-// The number at offset 1 of record 0: signed 16-bit, little-endian.
-int16_t StoredNumber(const unsigned char (&controlRecord)[kControlRecordSize]) {
-  uint16_t raw = static_cast<uint16_t>(controlRecord[1] | (controlRecord[2] << 8));
-  return static_cast<int16_t>(raw);
-}
-
 }  // namespace
+
+int16_t HighMessageOf(const unsigned char (&record0)[kControlRecordSize], int32_t records) {
+  // The number at offset 1 is signed 16-bit, little-endian; the sum is formed wide from it
+  // and only its low 16 bits are kept.
+  const int16_t stored =
+      static_cast<int16_t>(static_cast<uint16_t>(record0[1] | (record0[2] << 8)));
+  const int64_t high = int64_t{stored} + records - 1;
+  return static_cast<int16_t>(static_cast<uint16_t>(high & 0xFFFF));
+}
 
 int16_t ReadHighMessage(std::string_view messagePathIn, std::string_view controlFileName) {
   const Text<255> messagePath(messagePathIn);
@@ -47,7 +50,5 @@ int16_t ReadHighMessage(std::string_view messagePathIn, std::string_view control
   IoCheck(RecordCount(&controlFile, &count), kLocation);
   IoCheck(RecordClose(&controlFile), kLocation);
 
-  // Formed wide from the sign-extended base; only the low 16 bits are kept.
-  int64_t high = int64_t{StoredNumber(controlRecord)} + count - 1;
-  return static_cast<int16_t>(static_cast<uint16_t>(high & 0xFFFF));
+  return HighMessageOf(controlRecord, count);
 }

@@ -7,6 +7,11 @@
 
 constexpr int kControlRecordSize = 128;
 
+/// The high message number that a control file of `records` whole records, beginning with
+/// `record0`, gives: the signed 16-bit number at offset 1, plus `records`, minus 1, kept to
+/// 16 bits. Never fails.
+int16_t HighMessageOf(const unsigned char (&record0)[kControlRecordSize], int32_t records);
+
 /// The high message number of the area in `messagePath`, whose control file is messagePath +
 /// controlFileName: the signed 16-bit number at offset 1 of record 0, plus the count of whole
 /// records, minus 1, kept to 16 bits. Stops with the "Invalid message path" message (exit 1),

@@ -5,14 +5,17 @@
 #include "platform/process.h"
 #include "platform/text.h"
 
-namespace {
-
-// The pattern that finds every marker of an area.
 Text<255> MarkerPattern(std::string_view messagePath) {
   return Join(messagePath, "\\*.HMN");
 }
 
-}  // namespace
+Text<255> MarkerName(std::string_view messagePath, int16_t high) {
+  // Up to 6 characters, so every 16-bit number, -32768 included, is written whole.
+  Text<255> markerName = Join(messagePath, "\\");
+  markerName.Append(NumberText(high));
+  markerName.Append(".HMN");
+  return markerName;
+}
 
 void ReplaceMarker(std::string_view messagePathIn, int16_t high) {
   const Text<255> messagePath(messagePathIn);
@@ -22,10 +25,7 @@ void ReplaceMarker(std::string_view messagePathIn, int16_t high) {
     IoCheck(FileErase(oldMarker), "MarkArea");
   }
 
-  // Up to 6 characters, so every 16-bit number, -32768 included, is written whole.
-  Text<255> markerName = Join(messagePath, "\\");
-  markerName.Append(NumberText(high));
-  markerName.Append(".HMN");
+  const Text<255> markerName = MarkerName(messagePath, high);
   TextFile markerFile;
   CheckFileError(TextCreate(&markerFile, markerName), markerName);
   CheckFileError(TextClose(&markerFile), markerName);

@@ -6,6 +6,15 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/text.h"
+
+/// The pattern that finds every marker of the area in `messagePath`: messagePath + "\*.HMN".
+/// Never fails.
+Text<255> MarkerPattern(std::string_view messagePath);
+/// The full name of the marker for `high` in `messagePath`: messagePath, "\", the number
+/// written whole (down to -32768) and ".HMN". Never fails.
+Text<255> MarkerName(std::string_view messagePath, int16_t high);
+
 /// Replaces every "*.HMN" entry in `messagePath` by one empty marker for `high`. Stops through
 /// the strict erase, CheckFileError (the marker not created or closed) or FatalMissingFile.
 void ReplaceMarker(std::string_view messagePath, int16_t high);

@@ -8,20 +8,23 @@ namespace {
 
 constexpr char kLocation[] = "FindNetmailPath";
 
-// Splits a netmail line, its first three characters gone, into directory and display name.
-void TakeNetmailLine(Text<255> rest, NetmailArea* netmail) {
+}  // namespace
+
+bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail) {
+  if (line.size() < 3 || line.At(3) != '~') return false;
+  Text<255> rest = line;
+  rest.Delete(1, 3);
   int space = rest.Pos(' ');
   if (space == 0) {
     netmail->path = rest;
-    return;
+    return true;
   }
   netmail->path = rest.view().substr(0, space - 1);
   rest.Delete(1, space);
   while (!rest.empty() && rest.At(1) == ' ') rest.Delete(1, 1);
   netmail->name = rest;
+  return true;
 }
-
-}  // namespace
 
 NetmailArea FindNetmailPath(std::string_view gtPath) {
   NetmailArea netmail;
@@ -35,10 +38,7 @@ NetmailArea FindNetmailPath(std::string_view gtPath) {
     if (atEnd) break;
     Text<255> line;
     IoCheck(TextReadLine(&file, &line), kLocation);
-    if (line.size() < 3 || line.At(3) != '~') continue;
-    line.Delete(1, 3);
-    TakeNetmailLine(line, &netmail);
-    break;
+    if (TakeNetmailLine(line, &netmail)) break;
   }
   IoCheck(TextClose(&file), kLocation);
   return netmail;

@@ -22,12 +22,15 @@ void FillRow(int row, int left, int right, unsigned char attr) {
 
 void ScrollWindowUp() {
   ConsoleModel& m = console;
-  TerminalBeforeScroll(m.windowLeft, m.windowTop, m.windowRight, m.windowBottom);
+  // Where the terminal scrolls the rows itself, its view moves with them and only the row
+  // brought in differs.
+  bool scrolled = TerminalBeforeScroll(m.windowLeft, m.windowTop, m.windowRight, m.windowBottom);
   const std::size_t width = static_cast<std::size_t>(m.windowRight - m.windowLeft + 1);
   for (int r = m.windowTop; r < m.windowBottom; ++r)
     std::memmove(&m.cells[r - 1][m.windowLeft - 1], &m.cells[r][m.windowLeft - 1],
                  width * sizeof(ConsoleCell));
-  for (int r = m.windowTop; r <= m.windowBottom; ++r) m.changedRows |= 1u << (r - 1);
+  if (!scrolled)
+    for (int r = m.windowTop; r < m.windowBottom; ++r) m.changedRows |= 1u << (r - 1);
   FillRow(m.windowBottom, m.windowLeft, m.windowRight, m.attr);
 }
 

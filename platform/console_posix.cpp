@@ -92,11 +92,11 @@ void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style) {
   Send();
 }
 
-void TerminalBeforeScroll(int left, int top, int right, int bottom) {
+bool TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
-  if (ttyFd < 0 || !TerminalCanScroll(view, left, top, right, bottom)) return;
+  if (ttyFd < 0 || !TerminalCanScroll(view, left, top, right, bottom)) return false;
   Draw();
-  TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
+  return TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
 void TerminalBell() {

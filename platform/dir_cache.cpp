@@ -16,8 +16,8 @@ namespace {
 
 // Names live side by side in one buffer, and an open-addressed table over their case-folded
 // hashes finds every spelling of a name without walking the folder. Small folders, most area
-// folders among them, are simply walked: the table is built only once a folder is asked
-// about with more names than that.
+// folders among them, are simply walked, as is any folder asked about only a few times: the
+// table is built for a large folder once it is asked about more often.
 constexpr std::size_t kWalkedFolder = 32;
 struct Slot {
   uint32_t offset;
@@ -33,7 +33,8 @@ struct Listing {
   std::vector<uint32_t> table;  // entry index + 1; 0 is free
   bool complete = false;
   DIR* reading = nullptr;  // open while the listing is still being read
-  int lookups = 0;         // names looked up in it: the second one builds the table
+  int lookups = 0;         // names looked up in it: a few are walked, then the table is built
+  long id = 0;             // tells this reading of the folder from later ones
 };
 
 std::list<Listing> lru;  // most recently used first
@@ -41,6 +42,7 @@ std::unordered_map<std::string, std::list<Listing>::iterator> byFolder;
 std::size_t totalNames = 0;
 long folderReads = 0;
 Listing* readingNow = nullptr;  // the one listing with its folder open
+long lastId = 0;
 
 char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -75,8 +77,8 @@ void Rehash(Listing* l, std::size_t entries) {
 void Append(Listing* l, std::string_view name, unsigned char type) {
   bool indexed = !l->table.empty();
   if (indexed) Rehash(l, l->entries.size() + 1);
-  l->entries.push_back(Slot{static_cast<uint32_t>(l->names.size()),
-                            static_cast<uint16_t>(name.size()), type, true});
+  l->entries.push_back(
+      Slot{static_cast<uint32_t>(l->names.size()), static_cast<uint16_t>(name.size()), type, true});
   l->names += name;
   if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
   ++totalNames;
@@ -119,14 +121,15 @@ int Start(const std::string& folder, Listing** out) {
   // A search that stopped at its match leaves its folder open for the next one; the end of
   // the run closes it.
   static const bool closedAtExit = std::atexit([] {
-    if (readingNow) StopReading(readingNow);
-  }) == 0;
+                                     if (readingNow) StopReading(readingNow);
+                                   }) == 0;
   (void)closedAtExit;
   DIR* dir = opendir(HostFolderArg(folder));
   if (!dir) return DosPathErrorFromErrno(errno);
   lru.push_front(Listing{});
   Listing& l = lru.front();
   l.folder = folder;
+  l.id = ++lastId;
   l.names.reserve(512);
   l.entries.reserve(32);
   l.reading = dir;
@@ -178,7 +181,8 @@ int Complete(const std::string& folder, Listing** out) {
 // The live entries spelt like `name` without regard to case, in directory order.
 std::vector<uint32_t> Spellings(Listing& l, std::string_view name) {
   std::vector<uint32_t> found;
-  if (l.table.empty() && (l.entries.size() <= kWalkedFolder || l.lookups++ == 0)) {
+  constexpr int kWalkedLookups = 8;
+  if (l.table.empty() && (l.entries.size() <= kWalkedFolder || l.lookups++ < kWalkedLookups)) {
     for (uint32_t i = 0; i < l.entries.size(); ++i)
       if (l.entries[i].alive && SameNameCaseBlind(NameOf(l, l.entries[i]), name))
         found.push_back(i);
@@ -209,6 +213,10 @@ int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
     if (int err = Start(walk->folder, &l)) return err;
   } else if (!l->complete && !l->reading && walk->next >= l->entries.size()) {
     if (int err = Complete(walk->folder, &l)) return err;
+  }
+  if (walk->listing != l->id) {
+    if (walk->listing != 0) walk->next = 0;
+    walk->listing = l->id;
   }
   for (;;) {
     while (walk->next < l->entries.size()) {

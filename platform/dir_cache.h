@@ -28,12 +28,15 @@ struct DirEntry {
 struct DirWalk {
   std::string folder;
   std::size_t next = 0;
+  long listing = 0;  ///< the listing walked; a walk kept past a fresh read starts again
 };
 
 /// The next entry of the walk, read from the host only when the part kept is used up, so a
 /// search that stops at its first match reads no further. Sets *more to false at the end.
 /// Fails with 3 when the folder is missing or not a folder, otherwise with the DOS error of
-/// the host failure. A walk stays valid across the program's own creates and erases.
+/// the host failure. A walk stays valid across the program's own creates and erases (the
+/// entries before its place stay as they were, new ones come at the end), and starts again
+/// from the first entry when the folder has been read afresh since.
 int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more);
 
 /// The entries of `folder` whose names equal `name` without regard to ASCII case: the exact

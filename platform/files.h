@@ -46,8 +46,8 @@ constexpr int kFileBufferSize = 16384;
 struct TextFile {
   int fd = -1;
   bool writing = false;
-  bool atEnd = false;   ///< reading: the end (physical or 0x1A) has been met
-  int error = 0;        ///< writing: a failure not yet reported
+  bool atEnd = false;  ///< reading: the end (physical or 0x1A) has been met
+  int error = 0;       ///< writing: a failure not yet reported
   int start = 0, fill = 0;
   char buffer[kFileBufferSize];
 };

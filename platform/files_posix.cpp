@@ -167,8 +167,8 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
     // O_EXCL: a dangling link is not found, so nothing may be created through it either.
     HostPathChanged(found.path);
-    int opened = open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC,
-                      0666);
+    int opened =
+        open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     if (opened < 0) {
       int err = errno;
       *again = err == EEXIST;
@@ -207,10 +207,24 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();
   if (last.empty() || IsDotName(last)) return kDosFileNotFound;
+  // The same search again (the marker loop asks each question twice, and again after each
+  // erase) resumes where the last one matched: nothing before that place matched then, and
+  // the program's own changes add names only at the end.
+  static std::string lastFolder, lastPattern;
+  static int lastMask = -1;
+  static DirWalk lastWalk;
   DirWalk walk{folder};
+  if (lastMask == mask && lastFolder == folder && lastPattern == last) walk = lastWalk;
+  lastFolder = folder;
+  lastPattern = last;
+  lastMask = mask;
   DirEntry entry;
   for (bool more = true;;) {
-    if (int err = DirWalkNext(&walk, &entry, &more)) return err;
+    if (int err = DirWalkNext(&walk, &entry, &more)) {
+      lastMask = -1;
+      return err;
+    }
+    lastWalk = walk;
     if (!more) return kDosFileNotFound;
     if (!DosCanName(entry.name) || !WildcardMatch(last, entry.name)) continue;
     int attr = AttributesOfType(entry.name, entry.type);
@@ -220,6 +234,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
       attr = AttributesOf(entry.name, st);
     }
     if (!MaskAdmits(attr, mask)) continue;
+    --lastWalk.next;  // at the match itself
     *name = std::move(entry.name);
     return kDosOk;
   }

@@ -74,7 +74,7 @@ int FindCaseTwins(std::string_view name, bool lastOnly, std::vector<CaseTwins>* 
   std::vector<std::string> names;
   for (std::size_t i = lastOnly ? split.parts.size() - 1 : 0; i < split.parts.size(); ++i) {
     std::string_view part = split.parts[i];
-    if (part.empty() || part == "." || part == ".." || HasWildcard(part)) return kDosOk;
+    if (part.empty() || IsDotName(part) || HasWildcard(part)) return kDosOk;
     std::string folder;
     if (ResolveFolder(split, i, &folder) != kDosOk) return kDosOk;
     if (NamesAnswering(folder, part, &names) != kDosOk) return kDosOk;
@@ -103,7 +103,7 @@ int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out) {
   std::string folder;
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();
-  if (last.empty() || last == "." || last == "..") return kDosOk;
+  if (last.empty() || IsDotName(last)) return kDosOk;
   std::vector<std::string> matching;
   DirWalk walk{folder};
   DirEntry entry;

@@ -14,7 +14,7 @@ int32_t used = 0;
 }  // namespace
 
 void* MemoryAllocate(int32_t bytes, const char* location) {
-  int64_t cost = (static_cast<int64_t>(bytes) + kArenaGrain - 1) / kArenaGrain * kArenaGrain;
+  int64_t cost = MemoryCost(bytes);
   if (bytes < 0 || cost > kArenaSize - used) RunError(kDosOutOfMemory, location);
   unsigned char* block = arena + used;
   std::memset(block, 0, static_cast<size_t>(cost));

@@ -13,6 +13,12 @@ struct MemoryMark {
   int32_t used;
 };
 
+/// What a request of `bytes` (not negative) takes from the arena: `bytes` rounded up to
+/// kArenaGrain. Never fails.
+constexpr int64_t MemoryCost(int32_t bytes) {
+  return (static_cast<int64_t>(bytes) + kArenaGrain - 1) / kArenaGrain * kArenaGrain;
+}
+
 /// Takes `bytes` from the arena, zero-filled. When they do not fit (or `bytes` is negative),
 /// ends the run with runtime error 203 at `location`; never returns null.
 void* MemoryAllocate(int32_t bytes, const char* location);

@@ -1,5 +1,6 @@
 #include "platform/staged.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
 #include "platform/link_rule.h"
@@ -23,6 +25,7 @@ struct Slot {
   volatile std::sig_atomic_t used;
   char temp[PATH_MAX];
   char target[PATH_MAX];
+  HostLookup found;  // the name as the lookups know it, told of the change at the commit
 };
 constexpr int kSlots = 4;
 Slot slots[kSlots];
@@ -114,6 +117,7 @@ int TextCreateStaged(TextFile* f, std::string_view name) {
   IgnoreFileSizeSignal();  // a file size limit fails the write instead
   Slot* slot = TakeSlot(target, temp);
   if (!slot) return TextCreate(f, name);
+  slot->found = found;
   int fd = OpenTemp(slot->temp, fresh ? nullptr : &found.st);
   if (fd < 0) {
     slot->used = 0;
@@ -139,6 +143,10 @@ int StagedCommit() {
       if (!err && !CopyInPlace(s.temp, s.target))
         err = DosErrorFromErrno(refused, kDosAccessDenied);
       unlink(s.temp);
+    }
+    if (!err) {
+      HostPathChanged(s.found.path);
+      if (!s.found.exists) DirCacheAdded(s.found.folder, s.found.name, DT_REG);
     }
     s.used = 0;
   }

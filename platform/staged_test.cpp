@@ -65,6 +65,10 @@ TEST_F(StagedTest, TargetsChangeOnlyAtTheCommitAndTogether) {
   EXPECT_FALSE(std::filesystem::exists(Host("NEW")));
 
   ASSERT_EQ(StagedCommit(), 0);
+  // The lookups know of the new file at once, listing kept or not.
+  std::string found;
+  EXPECT_EQ(FindFirst("X:\\NEW", kAttrAnyFile, &found), 0);
+  EXPECT_EQ(found, "NEW");
   // The other-case name is kept, and each file keeps its permission bits.
   EXPECT_EQ(Entries(), (std::vector<std::string>{"NEW", "NEWS.CBS", "news"}));
   EXPECT_EQ(Content("news"), "today");

@@ -76,7 +76,8 @@ bool RedrawGap(const ConsoleModel& model, const TerminalView& view, int row, int
     const ConsoleCell& cell = model.cells[row - 1][c - 1];
     if (Drawn(view, cell) != view.attr || cell.ch < 0x20 || cell.ch > 0x7E) return false;
   }
-  for (int c = from; c < column; ++c) out->push_back(static_cast<char>(model.cells[row - 1][c - 1].ch));
+  for (int c = from; c < column; ++c)
+    out->push_back(static_cast<char>(model.cells[row - 1][c - 1].ch));
   return true;
 }
 

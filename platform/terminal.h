@@ -59,8 +59,9 @@ bool TerminalAttach();
 /// Draws on the terminal written through `fd`, of `rows` x `columns`, in `style` from now on:
 /// clears it and draws the model. The console owns `fd` from here and closes it on detaching.
 void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style = {});
-/// Called before the model scrolls the given window up by one row.
-void TerminalBeforeScroll(int left, int top, int right, int bottom);
+/// Called before the model scrolls the given window up by one row. True when the terminal
+/// scrolls those rows itself: all else drawn, its view then moves with the model's rows.
+bool TerminalBeforeScroll(int left, int top, int right, int bottom);
 /// Draws what changed at a line end; sends it at once only when enough has gathered or some
 /// time has passed since the last send, so that fast lines share one write.
 void TerminalLineEnd();

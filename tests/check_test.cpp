@@ -151,6 +151,13 @@ void GtCnfFolder(const Board& board) {
   RemovePath(board, "c/GT/GT.CNF");
   MakeDir(board.gt + "/GT.CNF");
 }
+void GtCnfDevice(const Board& board) {
+  RemovePath(board, "c/GT/GT.CNF");
+  symlink("/dev/zero", (board.gt + "/GT.CNF").c_str());
+}
+void BulletinDevice(const Board& board) {
+  symlink("/dev/null", (board.gt + "/NEWS").c_str());
+}
 void RoutingFolder(const Board& board) {
   RemovePath(board, "c/GT/ROUTING.BBS");
   MakeDir(board.gt + "/ROUTING.BBS");
@@ -307,6 +314,14 @@ const BrokenBoard kBrokenBoards[] = {
      {"problem  GT.CNF C:\\GT\\GT.CNF: ROOT/c/GT/GT.CNF is a folder; the run stops with \"File "
       "error:  C:\\GT\\GT.CNF\" (logged in tabul.err)"},
      1},
+    {"GtCnfIsADevice",
+     GtCnfDevice,
+     kBefore,
+     {},
+     {},
+     {"problem  GT.CNF C:\\GT\\GT.CNF: ROOT/c/GT/GT.CNF is not an ordinary file (a FIFO, socket or "
+      "device); the run stops with \"File error:  C:\\GT\\GT.CNF\" (logged in tabul.err)"},
+     1},
     {"RoutingFileMissing",
      Nothing,
      {"GT15", "BEFOREMAIL", "NONE.BBS"},
@@ -450,6 +465,14 @@ const BrokenBoard kBrokenBoards[] = {
      {"problem  bulletin C:\\GT\\NEWS: ROOT/c/GT/NEWS is read-only; the run stops with "
       "\"Runtime error 005 at BeginBulletins.\""},
      1},
+    {"BulletinIsADevice",
+     BulletinDevice,
+     kAfter,
+     {},
+     {},
+     {"problem  bulletin C:\\GT\\NEWS: ROOT/c/GT/NEWS is not an ordinary file (a FIFO, socket or "
+      "device); the run stops with \"Runtime error 005 at BeginBulletins.\""},
+     1},
     {"BulletinIsAFolder",
      BulletinFolder,
      kAfter,
@@ -542,6 +565,8 @@ TEST_F(CheckTest, TheRunStopsAsTheCheckForetold) {
   } cases[] = {
       {"DriveVariableUnset", Nothing, kBefore, {"TABUL_DRIVE_C"}, 1, {}},
       {"GtCnfIsAFolder", GtCnfFolder, kBefore, {}, 1, {"c/GT/tabul.err"}},
+      {"GtCnfIsADevice", GtCnfDevice, kBefore, {}, 1, {"c/GT/tabul.err"}},
+      {"BulletinIsADevice", BulletinDevice, kAfter, {}, 5, {}},
       {"RoutingFileIsAFolder", RoutingFolder, kAfter, {}, 1, {"c/GT/tabul.err"}},
       {"AreaFolderMissing", AreaFolderMissing, kBefore, {}, 1, {"c/GT/tabul.err"}},
       {"ControlFileOfTheOtherVersion", Gt14ControlFile, kBefore, {}, 1, {}},

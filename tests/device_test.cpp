@@ -15,11 +15,11 @@ namespace {
 
 struct DeviceCase {
   const char* label;
-  const char* file;    // relative to the board's root; replaced by a link to `device`
+  const char* file;  // relative to the board's root; replaced by a link to `device`
   const char* device;
   std::vector<std::string> args;
   int exitCode;
-  std::string shown;   // a line of the final screen
+  std::string shown;  // a line of the final screen
   std::set<std::string> created;
 };
 
@@ -32,17 +32,42 @@ const std::vector<std::string> kAfter = {"GT15", "AFTERMAIL", "ROUTING.BBS", "NE
 
 // A stopped AFTERMAIL leaves no bulletin behind: they are put in place only by a complete run.
 const DeviceCase kDeviceCases[] = {
-    {"ControlConfigIsZeroDevice", "c/GT/GT.CNF", "/dev/zero", kBefore, 1,
-     "Error:  File error:  C:\\GT\\GT.CNF", {"c/GT/tabul.err"}},
-    {"RoutingFileIsZeroDevice", "c/GT/ROUTING.BBS", "/dev/zero", kAfter, 1,
-     "Error:  File error:  C:\\GT\\ROUTING.BBS", {"c/GT/tabul.err"}},
-    {"NetmailDirectoryIsZeroDevice", "c/GT/gtmdir.bbs", "/dev/zero", kAfter, 1,
-     "Error:  File error:  C:\\GT\\gtmdir.bbs", {"c/GT/tabul.err"}},
+    {"ControlConfigIsZeroDevice",
+     "c/GT/GT.CNF",
+     "/dev/zero",
+     kBefore,
+     1,
+     "Error:  File error:  C:\\GT\\GT.CNF",
+     {"c/GT/tabul.err"}},
+    {"RoutingFileIsZeroDevice",
+     "c/GT/ROUTING.BBS",
+     "/dev/zero",
+     kAfter,
+     1,
+     "Error:  File error:  C:\\GT\\ROUTING.BBS",
+     {"c/GT/tabul.err"}},
+    {"NetmailDirectoryIsZeroDevice",
+     "c/GT/gtmdir.bbs",
+     "/dev/zero",
+     kAfter,
+     1,
+     "Error:  File error:  C:\\GT\\gtmdir.bbs",
+     {"c/GT/tabul.err"}},
     // /dev/full fails every write with 101: exit code 5 shows that nothing was written to it.
-    {"BulletinIsFullDevice", "NEWS", "/dev/full", kAfter, 5,
-     "Runtime error 005 at BeginBulletins.", {}},
-    {"ColourBulletinIsNullDevice", "NEWS.CBS", "/dev/null", kAfter, 5,
-     "Runtime error 005 at BeginBulletins.", {}},
+    {"BulletinIsFullDevice",
+     "NEWS",
+     "/dev/full",
+     kAfter,
+     5,
+     "Runtime error 005 at BeginBulletins.",
+     {}},
+    {"ColourBulletinIsNullDevice",
+     "NEWS.CBS",
+     "/dev/null",
+     kAfter,
+     5,
+     "Runtime error 005 at BeginBulletins.",
+     {}},
 };
 
 class DeviceTest : public BoardTest, public ::testing::WithParamInterface<DeviceCase> {};

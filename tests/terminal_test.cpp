@@ -489,8 +489,16 @@ void PrintTo(const Convention& c, std::ostream* os) {
 }
 
 const Convention kConventions[] = {
-    {"NoColourSet", {{"LC_ALL", "C.UTF-8"}, {"TERM", "xterm"}, {"NO_COLOR", "1"}}, true, false, true},
-    {"NoColourEmpty", {{"LC_ALL", "C.UTF-8"}, {"TERM", "xterm"}, {"NO_COLOR", ""}}, true, true, true},
+    {"NoColourSet",
+     {{"LC_ALL", "C.UTF-8"}, {"TERM", "xterm"}, {"NO_COLOR", "1"}},
+     true,
+     false,
+     true},
+    {"NoColourEmpty",
+     {{"LC_ALL", "C.UTF-8"}, {"TERM", "xterm"}, {"NO_COLOR", ""}},
+     true,
+     true,
+     true},
     {"CLocale", {{"LC_ALL", "C"}, {"TERM", "xterm"}}, true, true, false},
     {"PosixCtypeOverUtf8Lang", {{"LC_CTYPE", "POSIX"}, {"LANG", "C.UTF-8"}}, true, true, false},
     {"Latin1Lang", {{"LANG", "de_DE.ISO-8859-1"}, {"TERM", "xterm"}}, true, true, false},
@@ -548,7 +556,10 @@ TEST_P(ConventionTest, TerminalFollowsTheHostsConventionsAndTheDumpStaysTheSame)
   if (!c.utf8) {
     // Pictographs and controls as '?', the arrow as '<', the letter as itself, the shade as
     // '#', the no-break space as a space.
-    EXPECT_NE(text.find("Raw????" "?<[31mred?C# !"), std::string::npos) << text;
+    EXPECT_NE(text.find("Raw????"
+                        "?<[31mred?C# !"),
+              std::string::npos)
+        << text;
   } else {
     EXPECT_NE(text.find("\xE2\x96\x92"), std::string::npos) << "the shade as its glyph";
   }

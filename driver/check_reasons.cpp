@@ -1,0 +1,101 @@
+#include "driver/check_reasons.h"
+
+#include "platform/dos_error.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/inspect.h"
+#include "platform/text.h"
+
+char DriveOf(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return 0;
+  char letter = path[0];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+std::string HostOf(std::string_view name) {
+  EntryFacts facts;
+  if (InspectEntry(name, &facts) != kDosOk) return "";
+  return facts.hostPath;
+}
+
+std::string WithHost(std::string_view name) {
+  std::string host = HostOf(name);
+  if (!host.empty() && host.find('/') == std::string::npos)
+    return std::string(name) + " in the current folder";
+  return host.empty() || host == name ? std::string(name) : std::string(name) + " is " + host;
+}
+
+std::string UnmappedDrive(std::string_view name) {
+  char letter = DriveOf(name);
+  if (!letter) return "";
+  const std::string variable = std::string("TABUL_DRIVE_") + letter;
+  if (!EnvironmentGet(variable).empty()) return "";
+  return std::string("drive ") + letter + ": is not mapped (" + variable + " is not set)";
+}
+
+std::string WhyNotThere(std::string_view name) {
+  if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
+  EntryFacts facts;
+  int err = InspectEntry(name, &facts);
+  if (err == kDosPathNotFound) return "a folder on the way to it is not there";
+  if (err != kDosOk) return "it cannot be looked up (error " + NumberText(err) + ")";
+  if (!facts.exists) {
+    if (facts.link) return facts.hostPath + " is a symbolic link that leads nowhere";
+    return facts.hostPath + " is not there";
+  }
+  if (facts.attributes & kAttrHidden) return "it is hidden (its name begins with \".\")";
+  if (facts.attributes & kAttrSystem)
+    return "it is not a file or folder (a FIFO, socket or device)";
+  if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
+  return facts.hostPath + " is a file, not a folder";
+}
+
+std::string WhyUnreadable(std::string_view name, const std::string& user) {
+  EntryFacts facts;
+  if (InspectEntry(name, &facts) != kDosOk || !facts.exists) return "it is gone";
+  if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
+  if (facts.attributes & kAttrSystem)
+    return facts.hostPath + " is not an ordinary file (a FIFO, socket or device)";
+  if (!facts.readable) return user + " may not read " + facts.hostPath;
+  return facts.hostPath + " cannot be opened";
+}
+
+std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate,
+                           int* code) {
+  *willCreate = false;
+  *code = kDosAccessDenied;
+  EntryFacts facts;
+  int err = InspectEntry(name, &facts);
+  if (err == kDosPathNotFound) {
+    *code = err;
+    if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
+    const std::size_t cut = name.find_last_of("\\/");
+    return cut == std::string_view::npos || cut == 0
+               ? "a folder on the way to it is not there"
+               : "the folder " + std::string(name.substr(0, cut)) + " is not there";
+  }
+  if (err != kDosOk) {
+    *code = err;
+    return "it names no file";
+  }
+  if (facts.link && !facts.linkPermitted)
+    return facts.hostPath + " is a symbolic link owned by " + facts.linkOwner + ", " +
+           (user == "user root" ? std::string("not by root")
+                                : "neither by " + user + " nor by root") +
+           ": TaBuL does not write through it";
+  if (!facts.exists) {
+    if (facts.link) return facts.hostPath + " is a symbolic link that leads nowhere";
+    if (!facts.folderWritable)
+      return user + " may not create files in " +
+             (facts.folder.empty() ? "the current folder" : facts.folder);
+    *willCreate = true;
+    return "";
+  }
+  if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
+  if (facts.attributes & kAttrSystem)
+    return facts.hostPath + " is not an ordinary file (a FIFO, socket or device)";
+  if (facts.attributes & kAttrReadOnly) return facts.hostPath + " is read-only";
+  if (!facts.writable) return user + " may not write " + facts.hostPath;
+  return "";
+}

@@ -1,0 +1,32 @@
+// What --check says about a single name: where it leads and why the run could not use it, in
+// the words a sysop uses. Each function only looks; none fails.
+#ifndef TABUL_DRIVER_CHECK_REASONS_H_
+#define TABUL_DRIVER_CHECK_REASONS_H_
+
+#include <string>
+#include <string_view>
+
+/// The upper-case drive letter of a DOS path ("c:\x" gives 'C'); 0 for a host path.
+char DriveOf(std::string_view path);
+/// The host path that `name` leads to; empty when the lookup fails.
+std::string HostOf(std::string_view name);
+/// `name` with where it leads: "C:\GT\GT.CNF is /srv/c/GT/GT.CNF", "NEWS in the current
+/// folder", or `name` alone when the host path is the same or unknown.
+std::string WithHost(std::string_view name);
+/// "drive X: is not mapped (TABUL_DRIVE_X is not set)" when `name`'s drive has no variable;
+/// empty otherwise.
+std::string UnmappedDrive(std::string_view name);
+/// Why a lookup of `name` finds nothing the run could use: the unmapped drive, a folder on the
+/// way missing, the entry missing, a dangling link, hidden, not a file or folder, a folder, or
+/// a file where a folder is looked for.
+std::string WhyNotThere(std::string_view name);
+/// Why the existing file `name` cannot be opened for reading by `user` ("user NAME").
+std::string WhyUnreadable(std::string_view name, const std::string& user);
+/// Why creating, emptying or appending to `name` would fail for `user`, with the run's error
+/// number in *code (3 for a missing folder, 5 otherwise); empty when it would work, with
+/// *willCreate telling whether the file would be new. A link that is neither the user's nor
+/// root's is refused, as the file operations refuse it.
+std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate,
+                           int* code);
+
+#endif  // TABUL_DRIVER_CHECK_REASONS_H_
