@@ -208,7 +208,10 @@ Slot* Exact(Listing* l, std::string_view name) {
 }  // namespace
 
 int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
-  Listing* l = Kept(walk->folder);
+  // A walk goes on in the listing in use far more often than not; its reading tells it.
+  Listing* l = walk->listing != 0 && !lru.empty() && lru.front().id == walk->listing
+                   ? &lru.front()
+                   : Kept(walk->folder);
   if (!l) {
     if (int err = Start(walk->folder, &l)) return err;
   } else if (!l->complete && !l->reading && walk->next >= l->entries.size()) {

@@ -68,6 +68,22 @@ int StatPath(const std::string& path, struct stat* st) {
   return err;
 }
 
+// Keeps where a folder written as `written` was found when the host spells it otherwise.
+void RememberFolder(std::string_view written, const std::string& host) {
+  if (host == written) return;
+  if (resolvedFolders.size() >= kResolvedFolderLimit) resolvedFolders.clear();
+  resolvedFolders.emplace(std::string(written), host);
+}
+
+// The last name resolved, as written, and where it led.
+struct LastResolved {
+  bool valid = false;
+  std::string name;
+  std::string root;
+  HostLookup found;
+};
+LastResolved lastResolved;
+
 // The folder itself must be there for a name in it to be merely missing.
 int CheckFolder(const std::string& folder) {
   struct stat st;
@@ -240,10 +256,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     if (int err = Step(current, split.parts[i], true, &step)) return err;
     if (!step.exists) return kDosPathNotFound;
     current = std::move(step.path);
-    if (current != written(i + 1)) {
-      if (resolvedFolders.size() >= kResolvedFolderLimit) resolvedFolders.clear();
-      resolvedFolders.emplace(std::string(written(i + 1)), current);
-    }
+    RememberFolder(written(i + 1), current);
   }
   *folder = std::move(current);
   return kDosOk;
@@ -251,10 +264,12 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
 
 void ForgetResolvedFolders() {
   resolvedFolders.clear();
+  lastResolved.valid = false;
   for (RecentStat& r : recentStats) r.path.clear();
 }
 
 void HostPathChanged(const std::string& path) {
+  lastResolved.valid = false;
   for (RecentStat& r : recentStats)
     if (r.path == path) r.path.clear();
 }
@@ -264,10 +279,27 @@ int ResolveName(std::string_view name, HostLookup* out) {
   // ten thousand.
   static SplitName split;
   if (int err = SplitDosName(name, &split)) return err;
+  // A run asks about a name and then opens it: the second question gets the first answer
+  // while the program has changed nothing (the drive's root is part of the question).
+  if (lastResolved.valid && lastResolved.name == name && lastResolved.root == split.root) {
+    *out = lastResolved.found;
+    return kDosOk;
+  }
   std::size_t folderParts = split.parts.size() - 1;
   std::string folder;
   if (int err = ResolveFolder(split, folderParts, &folder)) return err;
-  return Lookup(folder, split.parts.back(), out);
+  if (int err = Lookup(folder, split.parts.back(), out)) return err;
+  // A folder found case-blind by name is found the same way as the folder of the next name.
+  if (out->exists && S_ISDIR(out->st.st_mode)) {
+    std::string written = split.root;
+    for (std::string_view part : split.parts) AppendPart(&written, part);
+    RememberFolder(written, out->path);
+  }
+  lastResolved.valid = true;
+  lastResolved.name = name;
+  lastResolved.root = split.root;
+  lastResolved.found = *out;
+  return kDosOk;
 }
 
 std::string HostJoin(const std::string& folder, std::string_view name) {
