@@ -178,9 +178,11 @@ int Complete(const std::string& folder, Listing** out) {
   return kDosOk;
 }
 
-// The live entries spelt like `name` without regard to case, in directory order.
-std::vector<uint32_t> Spellings(Listing& l, std::string_view name) {
-  std::vector<uint32_t> found;
+// The live entries spelt like `name` without regard to case, in directory order; valid until
+// the next call, which reuses its room (a run looks up names by the ten thousand).
+const std::vector<uint32_t>& Spellings(Listing& l, std::string_view name) {
+  static std::vector<uint32_t> found;
+  found.clear();
   constexpr int kWalkedLookups = 8;
   if (l.table.empty() && (l.entries.size() <= kWalkedFolder || l.lookups++ < kWalkedLookups)) {
     for (uint32_t i = 0; i < l.entries.size(); ++i)
@@ -247,12 +249,15 @@ int DirCandidates(const std::string& folder, std::string_view name, std::vector<
   out->clear();
   Listing* l = nullptr;
   if (int err = Complete(folder, &l)) return err;
-  std::vector<uint32_t> found = Spellings(*l, name);
+  const std::vector<uint32_t>& found = Spellings(*l, name);
   auto exact = std::find_if(found.begin(), found.end(),
                             [&](uint32_t i) { return NameOf(*l, l->entries[i]) == name; });
-  if (exact != found.end()) std::rotate(found.begin(), exact, exact + 1);
-  for (uint32_t i : found)
+  auto put = [&](uint32_t i) {
     out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].type});
+  };
+  if (exact != found.end()) put(*exact);
+  for (auto it = found.begin(); it != found.end(); ++it)
+    if (it != exact) put(*it);
   return kDosOk;
 }
 

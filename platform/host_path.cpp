@@ -144,7 +144,7 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, Host
     if (!stale) return kDosOk;
     DirCacheForget(folder);  // read once more, below
   }
-  std::vector<DirEntry> candidates;
+  static std::vector<DirEntry> candidates;  // its room is kept from call to call
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (int err = DirCandidates(folder, part, &candidates)) return err;
     stale = false;
@@ -228,23 +228,24 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
   // Folders spelt otherwise than on the host are walked once; later lookups below them start
   // from the longest part found then.
   std::size_t from = 0;
-  std::string current = split.root;
+  const std::string* known = nullptr;
   for (std::size_t i = count; i > 0 && !resolvedFolders.empty(); --i) {
-    auto known = resolvedFolders.find(written(i));
-    if (known == resolvedFolders.end()) continue;
+    auto it = resolvedFolders.find(written(i));
+    if (it == resolvedFolders.end()) continue;
     from = i;
-    current = known->second;
+    known = &it->second;
     break;
   }
   if (from == count && from > 0) {
-    if (StatPath(current, &st) == 0 && S_ISDIR(st.st_mode)) {
-      *folder = std::move(current);
+    if (StatPath(*known, &st) == 0 && S_ISDIR(st.st_mode)) {
+      *folder = *known;
       return kDosOk;
     }
     resolvedFolders.clear();
     from = 0;
-    current = split.root;
+    known = nullptr;
   }
+  std::string current = known ? *known : split.root;
   if (!resolvedFolders.empty() && current == written(from) && StatPath(spelt, &st) == 0 &&
       S_ISDIR(st.st_mode)) {
     *folder = spelt;
