@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
@@ -164,6 +165,6 @@ std::string ConsoleDumpBytes() {
 
 void ConsoleShutdown() {
   TerminalDetach();
-  const char* path = std::getenv("TABUL_SCREEN_DUMP");
-  if (path && *path) ConsoleWriteDump(path);
+  std::string path = EnvironmentGet("TABUL_SCREEN_DUMP");
+  if (!path.empty()) ConsoleWriteDump(path.c_str());
 }

@@ -17,8 +17,11 @@ constexpr ErrnoMapping kErrnoTable[] = {
     {EROFS, kDosAccessDenied},      {EISDIR, kDosAccessDenied},  {ETXTBSY, kDosAccessDenied},
     {EBUSY, kDosAccessDenied},      {EEXIST, kDosAccessDenied},  {ENOTEMPTY, kDosAccessDenied},
     {ENXIO, kDosAccessDenied},  // a FIFO without reader, a socket
-    {EAGAIN, kDosAccessDenied},     {ENOSPC, kDosWriteFailed},   {EDQUOT, kDosWriteFailed},
-    {EFBIG, kDosWriteFailed},       {EIO, kDosWriteFailed},      {EBADF, kDosFileNotOpen},
+    {EAGAIN, kDosAccessDenied},     {ENOSPC, kDosWriteFailed},   {EFBIG, kDosWriteFailed},
+    {EIO, kDosWriteFailed},         {EBADF, kDosFileNotOpen},
+#ifdef EDQUOT  // not in the Windows C runtime
+    {EDQUOT, kDosWriteFailed},
+#endif
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// DOS error numbers and the one table that maps host errors onto them.
+// DOS error numbers and the tables that map host errors onto them.
 #ifndef TABUL_PLATFORM_DOS_ERROR_H_
 #define TABUL_PLATFORM_DOS_ERROR_H_
 
@@ -17,5 +17,8 @@ int DosErrorFromErrno(int err, int fallback);
 /// The DOS error of a host failure on the way to an entry: a missing folder on the way is a
 /// path not found (3), not a missing file.
 int DosPathErrorFromErrno(int err);
+/// The DOS error number for Win32 error `err` (GetLastError); `fallback` for one the table
+/// lacks. Windows builds only.
+int DosErrorFromWin32(unsigned long err, int fallback);
 
 #endif  // TABUL_PLATFORM_DOS_ERROR_H_

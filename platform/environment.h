@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-/// Takes the process's arguments. The command tail is arguments 1 onward joined by single
-/// spaces and split again at runs of bytes up to 0x20, as DOS hands it over.
+/// Takes the process's arguments. The command tail is what follows argument 0, split at runs of
+/// bytes up to 0x20 as DOS hands it over: on POSIX arguments 1 onward joined by single spaces;
+/// on Windows the rest of the process's command line as it stands (quotation marks included),
+/// `argc` and `argv` unused.
 void EnvironmentInit(int argc, char** argv);
 /// The value of environment variable `name`; empty when it is not set.
 std::string EnvironmentGet(std::string_view name);
@@ -17,5 +19,16 @@ int ParamCount();
 /// Argument `index` (from 1) of the command tail; empty beyond ParamCount(). Index 0 gives
 /// ProgramPath().
 std::string ParamStr(int index);
+
+// Host-neutral steps of EnvironmentInit.
+
+/// Keeps `programPath` as argument 0 and splits `commandTail` at runs of bytes up to 0x20
+/// (quotation marks mean nothing). Never fails.
+void EnvironmentTake(std::string programPath, std::string_view commandTail);
+/// Splits a Windows command line into argument 0, as Windows reads it (up to the first blank,
+/// or between quotation marks when it starts with one, the marks dropped), and the command
+/// tail after it. Never fails.
+void SplitWindowsCommandLine(std::string_view line, std::string* programPath,
+                             std::string_view* commandTail);
 
 #endif  // TABUL_PLATFORM_ENVIRONMENT_H_

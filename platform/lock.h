@@ -2,6 +2,7 @@
 #ifndef TABUL_PLATFORM_LOCK_H_
 #define TABUL_PLATFORM_LOCK_H_
 
+#include <string>
 #include <string_view>
 
 constexpr int kLockHeld = 0;
@@ -22,5 +23,8 @@ bool FolderLockWait(int seconds);
 /// The wait that TABUL_LOCK_WAIT's `setting` asks for: whole seconds from 0 to 86400;
 /// kLockWaitDefault for an empty or malformed one.
 int LockWaitSeconds(std::string_view setting);
+
+/// The host folder that FolderLockTry's `name` stands for; false when it is not there.
+bool LockFolderOf(std::string_view name, std::string* folder);
 
 #endif  // TABUL_PLATFORM_LOCK_H_

@@ -1,20 +1,18 @@
-#include "platform/lock.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <time.h>
 #include <string>
 
 #include "platform/host_path.h"
+#include "platform/lock.h"
 #include "platform/signals.h"
 
 namespace {
 
 constexpr long kRetryNanoseconds = 50 * 1000 * 1000;
-constexpr int kLongestWait = 86400;
 
 int lockFd = -1;  // kept open, and so locked, until the process ends
 
@@ -35,11 +33,8 @@ void Pause() {
 }  // namespace
 
 int FolderLockTry(std::string_view name) {
-  SplitName split;
-  if (SplitDosName(name, &split) != 0) return kLockUnavailable;
-  std::size_t count = split.parts.size() - (split.parts.back().empty() ? 1 : 0);
   std::string folder;
-  if (ResolveFolder(split, count, &folder) != 0) return kLockUnavailable;
+  if (!LockFolderOf(name, &folder)) return kLockUnavailable;
   if (lockFd >= 0) close(lockFd);
   lockFd = open(HostFolderArg(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lockFd < 0) return kLockUnavailable;
@@ -56,14 +51,4 @@ bool FolderLockWait(int seconds) {
     if (i >= steps) return false;
     Pause();
   }
-}
-
-int LockWaitSeconds(std::string_view setting) {
-  if (setting.empty() || setting.size() > 9) return kLockWaitDefault;
-  int seconds = 0;
-  for (char c : setting) {
-    if (c < '0' || c > '9') return kLockWaitDefault;
-    seconds = seconds * 10 + (c - '0');
-  }
-  return seconds > kLongestWait ? kLongestWait : seconds;
 }

@@ -204,6 +204,22 @@ bool HaveFaketime() {
   return access("/usr/bin/faketime", X_OK) == 0;
 }
 
+const std::string& Program() {
+  static const std::string program = [] {
+    const char* chosen = std::getenv("TABUL_TEST_PROGRAM");
+    return std::string(chosen && *chosen ? chosen : TABUL_BINARY);
+  }();
+  return program;
+}
+
+bool ProgramIsWindows() {
+  const std::string& p = Program();
+  auto endsWith = [&](std::string_view end) {
+    return p.size() >= end.size() && p.compare(p.size() - end.size(), end.size(), end) == 0;
+  };
+  return endsWith(".exe") || endsWith("-wine");
+}
+
 RunPlan Plan(std::vector<std::string> args, std::set<std::string> created) {
   RunPlan plan;
   plan.args = std::move(args);
@@ -253,9 +269,9 @@ struct Command {
 };
 
 Command RunCommand(const RunPlan& plan, const RunFiles& files) {
-  Command command{TABUL_BINARY, {}};
+  Command command{Program(), {}};
   if (!plan.wrapper.empty()) {
-    std::string line = "exec " + ShellQuote(TABUL_BINARY);
+    std::string line = "exec " + ShellQuote(Program());
     for (const std::string& a : plan.args) line += " " + ShellQuote(a);
     WriteFile(files.script, "#!/bin/sh\n" + line + "\n");
     chmod(files.script.c_str(), 0755);
@@ -266,9 +282,9 @@ Command RunCommand(const RunPlan& plan, const RunFiles& files) {
   }
   if (!plan.fakeTime.empty()) {
     command.exe = "/usr/bin/faketime";
-    command.argv = {"faketime", plan.fakeTime, TABUL_BINARY};
+    command.argv = {"faketime", plan.fakeTime, Program()};
   } else {
-    command.argv = {plan.argv0.empty() ? std::string(TABUL_BINARY) : plan.argv0};
+    command.argv = {plan.argv0.empty() ? Program() : plan.argv0};
   }
   command.argv.insert(command.argv.end(), plan.args.begin(), plan.args.end());
   return command;

@@ -135,6 +135,17 @@ RunPlan Plan(std::vector<std::string> args, std::set<std::string> created = {});
 std::string ShellQuote(const std::string& s);
 /// True when /usr/bin/faketime is there.
 bool HaveFaketime();
+/// The program under test: $TABUL_TEST_PROGRAM when it is set and not empty (such as the Wine
+/// wrapper of a Windows build), otherwise this build's own binary.
+const std::string& Program();
+/// True when the program under test is a Windows build: TABUL_TEST_PROGRAM names a file ending
+/// in ".exe" or "-wine" (the build's Wine wrapper).
+bool ProgramIsWindows();
+/// Skips the test, giving `reason`, when the program under test is a Windows build.
+#define TABUL_SKIP_ON_WINDOWS(reason)                                              \
+  do {                                                                             \
+    if (::harness::ProgramIsWindows()) GTEST_SKIP() << "on Windows: " << (reason); \
+  } while (0)
 
 /// A test with its own board, removed afterwards.
 struct BoardTest : ::testing::Test {

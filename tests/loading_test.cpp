@@ -78,6 +78,7 @@ class UnopenableRoutingTest : public BoardTest, public ::testing::WithParamInter
 TEST_P(UnopenableRoutingTest, FolderOrFifoInPlaceOfTheRoutingFileStopsThroughTheErrorLog) {
   LoadingBoard(board, "");
   std::remove((board.gt + "/ROUTING.BBS").c_str());
+  if (GetParam()) TABUL_SKIP_ON_WINDOWS("Windows has no FIFOs");
   if (GetParam())
     mkfifo((board.gt + "/ROUTING.BBS").c_str(), 0644);
   else
@@ -245,6 +246,7 @@ TEST_F(LoadingTest, ArenaHoldsSixteenThousand383Areas) {
 }
 
 TEST_F(LoadingTest, RoutingFileBeyondTheArenaEndsWithRuntimeError203AndLogsNothing) {
+  TABUL_SKIP_ON_WINDOWS("the peak memory measured is Wine's own");
   LoadingBoard(board, ManyAreas(16384));
   RunResult r = RunTabul(board, BeforeMail({}));
   EXPECT_EQ(r.exitCode, 203);

@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(FewerThanTwoArguments, UsageScreenTest,
 class WrongWordsTest : public BoardTest, public ::testing::WithParamInterface<ArgsCase> {};
 
 TEST_P(WrongWordsTest, ComplainsInTwoLinesNamingArgumentZeroWithOneBell) {
+  TABUL_SKIP_ON_WINDOWS("argument 0 is the program's full Windows path");
   // Argument 0 is shown as passed, not upper-cased.
   RunPlan plan = Plan(GetParam().args);
   plan.argv0 = "C:\\Bbs\\Tabul.exe";
@@ -170,6 +171,7 @@ TEST_F(StartupTest, HostPathAsGtPathFindsTheHome) {
 }
 
 TEST_F(StartupTest, DevelopmentLauncherRunsAfterMailOnRoutingBbsIntoTheDevelopmentBulletin) {
+  TABUL_SKIP_ON_WINDOWS("argument 0 is the program's full Windows path");
   SmallBoard(board);
   WriteFile(AreaFolder(board, "GEN") + "/7.HMN", "");
   MakeDir(board.c + "/DEV");
@@ -234,6 +236,8 @@ void PrintTo(const BulletinName& c, std::ostream* os) {
 class BulletinNameTest : public BoardTest, public ::testing::WithParamInterface<BulletinName> {};
 
 TEST_P(BulletinNameTest, AfterMailCreatesBothBulletinsUnderTheNamesOfItsFourthArgument) {
+  if (std::string_view(GetParam().label) == "LettersAbove127")
+    TABUL_SKIP_ON_WINDOWS("argument bytes above 0x7F pass through Wine's code page");
   SmallBoard(board);
   MakeDir(board.c + "/BBS.DIR");
   std::vector<std::string> args = {"GT15", "AFTERMAIL", "ROUTING.BBS"};
@@ -275,6 +279,8 @@ TEST_F(StartupTest, FifthArgumentAndFurtherArgumentsChangeNoOutput) {
 class CommandTailTest : public BoardTest, public ::testing::WithParamInterface<ArgsCase> {};
 
 TEST_P(CommandTailTest, ArgumentsAreJoinedAndSplitAgainAtBlanks) {
+  TABUL_SKIP_ON_WINDOWS(
+      "the tail is the command line as Windows has it, where Wine quotes arguments holding blanks");
   SmallBoard(board);
   RunResult r =
       RunTabul(board, Plan(GetParam().args, {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")}));
@@ -291,6 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
     LabelName());
 
 TEST_F(StartupTest, QuotationMarksAreOrdinaryCharacters) {
+  TABUL_SKIP_ON_WINDOWS(
+      "the tail is the command line as Windows has it, where Wine escapes quotation marks");
   SmallBoard(board);
   RunResult r = RunTabul(board, Plan({"GT15", "BEFOREMAIL", "\"ROUTING.BBS\""}));
   EXPECT_EQ(r.exitCode, 1);

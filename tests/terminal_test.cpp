@@ -212,7 +212,7 @@ TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args, i
                      " && env -i TERM=\"$TERM\" PATH=/usr/bin:/bin" +
                      " HOME=" + ShellQuote(board.root) + " TZ=UTC LC_ALL=C.UTF-8 GTPATH='C:\\GT'" +
                      " TABUL_DRIVE_C=" + ShellQuote(board.c) +
-                     " TABUL_SCREEN_DUMP=" + ShellQuote(dumpPath) + " " + ShellQuote(TABUL_BINARY);
+                     " TABUL_SCREEN_DUMP=" + ShellQuote(dumpPath) + " " + ShellQuote(Program());
   for (const std::string& a : args) line += " " + ShellQuote(a);
   // The pane stays open, showing the final screen, while the test reads it.
   line += "; echo $? > " + ShellQuote(rc) + "; exec sleep 600\n";
@@ -331,6 +331,7 @@ const Screen kScreens[] = {
 class TerminalTest : public BoardTest, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(TerminalTest, TerminalShowsTheDumpAsCp437GlyphsInItsColours) {
+  TABUL_SKIP_ON_WINDOWS("no controlling terminal; the console is CONOUT$");
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   GetParam().make(board);
   TmuxScreen t = RunInTmux(board, GetParam().args);
@@ -365,6 +366,7 @@ void PrintTo(const Size& c, std::ostream* os) {
 class TerminalSizeTest : public BoardTest, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(TerminalSizeTest, OtherTerminalSizesShowTheScreenClippedOrWithRoomAround) {
+  TABUL_SKIP_ON_WINDOWS("no controlling terminal; the console is CONOUT$");
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const Size& size = GetParam();
   ManyAreas(board);
@@ -394,6 +396,7 @@ std::string Typescript(const std::string& log) {
 }
 
 TEST_P(TerminalTest, BytesSentHoldNoRawControlFromDataAndEndWithColoursReset) {
+  TABUL_SKIP_ON_WINDOWS("no controlling terminal; the console is CONOUT$");
   GetParam().make(board);
   const std::string log = board.root + "/.harness/typescript";
   RunPlan plan = Plan(GetParam().args, GetParam().created);

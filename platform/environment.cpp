@@ -1,0 +1,58 @@
+#include "platform/environment.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string programPath;
+std::vector<std::string> tail;
+
+}  // namespace
+
+void EnvironmentTake(std::string path, std::string_view commandTail) {
+  programPath = std::move(path);
+  // DOS hands over one command line; only the separators count, never quotation marks.
+  tail.clear();
+  std::string word;
+  for (char c : commandTail) {
+    if (static_cast<unsigned char>(c) <= 0x20) {
+      if (!word.empty()) tail.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) tail.push_back(word);
+}
+
+void SplitWindowsCommandLine(std::string_view line, std::string* path,
+                             std::string_view* commandTail) {
+  std::size_t end;
+  if (!line.empty() && line[0] == '"') {
+    std::size_t close = line.find('"', 1);
+    end = close == std::string_view::npos ? line.size() : close;
+    *path = std::string(line.substr(1, end - 1));
+    if (end < line.size()) ++end;
+  } else {
+    end = line.find_first_of(" \t");
+    if (end == std::string_view::npos) end = line.size();
+    *path = std::string(line.substr(0, end));
+  }
+  *commandTail = line.substr(end);
+}
+
+std::string ProgramPath() {
+  return programPath;
+}
+
+int ParamCount() {
+  return static_cast<int>(tail.size());
+}
+
+std::string ParamStr(int index) {
+  if (index == 0) return programPath;
+  if (index < 1 || index > ParamCount()) return "";
+  return tail[index - 1];
+}

@@ -1,0 +1,183 @@
+#include "platform/host_fs.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Wine keeps names in UTF-8 on the Unix side, where a lone surrogate has no form.
+bool NamesNeedWellFormedUtf16() {
+#ifdef _WIN32
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+  return false;
+#endif
+}
+
+// A fresh folder of the test's own; its path in the program's bytes.
+struct HostFsTest : ::testing::Test {
+  std::string dir;
+  void SetUp() override {
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path p = fs::temp_directory_path() / ("tabul_host_fs_" + std::to_string(stamp));
+    ASSERT_TRUE(fs::create_directory(p));
+    dir = p.generic_string();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir + "/RO", fs::perms::owner_write, fs::perm_options::add, ignored);
+    fs::remove_all(dir, ignored);
+  }
+  std::string At(const std::string& name) const { return dir + "/" + name; }
+  void Make(const std::string& name, std::string_view bytes) {
+    HostFile f = kNoHostFile;
+    ASSERT_EQ(HostOpen(At(name), HostOpenMode::kCreateNew, &f), kDosOk) << name;
+    ASSERT_EQ(HostWrite(f, bytes), kDosOk);
+    ASSERT_EQ(HostClose(f), kDosOk);
+  }
+};
+
+TEST_F(HostFsTest, WrittenBytesReadBackWhole) {
+  Make("DATA", std::string("line\r\n\x1a\0end", 10));
+  HostFile f = kNoHostFile;
+  ASSERT_EQ(HostOpen(At("DATA"), HostOpenMode::kRead, &f), kDosOk);
+  char buf[32];
+  int got = -1;
+  ASSERT_EQ(HostRead(f, buf, sizeof buf, &got), kDosOk);
+  EXPECT_EQ(std::string(buf, got), std::string("line\r\n\x1a\0end", 10));
+  ASSERT_EQ(HostRead(f, buf, sizeof buf, &got), kDosOk);
+  EXPECT_EQ(got, 0);
+  ASSERT_EQ(HostReadAt(f, 4, buf, 3, &got), kDosOk);
+  EXPECT_EQ(std::string(buf, got), "\r\n\x1a");
+  ASSERT_EQ(HostReadAt(f, 99, buf, 3, &got), kDosOk);
+  EXPECT_EQ(got, 0);
+  int64_t size = -1;
+  ASSERT_EQ(HostSize(f, &size), kDosOk);
+  EXPECT_EQ(size, 10);
+  ASSERT_EQ(HostClose(f), kDosOk);
+
+  ASSERT_EQ(HostOpen(At("DATA"), HostOpenMode::kReadWrite, &f), kDosOk);
+  ASSERT_EQ(HostTruncate(f, 6), kDosOk);
+  ASSERT_EQ(HostSeekEnd(f), kDosOk);
+  ASSERT_EQ(HostWrite(f, "more"), kDosOk);
+  ASSERT_EQ(HostClose(f), kDosOk);
+  ASSERT_EQ(HostOpen(At("DATA"), HostOpenMode::kTruncate, &f), kDosOk);
+  ASSERT_EQ(HostSize(f, &size), kDosOk);
+  EXPECT_EQ(size, 0);
+  ASSERT_EQ(HostWrite(f, "new"), kDosOk);
+  ASSERT_EQ(HostClose(f), kDosOk);
+  EXPECT_EQ(fs::file_size(At("DATA")), 3u);
+}
+
+TEST_F(HostFsTest, EntriesAndOpenFailures) {
+  Make("FILE", "x");
+  Make("RO", "x");
+  fs::permissions(At("RO"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  fs::create_directory(At("SUB"));
+  struct {
+    std::string name;
+    bool exists, folder, opensAsFile, readOnly;
+    int openError;  // opening for reading; -1 where the hosts differ
+  } const cases[] = {
+      {"FILE", true, false, true, false, kDosOk},
+      {"RO", true, false, true, true, kDosOk},
+      {"SUB", true, true, false, false, kDosAccessDenied},
+      {"MISSING", false, false, false, false, kDosFileNotFound},
+      {"NOFOLDER/FILE", false, false, false, false, -1},
+  };
+  for (const auto& c : cases) {
+    HostEntry e;
+    ASSERT_EQ(HostStat(At(c.name), &e), kDosOk) << c.name;
+    EXPECT_EQ(e.exists, c.exists) << c.name;
+    EXPECT_EQ(e.folder, c.folder) << c.name;
+    EXPECT_EQ(e.opensAsFile, c.opensAsFile) << c.name;
+    EXPECT_EQ(e.readOnly, c.readOnly) << c.name;
+    EXPECT_FALSE(e.system) << c.name;
+    HostFile f = kNoHostFile;
+    int err = HostOpen(At(c.name), HostOpenMode::kRead, &f);
+    if (c.openError >= 0) {
+      EXPECT_EQ(err, c.openError) << c.name;
+    }
+    if (err == kDosOk) HostClose(f);
+  }
+  // A file on the way: POSIX tells so, Windows merely finds nothing.
+  HostEntry e;
+  int below = HostStat(At("FILE/BELOW"), &e);
+  EXPECT_TRUE(below == kDosPathNotFound || (below == kDosOk && !e.exists)) << below;
+  HostFile f = kNoHostFile;
+  EXPECT_EQ(HostOpen(At("FILE"), HostOpenMode::kCreateNew, &f), kDosAccessDenied);
+  EXPECT_NE(HostOpen(At("NOFOLDER/NEW"), HostOpenMode::kCreateNew, &f), kDosOk);
+
+  EXPECT_EQ(HostErase(At("SUB")), kDosAccessDenied);
+  EXPECT_EQ(HostErase(At("MISSING")), kDosFileNotFound);
+  EXPECT_EQ(HostErase(At("FILE")), kDosOk);
+  EXPECT_FALSE(fs::exists(At("FILE")));
+}
+
+TEST_F(HostFsTest, FoldersListTheirNamesByteForByte) {
+  // UTF-8 and a lone code page 437 byte come back as they went in.
+  std::vector<std::string> names = {"A", "b.TXT", ".hidden", "caf\xc3\xa9"};
+  if (!NamesNeedWellFormedUtf16()) names.push_back("\x82T");
+  for (const std::string& n : names) Make(n, "");
+  fs::create_directory(At("SUB"));
+  std::vector<std::string> listed;
+  ASSERT_EQ(HostListFolder(dir, &listed), kDosOk);
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> expected = names;
+  expected.push_back("SUB");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+
+  ASSERT_EQ(HostListFolder(At("SUB"), &listed), kDosOk);
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(HostListFolder(At("MISSING"), &listed), kDosPathNotFound);
+  EXPECT_EQ(HostListFolder(At("A"), &listed), kDosPathNotFound);
+}
+
+TEST_F(HostFsTest, PathsBeyondTheClassicLimitWork) {
+  std::string rel;
+  for (int i = 0; i < 8; ++i) rel += std::string(40, static_cast<char>('a' + i)) + "/";
+  ASSERT_TRUE(fs::create_directories(fs::u8path(At(rel))));
+  std::string file = At(rel + "DEEP.TXT");
+  ASSERT_GT(file.size(), 300u);
+  Make(rel + "DEEP.TXT", "deep");
+  HostEntry e;
+  ASSERT_EQ(HostStat(file, &e), kDosOk);
+  EXPECT_TRUE(e.exists && e.opensAsFile);
+  std::vector<std::string> listed;
+  ASSERT_EQ(HostListFolder(At(rel), &listed), kDosOk);
+  EXPECT_EQ(listed, std::vector<std::string>{"DEEP.TXT"});
+  EXPECT_EQ(HostErase(file), kDosOk);
+}
+
+TEST_F(HostFsTest, FolderStateIsStableAndOnlyForFolders) {
+  Make("FILE", "");
+  HostFolderState a, b;
+  ASSERT_EQ(HostFolderStateOf(dir, &a), kDosOk);
+  ASSERT_EQ(HostFolderStateOf(dir, &b), kDosOk);
+  EXPECT_EQ(a.volume, b.volume);
+  EXPECT_EQ(a.id, b.id);
+  EXPECT_EQ(a.modified, b.modified);
+  EXPECT_GT(a.modified, 0);
+  EXPECT_LE(a.modified, HostNowNanoseconds() + 2'000'000'000LL);
+  EXPECT_EQ(HostFolderStateOf(At("FILE"), &a), kDosPathNotFound);
+  EXPECT_EQ(HostFolderStateOf(At("MISSING"), &a), kDosPathNotFound);
+}
+
+}  // namespace
