@@ -6,9 +6,10 @@
 
 Makes a board with gen_install.py (beside this script), then times, in turns, `--check` and
 the run itself with the same words, for BEFOREMAIL and for AFTERMAIL (after a BEFOREMAIL run
-has left its markers). Prints the best time of each and their ratio; exit code 1 when a ratio
-is above --max-ratio, 2 when a run fails. The runs start in a session of their own, so no
-terminal is drawn on, as under cron.
+has left its markers). Prints the best time of each, the check's time over its own run's and
+over the BEFOREMAIL run's, the yardstick: a check is to cost no more than a BEFOREMAIL run.
+Exit code 1 when a check's time over the BEFOREMAIL run's is above --max-ratio, 2 when a run
+fails. The runs start in a session of their own, so no terminal is drawn on, as under cron.
 """
 import argparse
 import os
@@ -38,7 +39,8 @@ def main():
     ap.add_argument("--areas", type=int, default=10000)
     ap.add_argument("--case", choices=("exact", "lower"), default="lower")
     ap.add_argument("--pairs", type=int, default=5)
-    ap.add_argument("--max-ratio", type=float, help="limit for check/run in either mode")
+    ap.add_argument("--max-ratio", type=float,
+                    help="limit for a check's time over the BEFOREMAIL run's, in either mode")
     ap.add_argument("--work", help="folder for the board (default: a temporary one)")
     args = ap.parse_args()
 
@@ -53,6 +55,7 @@ def main():
         env = {"PATH": "/usr/bin:/bin", "TZ": "UTC", "GTPATH": "C:\\GT",
                "TABUL_DRIVE_C": os.path.join(board, "c")}
         worst = 0.0
+        beforeRun = None
         print(f"{args.areas} areas, {args.case} case, best of {args.pairs}")
         for mode in ("beforemail", "aftermail"):
             if mode == "aftermail":  # markers in place, as after the evening's first run
@@ -66,12 +69,15 @@ def main():
                         print(f"{mode} {who} failed with exit code {code}")
                         return 2
                     best[who] = seconds if best[who] is None else min(best[who], seconds)
-            ratio = best["check"] / best["run"]
-            worst = max(worst, ratio)
+            if mode == "beforemail":
+                beforeRun = best["run"]
+            yardstick = best["check"] / beforeRun
+            worst = max(worst, yardstick)
             print(f"{mode:10}  check {best['check']:.3f} s  run {best['run']:.3f} s  "
-                  f"ratio {ratio:.2f}")
+                  f"check/run {best['check'] / best['run']:.2f}  "
+                  f"check/BEFOREMAIL run {yardstick:.2f}")
         if args.max_ratio is not None and worst > args.max_ratio:
-            print(f"OVER: check/run {worst:.2f} > {args.max_ratio}")
+            print(f"OVER: check/BEFOREMAIL run {worst:.2f} > {args.max_ratio}")
             return 1
         return 0
     finally:
