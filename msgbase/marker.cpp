@@ -1,6 +1,9 @@
 #include "msgbase/marker.h"
 
+#include <string>
+
 #include "base/stops.h"
+#include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -20,8 +23,10 @@ Text<255> MarkerName(std::string_view messagePath, int16_t high) {
 void ReplaceMarker(std::string_view messagePathIn, int16_t high) {
   const Text<255> messagePath(messagePathIn);
   const Text<255> pattern = MarkerPattern(messagePath);
-  while (FileExists(pattern)) {
-    const Text<255> oldMarker = Join(Join(messagePath, "\\"), ResolveFirstMatch(pattern));
+  // One search per marker: finding one is also what tells that one is left.
+  std::string found;
+  while (FindFirst(pattern, kAttrAnyFile, &found) == kDosOk) {
+    const Text<255> oldMarker = Join(Join(messagePath, "\\"), Text<255>(found));
     IoCheck(FileErase(oldMarker), "MarkArea");
   }
 
@@ -33,8 +38,9 @@ void ReplaceMarker(std::string_view messagePathIn, int16_t high) {
 
 std::optional<int16_t> ReadMarker(std::string_view messagePath) {
   const Text<255> pattern = MarkerPattern(messagePath);
-  if (!FileExists(pattern)) return std::nullopt;
-  return MarkerNumber(ResolveFirstMatch(pattern));
+  std::string found;
+  if (FindFirst(pattern, kAttrAnyFile, &found) != kDosOk) return std::nullopt;
+  return MarkerNumber(Text<255>(found));
 }
 
 int16_t MarkerNumber(std::string_view bareName) {

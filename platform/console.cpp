@@ -27,9 +27,15 @@ void ScrollWindowUp() {
   // brought in differs.
   bool scrolled = TerminalBeforeScroll(m.windowLeft, m.windowTop, m.windowRight, m.windowBottom);
   const std::size_t width = static_cast<std::size_t>(m.windowRight - m.windowLeft + 1);
-  for (int r = m.windowTop; r < m.windowBottom; ++r)
-    std::memmove(&m.cells[r - 1][m.windowLeft - 1], &m.cells[r][m.windowLeft - 1],
-                 width * sizeof(ConsoleCell));
+  if (width == kScreenColumns) {
+    // Whole rows lie side by side: one move.
+    std::memmove(&m.cells[m.windowTop - 1][0], &m.cells[m.windowTop][0],
+                 static_cast<std::size_t>(m.windowBottom - m.windowTop) * sizeof m.cells[0]);
+  } else {
+    for (int r = m.windowTop; r < m.windowBottom; ++r)
+      std::memmove(&m.cells[r - 1][m.windowLeft - 1], &m.cells[r][m.windowLeft - 1],
+                   width * sizeof(ConsoleCell));
+  }
   if (!scrolled)
     for (int r = m.windowTop; r < m.windowBottom; ++r) m.changedRows |= 1u << (r - 1);
   FillRow(m.windowBottom, m.windowLeft, m.windowRight, m.attr);

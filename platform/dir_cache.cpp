@@ -178,9 +178,11 @@ int Complete(const std::string& folder, Listing** out) {
   return kDosOk;
 }
 
-// The live entries spelt like `name` without regard to case, in directory order.
-std::vector<uint32_t> Spellings(Listing& l, std::string_view name) {
-  std::vector<uint32_t> found;
+// The live entries spelt like `name` without regard to case, in directory order; valid until
+// the next call, which reuses its room (a run looks up names by the ten thousand).
+const std::vector<uint32_t>& Spellings(Listing& l, std::string_view name) {
+  static std::vector<uint32_t> found;
+  found.clear();
   constexpr int kWalkedLookups = 8;
   if (l.table.empty() && (l.entries.size() <= kWalkedFolder || l.lookups++ < kWalkedLookups)) {
     for (uint32_t i = 0; i < l.entries.size(); ++i)
@@ -208,7 +210,10 @@ Slot* Exact(Listing* l, std::string_view name) {
 }  // namespace
 
 int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
-  Listing* l = Kept(walk->folder);
+  // A walk goes on in the listing in use far more often than not; its reading tells it.
+  Listing* l = walk->listing != 0 && !lru.empty() && lru.front().id == walk->listing
+                   ? &lru.front()
+                   : Kept(walk->folder);
   if (!l) {
     if (int err = Start(walk->folder, &l)) return err;
   } else if (!l->complete && !l->reading && walk->next >= l->entries.size()) {
@@ -244,12 +249,15 @@ int DirCandidates(const std::string& folder, std::string_view name, std::vector<
   out->clear();
   Listing* l = nullptr;
   if (int err = Complete(folder, &l)) return err;
-  std::vector<uint32_t> found = Spellings(*l, name);
+  const std::vector<uint32_t>& found = Spellings(*l, name);
   auto exact = std::find_if(found.begin(), found.end(),
                             [&](uint32_t i) { return NameOf(*l, l->entries[i]) == name; });
-  if (exact != found.end()) std::rotate(found.begin(), exact, exact + 1);
-  for (uint32_t i : found)
+  auto put = [&](uint32_t i) {
     out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].type});
+  };
+  if (exact != found.end()) put(*exact);
+  for (auto it = found.begin(); it != found.end(); ++it)
+    if (it != exact) put(*it);
   return kDosOk;
 }
 

@@ -226,7 +226,8 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     }
     lastWalk = walk;
     if (!more) return kDosFileNotFound;
-    if (!DosCanName(entry.name) || !WildcardMatch(last, entry.name)) continue;
+    // The pattern rejects most entries, and more cheaply than the naming rule.
+    if (!WildcardMatch(last, entry.name) || !DosCanName(entry.name)) continue;
     int attr = AttributesOfType(entry.name, entry.type);
     struct stat st;
     if (attr < 0) {

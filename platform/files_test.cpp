@@ -19,6 +19,8 @@
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
 #include "testsupport/drive_x.h"
+#include "testsupport/host_files.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -697,6 +699,35 @@ TEST_F(FilesTest, FoldersFoundCaseBlindServeLaterNamesAndANewRunLooksAfresh) {
   Put("AREA/f.txt", "four");
   ASSERT_EQ(HostPathOf("X:\\AREA\\F.TXT", &host), 0);
   EXPECT_EQ(host, Host("AREA/f.txt"));
+}
+
+TEST_F(FilesTest, NameAskedAgainGetsTheAnswerOfNowAfterTheRunsOwnChanges) {
+  Folder("area");
+  Put("area/ctl", "record");
+  // Whether it is there, then opening it: the same answer both times.
+  EXPECT_EQ(Found("X:\\AREA\\CTL", 0x20), "ctl");
+  RecordFile record;
+  ASSERT_EQ(RecordOpenRead(&record, "X:\\AREA\\CTL", 6), 0);
+  EXPECT_EQ(RecordClose(&record), 0);
+  // The run's own erase and create are seen by the next question about the name.
+  EXPECT_EQ(FileErase("X:\\AREA\\CTL"), 0);
+  int err = 0;
+  Found("X:\\AREA\\CTL", 0x20, &err);
+  EXPECT_EQ(err, kDosFileNotFound);
+  EXPECT_EQ(CreateEmpty("X:\\AREA\\CTL"), 0);
+  EXPECT_EQ(Found("X:\\AREA\\CTL", 0x20), "CTL");
+  // A folder found case-blind by its name is the folder of the names below it.
+  EXPECT_EQ(Found("X:\\AREA", 0x10), "area");
+  std::string host;
+  ASSERT_EQ(HostPathOf("X:\\AREA\\CTL", &host), 0);
+  EXPECT_EQ(host, Host("area/CTL"));
+  // The same name on a drive mapped elsewhere is another name.
+  testsupport::TempFolder other("files");
+  ASSERT_EQ(mkdir((other.path + "/AREA").c_str(), 0755), 0);
+  testsupport::WriteFile(other.path + "/AREA/CTL", "");
+  setenv("TABUL_DRIVE_X", other.path.c_str(), 1);
+  ASSERT_EQ(HostPathOf("X:\\AREA\\CTL", &host), 0);
+  EXPECT_EQ(host, other.path + "/AREA/CTL");
 }
 
 }  // namespace

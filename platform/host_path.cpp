@@ -68,6 +68,22 @@ int StatPath(const std::string& path, struct stat* st) {
   return err;
 }
 
+// Keeps where a folder written as `written` was found when the host spells it otherwise.
+void RememberFolder(std::string_view written, const std::string& host) {
+  if (host == written) return;
+  if (resolvedFolders.size() >= kResolvedFolderLimit) resolvedFolders.clear();
+  resolvedFolders.emplace(std::string(written), host);
+}
+
+// The last name resolved, as written, and where it led.
+struct LastResolved {
+  bool valid = false;
+  std::string name;
+  std::string root;
+  HostLookup found;
+};
+LastResolved lastResolved;
+
 // The folder itself must be there for a name in it to be merely missing.
 int CheckFolder(const std::string& folder) {
   struct stat st;
@@ -128,7 +144,7 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, Host
     if (!stale) return kDosOk;
     DirCacheForget(folder);  // read once more, below
   }
-  std::vector<DirEntry> candidates;
+  static std::vector<DirEntry> candidates;  // its room is kept from call to call
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (int err = DirCandidates(folder, part, &candidates)) return err;
     stale = false;
@@ -212,23 +228,24 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
   // Folders spelt otherwise than on the host are walked once; later lookups below them start
   // from the longest part found then.
   std::size_t from = 0;
-  std::string current = split.root;
+  const std::string* known = nullptr;
   for (std::size_t i = count; i > 0 && !resolvedFolders.empty(); --i) {
-    auto known = resolvedFolders.find(written(i));
-    if (known == resolvedFolders.end()) continue;
+    auto it = resolvedFolders.find(written(i));
+    if (it == resolvedFolders.end()) continue;
     from = i;
-    current = known->second;
+    known = &it->second;
     break;
   }
   if (from == count && from > 0) {
-    if (StatPath(current, &st) == 0 && S_ISDIR(st.st_mode)) {
-      *folder = std::move(current);
+    if (StatPath(*known, &st) == 0 && S_ISDIR(st.st_mode)) {
+      *folder = *known;
       return kDosOk;
     }
     resolvedFolders.clear();
     from = 0;
-    current = split.root;
+    known = nullptr;
   }
+  std::string current = known ? *known : split.root;
   if (!resolvedFolders.empty() && current == written(from) && StatPath(spelt, &st) == 0 &&
       S_ISDIR(st.st_mode)) {
     *folder = spelt;
@@ -240,10 +257,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     if (int err = Step(current, split.parts[i], true, &step)) return err;
     if (!step.exists) return kDosPathNotFound;
     current = std::move(step.path);
-    if (current != written(i + 1)) {
-      if (resolvedFolders.size() >= kResolvedFolderLimit) resolvedFolders.clear();
-      resolvedFolders.emplace(std::string(written(i + 1)), current);
-    }
+    RememberFolder(written(i + 1), current);
   }
   *folder = std::move(current);
   return kDosOk;
@@ -251,10 +265,12 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
 
 void ForgetResolvedFolders() {
   resolvedFolders.clear();
+  lastResolved.valid = false;
   for (RecentStat& r : recentStats) r.path.clear();
 }
 
 void HostPathChanged(const std::string& path) {
+  lastResolved.valid = false;
   for (RecentStat& r : recentStats)
     if (r.path == path) r.path.clear();
 }
@@ -264,10 +280,27 @@ int ResolveName(std::string_view name, HostLookup* out) {
   // ten thousand.
   static SplitName split;
   if (int err = SplitDosName(name, &split)) return err;
+  // A run asks about a name and then opens it: the second question gets the first answer
+  // while the program has changed nothing (the drive's root is part of the question).
+  if (lastResolved.valid && lastResolved.name == name && lastResolved.root == split.root) {
+    *out = lastResolved.found;
+    return kDosOk;
+  }
   std::size_t folderParts = split.parts.size() - 1;
   std::string folder;
   if (int err = ResolveFolder(split, folderParts, &folder)) return err;
-  return Lookup(folder, split.parts.back(), out);
+  if (int err = Lookup(folder, split.parts.back(), out)) return err;
+  // A folder found case-blind by name is found the same way as the folder of the next name.
+  if (out->exists && S_ISDIR(out->st.st_mode)) {
+    std::string written = split.root;
+    for (std::string_view part : split.parts) AppendPart(&written, part);
+    RememberFolder(written, out->path);
+  }
+  lastResolved.valid = true;
+  lastResolved.name = name;
+  lastResolved.root = split.root;
+  lastResolved.found = *out;
+  return kDosOk;
 }
 
 std::string HostJoin(const std::string& folder, std::string_view name) {

@@ -1,5 +1,7 @@
 #include "report/output.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -14,6 +16,13 @@ namespace {
 int16_t ReachableColumn(int16_t column) {
   int width = console.windowRight - console.windowLeft + 1;
   return column > width ? static_cast<int16_t>(width) : column;
+}
+
+// The fill that brings the cursor to `column`: short of the window's last column each
+// character moves it by one, so the gap is known before writing.
+std::string Fill(int16_t column, char fill) {
+  const int gap = ReachableColumn(column) - ConsoleWhereX();
+  return gap > 0 ? std::string(static_cast<std::size_t>(gap), fill) : std::string();
 }
 
 }  // namespace
@@ -31,19 +40,15 @@ void WriteAllLine(Bulletins* out, std::string_view colour, std::string_view body
 }
 
 void PadAll(Bulletins* out, int16_t column, char fill) {
-  column = ReachableColumn(column);
-  const std::string_view piece(&fill, 1);
-  while (ConsoleWhereX() < column) {
-    IoCheck(TextWrite(&out->plain, piece), "PadAll");
-    IoCheck(TextWrite(&out->colour, piece), "PadAll");
-    ConsoleWrite(piece);
-  }
+  const std::string pad = Fill(column, fill);
+  if (pad.empty()) return;
+  IoCheck(TextWrite(&out->plain, pad), "PadAll");
+  IoCheck(TextWrite(&out->colour, pad), "PadAll");
+  ConsoleWrite(pad);
 }
 
 void PadScreen(int16_t column, char fill) {
-  column = ReachableColumn(column);
-  const std::string_view piece(&fill, 1);
-  while (ConsoleWhereX() < column) ConsoleWrite(piece);
+  ConsoleWrite(Fill(column, fill));
 }
 
 void WriteStatusLine(int16_t bannerColumn) {
