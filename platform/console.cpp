@@ -27,7 +27,9 @@ void ScrollWindowUp() {
   // brought in differs.
   bool scrolled = TerminalBeforeScroll(m.windowLeft, m.windowTop, m.windowRight, m.windowBottom);
   const std::size_t width = static_cast<std::size_t>(m.windowRight - m.windowLeft + 1);
-  if (width == kScreenColumns) {
+  if (m.windowTop == m.windowBottom) {
+    // A one-row window: only the row brought in.
+  } else if (width == kScreenColumns) {
     // Whole rows lie side by side: one move.
     std::memmove(&m.cells[m.windowTop - 1][0], &m.cells[m.windowTop][0],
                  static_cast<std::size_t>(m.windowBottom - m.windowTop) * sizeof m.cells[0]);

@@ -165,6 +165,18 @@ TEST_F(ConsoleTest, OneRowWindowScrollsWhenItsLastColumnIsWritten) {
   EXPECT_EQ(RowText(4), std::string(80, 'd'));
 }
 
+// Found by the terminal stream's fuzz target: a full-width window of the bottom row alone
+// reached past the screen when it scrolled (the sanitizer build reports it).
+TEST_F(ConsoleTest, FullWidthOneRowWindowOnTheBottomRowScrollsInPlace) {
+  FillScreen();
+  ConsoleWindow(1, 25, 80, 25);
+  ConsoleWrite(std::string(80, '#'));
+  EXPECT_EQ(RowText(25), std::string(80, ' '));
+  EXPECT_EQ(RowText(24), std::string(80, 'a' + 23)) << "the row above is left alone";
+  EXPECT_EQ(console.cursorRow, 25);
+  EXPECT_EQ(console.cursorColumn, 1);
+}
+
 TEST_F(ConsoleTest, ClearingAndScrolledInRowsUseCurrentAttribute) {
   console.attr = 0x1E;  // no operation sets a background; set one to see it kept
   ConsoleWindow(2, 2, 5, 3);
