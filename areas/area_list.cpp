@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/stops.h"
-#include "base/text_case.h"
+#include "platform/text.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/memory.h"

@@ -6,7 +6,6 @@
 
 #include "areas/area_list.h"
 #include "areas/area_parse.h"
-#include "base/text_case.h"
 #include "driver/check_reasons.h"
 #include "driver/command_line.h"
 #include "driver/startup.h"

@@ -1,6 +1,6 @@
 #include "driver/command_line.h"
 
-#include "base/text_case.h"
+#include "platform/text.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/process.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/text_case.h"
+#include "platform/text.h"
 #include "driver/check.h"
 #include "driver/startup.h"
 #include "platform/environment.h"

@@ -123,4 +123,13 @@ inline bool TextToInteger(std::string_view s, int64_t* value) {
   return true;
 }
 
+/// A copy of `text` with "a" to "z" turned into capitals; every other byte unchanged, the
+/// first 255 characters kept. Never fails.
+inline Text<255> UpperCased(std::string_view text) {
+  Text<255> result(text);
+  for (int i = 0; i < result.len; ++i)
+    if (result.buf[i] >= 'a' && result.buf[i] <= 'z') result.buf[i] = result.buf[i] - 'a' + 'A';
+  return result;
+}
+
 #endif  // TABUL_PLATFORM_TEXT_H_

@@ -1,4 +1,4 @@
-#include "base/text_case.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
