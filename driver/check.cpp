@@ -293,6 +293,14 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
   }
 }
 
+// The next line of `file` into *line: false at its end or when reading fails (*err set), so
+// a loop reads as the run reads, stopping where the run would stop.
+bool NextLine(TextFile* file, Text<255>* line, int* err) {
+  bool eof = true;
+  if ((*err = TextEof(file, &eof)) || eof) return false;
+  return (*err = TextReadLine(file, line)) == kDosOk;
+}
+
 struct RoutingArea {
   Text<80> line;  // as read, since parsing replaces it
   AreaRecord record;
@@ -315,11 +323,7 @@ bool LoadAreas(Check* c, std::vector<RoutingArea>* areas) {
   long total = 0;
   std::string nearHeading;
   int err = kDosOk;
-  for (;;) {
-    bool eof = true;
-    if ((err = TextEof(&file, &eof)) || eof) break;
-    Text<255> line;
-    if ((err = TextReadLine(&file, &line))) break;
+  for (Text<255> line; NextLine(&file, &line, &err);) {
     const Text<255> upper = UpperCased(line);
     if (!section) {
       section = upper == "MESSAGE DISTRIBUTION";
@@ -401,11 +405,7 @@ void CheckNetmail(Check* c) {
   // The netmail line as FindNetmailPath takes it: the first one.
   NetmailArea netmail;
   int err = kDosOk;
-  for (;;) {
-    bool eof = true;
-    if ((err = TextEof(&file, &eof)) || eof) break;
-    Text<255> line;
-    if ((err = TextReadLine(&file, &line))) break;
+  for (Text<255> line; NextLine(&file, &line, &err);) {
     if (TakeNetmailLine(line, &netmail)) break;
   }
   const Text<255>& directory = netmail.path;

@@ -145,12 +145,6 @@ int CutEndOfFileMark(int fd) {
   return kDosOk;
 }
 
-// A host entry with a backslash, "*" or "?" in it could not be named again once joined to its
-// folder (it would name another file, or none), so no DOS program gets to see it.
-bool DosCanName(std::string_view entry) {
-  return entry.find('\\') == std::string_view::npos && !HasWildcard(entry);
-}
-
 int OpenToRead(std::string_view name, int* fd, struct stat* st) {
   HostLookup found;
   if (int err = FindFile(name, false, &found)) return err;

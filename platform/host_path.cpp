@@ -323,6 +323,10 @@ bool HasWildcard(std::string_view s) {
   return false;
 }
 
+bool DosCanName(std::string_view entry) {
+  return entry.find('\\') == std::string_view::npos && !HasWildcard(entry);
+}
+
 bool SameNameCaseBlind(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

@@ -56,6 +56,9 @@ const char* HostFolderArg(const std::string& folder);
 bool IsDotName(std::string_view s);
 /// True when `s` holds "*" or "?".
 bool HasWildcard(std::string_view s);
+/// False for a host entry name holding "\", "*" or "?": joined to its folder it would name
+/// another file, or none, so no DOS program gets to see it. Never fails.
+bool DosCanName(std::string_view entry);
 /// ASCII-case-blind comparison.
 bool SameNameCaseBlind(std::string_view a, std::string_view b);
 /// Whether `name` matches `pattern` ("*" any run, "?" one character, the rest case-blind).

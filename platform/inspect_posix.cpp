@@ -111,8 +111,7 @@ int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out) {
     if (int err = DirWalkNext(&walk, &entry, &more)) return err;
     if (!more) break;
     // As the searches do, entries that no DOS name could name again are left out.
-    if (entry.name.find('\\') == std::string::npos && !HasWildcard(entry.name) &&
-        WildcardMatch(last, entry.name))
+    if (WildcardMatch(last, entry.name) && DosCanName(entry.name))
       matching.push_back(std::move(entry.name));
   }
   for (const std::string& entry : matching) {

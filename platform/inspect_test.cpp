@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,13 +14,14 @@
 #include "platform/files.h"
 #include "platform/host_path.h"
 #include "testsupport/drive_x.h"
+#include "testsupport/host_files.h"
 
 namespace {
 
 class InspectTest : public testsupport::DriveXTest {
  protected:
-  void Put(const std::string& rel) const { std::ofstream(Host(rel)) << "x"; }
-  void Folder(const std::string& rel) const { std::filesystem::create_directories(Host(rel)); }
+  void Put(const std::string& rel) const { testsupport::WriteFile(Host(rel), "x"); }
+  void Folder(const std::string& rel) const { testsupport::MakeDir(Host(rel)); }
 };
 
 TEST_F(InspectTest, EntryFactsFollowTheLookupAndTheLinkRule) {
