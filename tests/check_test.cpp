@@ -520,6 +520,8 @@ class BrokenBoardTest : public BoardTest, public ::testing::WithParamInterface<B
 
 TEST_P(BrokenBoardTest, ChecksTellTheCauseAndChangeNothing) {
   const BrokenBoard& c = GetParam();
+  if (c.spoil == GtCnfDevice || c.spoil == BulletinDevice || c.spoil == BulletinForeignLink)
+    TABUL_SKIP_ON_WINDOWS(kWindowsHasNoLinks);
   if (std::string(c.label) == "BulletinLinkOfAnotherUser" && geteuid() != 0)
     GTEST_SKIP() << "only root can give a link to another user";
   GoodBoard(board);
@@ -575,6 +577,8 @@ TEST_F(CheckTest, TheRunStopsAsTheCheckForetold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    // A Windows board holds no links to devices.
+    if (ProgramIsWindows() && (c.spoil == GtCnfDevice || c.spoil == BulletinDevice)) continue;
     RemoveBoard(board);
     board = MakeBoard();
     GoodBoard(board);
@@ -596,6 +600,7 @@ TEST_F(CheckTest, TheRunStopsAsTheCheckForetold) {
 
 TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
   // CI runs as root, who may write anything: the check runs as nobody on a board of root's.
+  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoUsers);
   std::vector<std::string> wrapper;
   if (geteuid() == 0) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
@@ -649,6 +654,7 @@ TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
 
 TEST_F(CheckTest, TakesNoLock) {
   // Another run holds the board; a run would give up at once, the check is not held up.
+  TABUL_SKIP_ON_WINDOWS(kWindowsLockIsAMutex);
   GoodBoard(board);
   const int fd = open(board.gt.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
