@@ -175,11 +175,11 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
   }
   if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
   // A new name needs no such check: O_EXCL refuses any link.
-  int noFollow = 0;
+  bool noFollow = false;
   if (int err = CheckLinkForWriting(found.path, &noFollow)) return err;
   HostPathChanged(found.path);
   struct stat st;
-  return OpenHost(found.path, O_WRONLY | O_TRUNC | noFollow, fd, &st);
+  return OpenHost(found.path, O_WRONLY | O_TRUNC | (noFollow ? O_NOFOLLOW : 0), fd, &st);
 }
 
 }  // namespace
@@ -264,12 +264,12 @@ int TextAppend(TextFile* f, std::string_view name) {
   IgnoreFileSizeSignal();
   HostLookup found;
   if (int err = FindFile(name, true, &found)) return err;
-  int noFollow = 0;
+  bool noFollow = false;
   if (int err = CheckLinkForWriting(found.path, &noFollow)) return err;
   int fd = -1;
   struct stat st;
   HostPathChanged(found.path);
-  if (int err = OpenHost(found.path, O_RDWR | noFollow, &fd, &st)) return err;
+  if (int err = OpenHost(found.path, O_RDWR | (noFollow ? O_NOFOLLOW : 0), &fd, &st)) return err;
   int err = CutEndOfFileMark(fd);
   if (!err && lseek(fd, 0, SEEK_END) < 0) err = DosErrorFromErrno(errno, kDosAccessDenied);
   if (err) {
