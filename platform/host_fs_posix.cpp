@@ -136,13 +136,16 @@ int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file, HostEnt
     if (errno == EEXIST && mode == HostOpenMode::kCreateNew) return kDosFileExists;
     return DosErrorFromErrno(errno, kDosAccessDenied);
   }
+  *file = fd;
+  // A file the open made anew is a plain empty one.
+  if (mode == HostOpenMode::kCreateNew && !opened) return kDosOk;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    *file = kNoHostFile;
     return kDosAccessDenied;
   }
   if (opened) Fill(st, opened);
-  *file = fd;
   return kDosOk;
 }
 

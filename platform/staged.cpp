@@ -1,7 +1,5 @@
 #include "platform/staged.h"
 
-#include <dirent.h>
-
 #include <csignal>
 #include <cstring>
 
@@ -77,10 +75,8 @@ int TextCreateStaged(TextFile* f, std::string_view name) {
   HostLookup found;
   if (ResolveName(name, &found) != kDosOk) return TextCreate(f, name);
   bool fresh = !found.exists;
-  HostEntry entry;
-  if (!fresh && HostStat(found.path, &entry) != kDosOk) return TextCreate(f, name);
   if (fresh ? found.name.empty() || HasWildcard(found.name) || IsLink(found.path)
-            : !entry.opensAsFile || entry.readOnly)
+            : !found.entry.opensAsFile || found.entry.readOnly)
     return TextCreate(f, name);
   if (int err = CheckLinkForWriting(found.path)) return err;
   std::string target, temp;
@@ -92,7 +88,7 @@ int TextCreateStaged(TextFile* f, std::string_view name) {
   slot->found = found;
   HostFile fd = kNoHostFile;
   // A leftover or a link planted under the temporary name is removed first.
-  if (HostCreateFresh(slot->temp, fresh ? nullptr : &entry, &fd) != kDosOk) {
+  if (HostCreateFresh(slot->temp, fresh ? nullptr : &found.entry, &fd) != kDosOk) {
     slot->used = 0;
     return TextCreate(f, name);  // the folder refuses a new file: written in place
   }
@@ -117,7 +113,7 @@ int StagedCommit() {
     }
     if (!err) {
       HostPathChanged(s.found.path);
-      if (!s.found.exists) DirCacheAdded(s.found.folder, s.found.name, DT_REG);
+      if (!s.found.exists) DirCacheAdded(s.found.folder, s.found.name, HostKind::kFile);
     }
     s.used = 0;
   }
