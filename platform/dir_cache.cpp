@@ -1,9 +1,6 @@
 #include "platform/dir_cache.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <list>
@@ -22,7 +19,7 @@ constexpr std::size_t kWalkedFolder = 32;
 struct Slot {
   uint32_t offset;
   uint16_t length;
-  unsigned char type;
+  HostKind kind;
   bool alive;
 };
 
@@ -32,7 +29,7 @@ struct Listing {
   std::vector<Slot> entries;
   std::vector<uint32_t> table;  // entry index + 1; 0 is free
   bool complete = false;
-  DIR* reading = nullptr;  // open while the listing is still being read
+  HostDirStream* reading = nullptr;  // open while the listing is still being read
   int lookups = 0;         // names looked up in it: a few are walked, then the table is built
   long id = 0;             // tells this reading of the folder from later ones
 };
@@ -74,11 +71,11 @@ void Rehash(Listing* l, std::size_t entries) {
   for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
 }
 
-void Append(Listing* l, std::string_view name, unsigned char type) {
+void Append(Listing* l, std::string_view name, HostKind kind) {
   bool indexed = !l->table.empty();
   if (indexed) Rehash(l, l->entries.size() + 1);
   l->entries.push_back(
-      Slot{static_cast<uint32_t>(l->names.size()), static_cast<uint16_t>(name.size()), type, true});
+      Slot{static_cast<uint32_t>(l->names.size()), static_cast<uint16_t>(name.size()), kind, true});
   l->names += name;
   if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
   ++totalNames;
@@ -86,7 +83,7 @@ void Append(Listing* l, std::string_view name, unsigned char type) {
 
 void StopReading(Listing* l) {
   if (!l->reading) return;
-  closedir(l->reading);
+  HostDirClose(l->reading);
   l->reading = nullptr;
   if (readingNow == l) readingNow = nullptr;
 }
@@ -124,8 +121,8 @@ int Start(const std::string& folder, Listing** out) {
                                      if (readingNow) StopReading(readingNow);
                                    }) == 0;
   (void)closedAtExit;
-  DIR* dir = opendir(HostFolderArg(folder));
-  if (!dir) return DosPathErrorFromErrno(errno);
+  HostDirStream* dir = nullptr;
+  if (int err = HostDirOpen(folder, &dir)) return err;
   lru.push_front(Listing{});
   Listing& l = lru.front();
   l.folder = folder;
@@ -141,23 +138,17 @@ int Start(const std::string& folder, Listing** out) {
 
 // Reads one more entry; *more is false once the folder is read to its end.
 int ReadOne(Listing* l, bool* more) {
-  for (;;) {
-    errno = 0;
-    dirent* e = readdir(l->reading);
-    if (!e) {
-      int err = errno;
-      StopReading(l);
-      if (err) return DosPathErrorFromErrno(err);
-      l->complete = true;
-      *more = false;
-      return kDosOk;
-    }
-    std::string_view n(e->d_name);
-    if (IsDotName(n)) continue;
-    Append(l, n, e->d_type);
-    *more = true;
-    return kDosOk;
+  std::string_view name;
+  HostKind kind = HostKind::kUnknown;
+  int err = HostDirNext(l->reading, &name, &kind, more);
+  if (err || !*more) {
+    StopReading(l);
+    l->complete = !err;
+    *more = false;
+    return err;
   }
+  Append(l, name, kind);
+  return kDosOk;
 }
 
 // The whole listing of `folder`, read to its end (afresh when a part read before was left).
@@ -228,7 +219,7 @@ int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
       const Slot& s = l->entries[walk->next++];
       if (!s.alive) continue;
       entry->name.assign(NameOf(*l, s));
-      entry->type = s.type;
+      entry->kind = s.kind;
       *more = true;
       return kDosOk;
     }
@@ -253,7 +244,7 @@ int DirCandidates(const std::string& folder, std::string_view name, std::vector<
   auto exact = std::find_if(found.begin(), found.end(),
                             [&](uint32_t i) { return NameOf(*l, l->entries[i]) == name; });
   auto put = [&](uint32_t i) {
-    out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].type});
+    out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].kind});
   };
   if (exact != found.end()) put(*exact);
   for (auto it = found.begin(); it != found.end(); ++it)
@@ -273,7 +264,7 @@ int DirNextSpelling(const std::string& folder, std::string_view name, std::size_
   auto take = [&](uint32_t i) {
     *from = i + 1;
     out->name.assign(NameOf(*l, l->entries[i]));
-    out->type = l->entries[i].type;
+    out->kind = l->entries[i].kind;
     *found = true;
   };
   for (uint32_t i : Spellings(*l, name))
@@ -306,7 +297,7 @@ bool DirListingKept(const std::string& folder) {
   return it != byFolder.end() && it->second->complete;
 }
 
-void DirCacheAdded(const std::string& folder, const std::string& name, unsigned char type) {
+void DirCacheAdded(const std::string& folder, const std::string& name, HostKind kind) {
   Listing* l = Kept(folder);
   if (!l) return;
   if (!l->complete) {
@@ -317,10 +308,10 @@ void DirCacheAdded(const std::string& folder, const std::string& name, unsigned 
     }
   }
   if (Slot* s = Exact(l, name)) {
-    s->type = type;
+    s->kind = kind;
     return;
   }
-  Append(l, name, type);
+  Append(l, name, kind);
   Trim();
 }
 

@@ -1,8 +1,5 @@
 #include "platform/host_path.h"
 
-#include <dirent.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -38,34 +35,37 @@ std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> resolved
 constexpr std::size_t kHostNameMax = 255;
 
 // The last few entries looked up: a run asks about the same names several times in a row
-// (a folder, then each name in it), and one stat answers them all.
+// (a folder, then each name in it), and one look at the host answers them all.
 constexpr int kRecentStats = 8;
 struct RecentStat {
   std::string path;
-  struct stat st;
-  int err;    // 0, or ENOENT for a name not there
-  bool used;  // asked for again since it was last passed over: kept one more round
+  HostEntry entry;  // exists cleared for a name not there
+  bool used;        // asked for again since it was last passed over: kept one more round
 };
 RecentStat recentStats[kRecentStats];
 int recentNext = 0;
 
-// stat() through the recent entries; 0 or the host error.
-int StatPath(const std::string& path, struct stat* st) {
+// HostStat through the recent entries.
+int StatPath(const std::string& path, HostEntry* entry) {
   for (RecentStat& r : recentStats)
     if (!r.path.empty() && r.path == path) {
       r.used = true;
-      *st = r.st;
-      return r.err;
+      *entry = r.entry;
+      return kDosOk;
     }
-  int err = stat(HostFolderArg(path), st) == 0 ? 0 : errno;
-  if (err != 0 && err != ENOENT) return err;
+  if (int err = HostStat(path, entry)) return err;
   while (recentStats[recentNext].used) {
     recentStats[recentNext].used = false;
     recentNext = (recentNext + 1) % kRecentStats;
   }
-  recentStats[recentNext] = RecentStat{path, *st, err, false};
+  recentStats[recentNext] = RecentStat{path, *entry, false};
   recentNext = (recentNext + 1) % kRecentStats;
-  return err;
+  return kDosOk;
+}
+
+bool IsFolderAt(const std::string& path) {
+  HostEntry e;
+  return StatPath(path, &e) == kDosOk && e.folder;
 }
 
 // Keeps where a folder written as `written` was found when the host spells it otherwise.
@@ -86,9 +86,9 @@ LastResolved lastResolved;
 
 // The folder itself must be there for a name in it to be merely missing.
 int CheckFolder(const std::string& folder) {
-  struct stat st;
-  if (int err = StatPath(folder, &st)) return DosPathErrorFromErrno(err);
-  return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
+  HostEntry e;
+  if (int err = StatPath(folder, &e)) return err;
+  return e.folder ? kDosOk : kDosPathNotFound;
 }
 
 // Whether listed entry `e` of `folder` is the one a lookup wants (it is there, and a folder
@@ -98,13 +98,12 @@ int TryEntry(const std::string& folder, const DirEntry& e, bool wantFolder, Host
              bool* stale, bool* found) {
   *found = false;
   std::string candidate = HostJoin(folder, e.name);
-  int err = StatPath(candidate, &out->st);
-  if (err == ENOENT) {
-    *stale = *stale || e.type != DT_LNK;
+  if (int err = StatPath(candidate, &out->entry)) return err;
+  if (!out->entry.exists) {
+    *stale = *stale || e.kind != HostKind::kLink;
     return kDosOk;
   }
-  if (err) return DosPathErrorFromErrno(err);
-  if (wantFolder && !S_ISDIR(out->st.st_mode)) return kDosOk;
+  if (wantFolder && !out->entry.folder) return kDosOk;
   out->name = e.name;
   out->path = std::move(candidate);
   out->exists = true;
@@ -125,12 +124,11 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, Host
   bool triedExact = IsDotName(part) || !DirListingKept(folder);
   bool stale = false, found = false;
   if (triedExact) {
-    int err = StatPath(out->path, &out->st);
-    if (err == 0 && (!wantFolder || S_ISDIR(out->st.st_mode))) {
+    if (int err = StatPath(out->path, &out->entry)) return err;
+    if (out->entry.exists && (!wantFolder || out->entry.folder)) {
       out->exists = true;
       return kDosOk;
     }
-    if (err != 0 && err != ENOENT) return DosPathErrorFromErrno(err);
     if (IsDotName(part)) return kDosPathNotFound;
     // The exact spelling is not there: the first other spelling in directory order wins.
     std::size_t from = 0;
@@ -219,9 +217,8 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     folder->clear();
     return kDosOk;
   }
-  struct stat st;
-  // Nothing found case-blind yet: the folder as spelt, with one stat.
-  if (resolvedFolders.empty() && StatPath(spelt, &st) == 0 && S_ISDIR(st.st_mode)) {
+  // Nothing found case-blind yet: the folder as spelt, with one look.
+  if (resolvedFolders.empty() && IsFolderAt(spelt)) {
     *folder = spelt;
     return kDosOk;
   }
@@ -237,7 +234,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     break;
   }
   if (from == count && from > 0) {
-    if (StatPath(*known, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (IsFolderAt(*known)) {
       *folder = *known;
       return kDosOk;
     }
@@ -246,8 +243,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     known = nullptr;
   }
   std::string current = known ? *known : split.root;
-  if (!resolvedFolders.empty() && current == written(from) && StatPath(spelt, &st) == 0 &&
-      S_ISDIR(st.st_mode)) {
+  if (!resolvedFolders.empty() && current == written(from) && IsFolderAt(spelt)) {
     *folder = spelt;
     return kDosOk;
   }
@@ -291,7 +287,7 @@ int ResolveName(std::string_view name, HostLookup* out) {
   if (int err = ResolveFolder(split, folderParts, &folder)) return err;
   if (int err = Lookup(folder, split.parts.back(), out)) return err;
   // A folder found case-blind by name is found the same way as the folder of the next name.
-  if (out->exists && S_ISDIR(out->st.st_mode)) {
+  if (out->exists && out->entry.folder) {
     std::string written = split.root;
     for (std::string_view part : split.parts) AppendPart(&written, part);
     RememberFolder(written, out->path);

@@ -2,11 +2,11 @@
 #ifndef TABUL_PLATFORM_HOST_PATH_H_
 #define TABUL_PLATFORM_HOST_PATH_H_
 
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/host_fs.h"
 
 /// A name split into its host starting point and its components.
 struct SplitName {
@@ -26,7 +26,7 @@ struct HostLookup {
   std::string name;    ///< the last component as the folder holds it, or as written when missing
   std::string path;    ///< folder and name joined
   bool exists = false;
-  struct stat st {};  ///< the entry, links followed, when it exists
+  HostEntry entry;  ///< the entry, links followed, when it exists
 };
 
 /// Resolves the folder made of the first `count` parts of `split`, case-blind (the exact
@@ -39,7 +39,7 @@ void ForgetResolvedFolders();
 /// Tells the lookups that the program created, emptied or erased host entry `path`.
 void HostPathChanged(const std::string& path);
 
-/// Resolves the whole of `name`: as spelt (one stat) where its folder is, else component by
+/// Resolves the whole of `name`: as spelt (one look at the host) where its folder is, else component by
 /// component, answered by a kept listing where there is one; the exact spelling wins,
 /// otherwise the first match in directory order, and a dangling link is not there. An empty
 /// last component, or one holding "*" or "?", finds nothing.
