@@ -231,14 +231,14 @@ namespace {
 
 // The harness's own files of one run, in root/.harness.
 struct RunFiles {
-  std::string dump, out, err, script;
+  std::string dump, out, err, script, batch;
 };
 
 // `tag` keeps the files of runs at the same time on one board apart.
 RunFiles FilesOf(const Board& board, const std::string& tag = "") {
   const std::string own = board.root + "/" + kHarnessDir + "/";
   return {own + "screen.dump" + tag, own + "stdout" + tag, own + "stderr" + tag,
-          own + "command.sh" + tag};
+          own + "command.sh" + tag, own + "command" + tag + ".cmd"};
 }
 
 // The run's whole environment, "NAME=VALUE" each.
@@ -272,8 +272,26 @@ struct Command {
   std::vector<std::string> argv;
 };
 
+// The Windows name under Wine, whose drive Z: is the root, of the host path `path`.
+std::string WinePath(std::string path) {
+  for (char& ch : path)
+    if (ch == '/') ch = '\\';
+  return "Z:" + path;
+}
+
 Command RunCommand(const RunPlan& plan, const RunFiles& files) {
   Command command{Program(), {}};
+  if (plan.typedOnWindows && ProgramIsWindows()) {
+    // tabul.exe beside its Wine wrapper, or the program itself.
+    std::string exe = Program();
+    if (exe.ends_with("-wine")) exe = exe.substr(0, exe.size() - 5) + ".exe";
+    std::string line = "@" + WinePath(exe);
+    for (const std::string& a : plan.args) line += " " + a;
+    WriteFile(files.batch, line + "\r\n@exit /b %errorlevel%\r\n");
+    command.exe = TABUL_SOURCE_DIR "/scripts/wine-run";
+    command.argv = {command.exe, "cmd", "/c", WinePath(files.batch)};
+    return command;
+  }
   if (!plan.wrapper.empty()) {
     std::string line = "exec " + ShellQuote(Program());
     for (const std::string& a : plan.args) line += " " + ShellQuote(a);
