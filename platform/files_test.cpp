@@ -726,6 +726,7 @@ TEST_F(FilesTest, NameAskedAgainGetsTheAnswerOfNowAfterTheRunsOwnChanges) {
   ASSERT_EQ(mkdir((other.path + "/AREA").c_str(), 0755), 0);
   testsupport::WriteFile(other.path + "/AREA/CTL", "");
   setenv("TABUL_DRIVE_X", other.path.c_str(), 1);
+  ForgetResolvedFolders();  // the mapping is read once per run
   ASSERT_EQ(HostPathOf("X:\\AREA\\CTL", &host), 0);
   EXPECT_EQ(host, other.path + "/AREA/CTL");
 }

@@ -84,6 +84,53 @@ struct LastResolved {
 };
 LastResolved lastResolved;
 
+// Drive mappings are configuration, written before the run: each variable is read once.
+struct DriveRoot {
+  bool read = false;
+  bool mapped = false;
+  std::string root;  // trailing "/" dropped
+};
+DriveRoot driveRoots[26];
+
+const DriveRoot& DriveRootOf(unsigned char letter) {
+  DriveRoot& d = driveRoots[(letter & ~0x20) - 'A'];
+  if (!d.read) {
+    char variable[] = "TABUL_DRIVE_X";
+    variable[sizeof variable - 2] = static_cast<char>(letter & ~0x20);
+    const char* root = std::getenv(variable);
+    d.read = true;
+    d.mapped = root && *root;
+    d.root = d.mapped ? root : "";
+    while (d.root.size() > 1 && d.root.back() == '/') d.root.pop_back();
+  }
+  return d;
+}
+
+// The folder part of the last drive name resolved, as written, and the host folder it led to:
+// a run asks several questions in a row about names in one folder, and they need neither
+// splitting nor resolving again.
+struct LastFolder {
+  bool valid = false;
+  std::string written;
+  std::string spelt;  // the folder as written, in host form
+  std::string host;
+};
+LastFolder lastFolder;
+
+// Where the folder part of a drive name ends (its last separator), or npos when the name
+// cannot be answered by the folder resolved before: no drive, no folder part, or a last
+// component that DropDotParts would take away.
+std::size_t FolderPartEnd(std::string_view name) {
+  bool letter = name.size() >= 3 &&
+                ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (!letter || name[1] != ':') return std::string_view::npos;
+  std::size_t sep = name.find_last_of("\\/");
+  if (sep == std::string_view::npos || sep < 2) return std::string_view::npos;
+  std::string_view last = name.substr(sep + 1);
+  if (IsDotName(last) || last.find('\0') != std::string_view::npos) return std::string_view::npos;
+  return sep;
+}
+
 // The folder itself must be there for a name in it to be merely missing.
 int CheckFolder(const std::string& folder) {
   struct stat st;
@@ -181,12 +228,9 @@ int SplitDosName(std::string_view name, SplitName* out) {
   bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
   bool drive = name.size() >= 2 && letter && name[1] == ':';
   if (drive) {
-    char variable[] = "TABUL_DRIVE_X";
-    variable[sizeof variable - 2] = static_cast<char>(first & ~0x20);
-    const char* root = std::getenv(variable);
-    if (!root || !*root) return kDosPathNotFound;
-    out->root = root;
-    while (out->root.size() > 1 && out->root.back() == '/') out->root.pop_back();
+    const DriveRoot& d = DriveRootOf(first);
+    if (!d.mapped) return kDosPathNotFound;
+    out->root = d.root;
     rest = name.substr(2);
   } else if (!name.empty() && IsSeparator(name[0])) {
     out->root.assign(1, '/');
@@ -266,39 +310,59 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
 void ForgetResolvedFolders() {
   resolvedFolders.clear();
   lastResolved.valid = false;
+  lastFolder.valid = false;
+  for (DriveRoot& d : driveRoots) d.read = false;
   for (RecentStat& r : recentStats) r.path.clear();
 }
 
 void HostPathChanged(const std::string& path) {
   lastResolved.valid = false;
+  if (path == lastFolder.host) lastFolder.valid = false;
   for (RecentStat& r : recentStats)
     if (r.path == path) r.path.clear();
 }
 
 int ResolveName(std::string_view name, HostLookup* out) {
-  // Kept from call to call, so that its parts keep their room: a run resolves names by the
-  // ten thousand.
-  static SplitName split;
-  if (int err = SplitDosName(name, &split)) return err;
   // A run asks about a name and then opens it: the second question gets the first answer
-  // while the program has changed nothing (the drive's root is part of the question).
-  if (lastResolved.valid && lastResolved.name == name && lastResolved.root == split.root) {
+  // while the program has changed nothing (the drive's root is read once per run).
+  if (lastResolved.valid && lastResolved.name == name) {
     *out = lastResolved.found;
     return kDosOk;
   }
-  std::size_t folderParts = split.parts.size() - 1;
-  std::string folder;
-  if (int err = ResolveFolder(split, folderParts, &folder)) return err;
-  if (int err = Lookup(folder, split.parts.back(), out)) return err;
+  std::size_t folderEnd = FolderPartEnd(name);
+  std::string_view last;
+  // Kept from call to call, so that their room is kept too.
+  static std::string folder, spelt;
+  if (folderEnd != std::string_view::npos && lastFolder.valid &&
+      lastFolder.written == name.substr(0, folderEnd)) {
+    folder = lastFolder.host;
+    last = name.substr(folderEnd + 1);
+    spelt = lastFolder.spelt;
+  } else {
+    // Kept from call to call, so that its parts keep their room: a run resolves names by the
+    // ten thousand.
+    static SplitName split;
+    if (int err = SplitDosName(name, &split)) return err;
+    std::size_t folderParts = split.parts.size() - 1;
+    if (int err = ResolveFolder(split, folderParts, &folder)) return err;
+    last = split.parts.back();
+    spelt = split.root;
+    for (std::size_t i = 0; i < folderParts; ++i) AppendPart(&spelt, split.parts[i]);
+    if (folderEnd != std::string_view::npos) {
+      lastFolder.valid = true;
+      lastFolder.written = name.substr(0, folderEnd);
+      lastFolder.spelt = spelt;
+      lastFolder.host = folder;
+    }
+  }
+  if (int err = Lookup(folder, last, out)) return err;
   // A folder found case-blind by name is found the same way as the folder of the next name.
-  if (out->exists && S_ISDIR(out->st.st_mode)) {
-    std::string written = split.root;
-    for (std::string_view part : split.parts) AppendPart(&written, part);
-    RememberFolder(written, out->path);
+  if (out->exists && S_ISDIR(out->st.st_mode) && (folder != spelt || out->name != last)) {
+    AppendPart(&spelt, last);
+    RememberFolder(spelt, out->path);
   }
   lastResolved.valid = true;
   lastResolved.name = name;
-  lastResolved.root = split.root;
   lastResolved.found = *out;
   return kDosOk;
 }

@@ -14,10 +14,10 @@ struct SplitName {
   std::vector<std::string_view> parts;  ///< never empty; the last is empty when nothing is named
 };
 
-/// Splits `name` ("X:" maps to $TABUL_DRIVE_X, either letter case; "\" and "/" separate; empty
-/// middle components dropped; in a name with a drive, "." and ".." taken by name as in
-/// DropDotParts). The parts point into `name`. Fails with 3 for a drive without its variable
-/// (or with an empty one), for a name holding a NUL byte, and where DropDotParts fails.
+/// Splits `name` ("X:" maps to $TABUL_DRIVE_X, either letter case, read once per run; "\" and "/"
+/// separate; empty middle components dropped; in a name with a drive, "." and ".." taken by name as
+/// in DropDotParts). The parts point into `name`. Fails with 3 for a drive without its variable (or
+/// with an empty one), for a name holding a NUL byte, and where DropDotParts fails.
 int SplitDosName(std::string_view name, SplitName* out);
 
 /// Where a name leads on the host.
@@ -33,8 +33,9 @@ struct HostLookup {
 /// spelling first). Fails with 3 when one is missing, is not a folder or holds a wildcard,
 /// otherwise with the DOS error of the host failure (5 for a folder that may not be searched).
 int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder);
-/// Forgets the folders found case-blind and the entries looked up lately: what a new run would
-/// know (for tests that change folders behind the program's back).
+/// Forgets the folders found case-blind, the entries looked up lately and the drive mappings read:
+/// what a new run would know (for tests that change folders or drive variables behind the
+/// program's back).
 void ForgetResolvedFolders();
 /// Tells the lookups that the program created, emptied or erased host entry `path`.
 void HostPathChanged(const std::string& path);
