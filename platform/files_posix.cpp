@@ -195,11 +195,9 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     *name = found.name;
     return kDosOk;
   }
-  static SplitName split;  // its parts keep their room from search to search
-  if (int err = SplitDosName(pattern, &split)) return err;
-  std::string folder;
-  if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
-  std::string_view last = split.parts.back();
+  static std::string folder;  // its room is kept from search to search
+  std::string_view last;
+  if (int err = ResolveFolderOf(pattern, &folder, &last)) return err;
   if (last.empty() || IsDotName(last)) return kDosFileNotFound;
   // The same search again (the marker loop asks each question twice, and again after each
   // erase) resumes where the last one matched: nothing before that place matched then, and

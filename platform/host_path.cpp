@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <unordered_map>
@@ -106,16 +107,18 @@ const DriveRoot& DriveRootOf(unsigned char letter) {
   return d;
 }
 
-// The folder part of the last drive name resolved, as written, and the host folder it led to:
-// a run asks several questions in a row about names in one folder, and they need neither
-// splitting nor resolving again.
-struct LastFolder {
+// The folder parts of the last drive names resolved, as written, and the host folders they
+// led to: a run asks several questions in a row about names in an area folder, with one about
+// the area folder itself in its parent between them, and these need neither splitting nor
+// resolving again.
+struct KnownFolder {
   bool valid = false;
   std::string written;
   std::string spelt;  // the folder as written, in host form
   std::string host;
 };
-LastFolder lastFolder;
+constexpr int kKnownFolders = 2;
+KnownFolder knownFolders[kKnownFolders];  // the latest used first
 
 // Where the folder part of a drive name ends (its last separator), or npos when the name
 // cannot be answered by the folder resolved before: no drive, no folder part, or a last
@@ -217,6 +220,42 @@ int Lookup(const std::string& folder, std::string_view name, HostLookup* out) {
   return Step(folder, name, false, out);
 }
 
+// ResolveFolderOf, also giving the folder as written in host form (*spelt).
+int FolderOf(std::string_view name, std::string* folder, std::string* spelt,
+             std::string_view* last) {
+  std::size_t folderEnd = FolderPartEnd(name);
+  if (folderEnd != std::string_view::npos) {
+    std::string_view written = name.substr(0, folderEnd);
+    for (int i = 0; i < kKnownFolders; ++i) {
+      KnownFolder& k = knownFolders[i];
+      if (!k.valid || k.written != written) continue;
+      *folder = k.host;
+      *spelt = k.spelt;
+      *last = name.substr(folderEnd + 1);
+      std::rotate(knownFolders, knownFolders + i, knownFolders + i + 1);
+      return kDosOk;
+    }
+  }
+  // Kept from call to call, so that its parts keep their room: a run resolves names by the
+  // ten thousand.
+  static SplitName split;
+  if (int err = SplitDosName(name, &split)) return err;
+  std::size_t folderParts = split.parts.size() - 1;
+  if (int err = ResolveFolder(split, folderParts, folder)) return err;
+  *last = split.parts.back();
+  *spelt = split.root;
+  for (std::size_t i = 0; i < folderParts; ++i) AppendPart(spelt, split.parts[i]);
+  if (folderEnd != std::string_view::npos) {
+    std::rotate(knownFolders, knownFolders + kKnownFolders - 1, knownFolders + kKnownFolders);
+    KnownFolder& k = knownFolders[0];
+    k.valid = true;
+    k.written = name.substr(0, folderEnd);
+    k.spelt = *spelt;
+    k.host = *folder;
+  }
+  return kDosOk;
+}
+
 }  // namespace
 
 int SplitDosName(std::string_view name, SplitName* out) {
@@ -310,16 +349,22 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
 void ForgetResolvedFolders() {
   resolvedFolders.clear();
   lastResolved.valid = false;
-  lastFolder.valid = false;
+  for (KnownFolder& k : knownFolders) k.valid = false;
   for (DriveRoot& d : driveRoots) d.read = false;
   for (RecentStat& r : recentStats) r.path.clear();
 }
 
 void HostPathChanged(const std::string& path) {
   lastResolved.valid = false;
-  if (path == lastFolder.host) lastFolder.valid = false;
+  for (KnownFolder& k : knownFolders)
+    if (path == k.host) k.valid = false;
   for (RecentStat& r : recentStats)
     if (r.path == path) r.path.clear();
+}
+
+int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view* last) {
+  static std::string spelt;
+  return FolderOf(name, folder, &spelt, last);
 }
 
 int ResolveName(std::string_view name, HostLookup* out) {
@@ -329,32 +374,10 @@ int ResolveName(std::string_view name, HostLookup* out) {
     *out = lastResolved.found;
     return kDosOk;
   }
-  std::size_t folderEnd = FolderPartEnd(name);
-  std::string_view last;
   // Kept from call to call, so that their room is kept too.
   static std::string folder, spelt;
-  if (folderEnd != std::string_view::npos && lastFolder.valid &&
-      lastFolder.written == name.substr(0, folderEnd)) {
-    folder = lastFolder.host;
-    last = name.substr(folderEnd + 1);
-    spelt = lastFolder.spelt;
-  } else {
-    // Kept from call to call, so that its parts keep their room: a run resolves names by the
-    // ten thousand.
-    static SplitName split;
-    if (int err = SplitDosName(name, &split)) return err;
-    std::size_t folderParts = split.parts.size() - 1;
-    if (int err = ResolveFolder(split, folderParts, &folder)) return err;
-    last = split.parts.back();
-    spelt = split.root;
-    for (std::size_t i = 0; i < folderParts; ++i) AppendPart(&spelt, split.parts[i]);
-    if (folderEnd != std::string_view::npos) {
-      lastFolder.valid = true;
-      lastFolder.written = name.substr(0, folderEnd);
-      lastFolder.spelt = spelt;
-      lastFolder.host = folder;
-    }
-  }
+  std::string_view last;
+  if (int err = FolderOf(name, &folder, &spelt, &last)) return err;
   if (int err = Lookup(folder, last, out)) return err;
   // A folder found case-blind by name is found the same way as the folder of the next name.
   if (out->exists && S_ISDIR(out->st.st_mode) && (folder != spelt || out->name != last)) {

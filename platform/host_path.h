@@ -40,6 +40,11 @@ void ForgetResolvedFolders();
 /// Tells the lookups that the program created, emptied or erased host entry `path`.
 void HostPathChanged(const std::string& path);
 
+/// Resolves the folder holding the last component of `name` (all of SplitDosName's parts but the
+/// last, as ResolveFolder does) and sets *last to that component, pointing into `name`. The folders
+/// of the last few names with a drive are remembered. Fails like SplitDosName and ResolveFolder.
+int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view* last);
+
 /// Resolves the whole of `name`: as spelt (one stat) where its folder is, else component by
 /// component, answered by a kept listing where there is one; the exact spelling wins,
 /// otherwise the first match in directory order, and a dangling link is not there. An empty
