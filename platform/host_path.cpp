@@ -163,16 +163,23 @@ int TryEntry(const std::string& folder, const DirEntry& e, bool wantFolder, Host
 }
 
 // Steps from `folder` into component `part`; `wantFolder` admits only folders. A folder whose
-// listing is kept answers without the host. Otherwise the name as spelt is asked of the host,
-// and only when it is not there is the folder read, up to the first name like it.
-int Step(const std::string& folder, std::string_view part, bool wantFolder, HostLookup* out) {
+// listing is kept answers without the host, and so does one read first because it was itself
+// found spelt otherwise (`listFirst`): below it names are likely spelt otherwise too, and the
+// run reads it anyway. Otherwise the name as spelt is asked of the host, and only when it is
+// not there is the folder read, up to the first name like it.
+int Step(const std::string& folder, std::string_view part, bool wantFolder, bool listFirst,
+         HostLookup* out) {
   out->folder = folder;
   out->exists = false;
   out->name = part;
   out->path = HostJoin(folder, part);
   // A kept listing must answer a name too long as the host would.
   if (part.size() > kHostNameMax) return kDosPathNotFound;
-  bool triedExact = IsDotName(part) || !DirListingKept(folder);
+  static std::vector<DirEntry> candidates;  // its room is kept from call to call
+  // A folder that cannot be read may still be searched: then the name is asked as spelt.
+  bool listed = listFirst && !IsDotName(part) && !DirListingKept(folder) &&
+                DirCandidates(folder, part, &candidates) == kDosOk;
+  bool triedExact = !listed && (IsDotName(part) || !DirListingKept(folder));
   bool stale = false, found = false;
   if (triedExact) {
     int err = StatPath(out->path, &out->st);
@@ -194,9 +201,11 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, Host
     if (!stale) return kDosOk;
     DirCacheForget(folder);  // read once more, below
   }
-  static std::vector<DirEntry> candidates;  // its room is kept from call to call
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (int err = DirCandidates(folder, part, &candidates)) return err;
+    if (!listed) {
+      if (int err = DirCandidates(folder, part, &candidates)) return err;
+    }
+    listed = false;
     stale = false;
     for (const DirEntry& c : candidates) {
       if (triedExact && c.name == part) continue;
@@ -209,7 +218,7 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, Host
   return kDosOk;
 }
 
-int Lookup(const std::string& folder, std::string_view name, HostLookup* out) {
+int Lookup(const std::string& folder, std::string_view name, bool listFirst, HostLookup* out) {
   if (name.empty() || HasWildcard(name)) {
     out->folder = folder;
     out->name = name;
@@ -217,7 +226,7 @@ int Lookup(const std::string& folder, std::string_view name, HostLookup* out) {
     out->exists = false;
     return CheckFolder(folder);
   }
-  return Step(folder, name, false, out);
+  return Step(folder, name, false, listFirst, out);
 }
 
 // ResolveFolderOf, also giving the folder as written in host form (*spelt).
@@ -337,7 +346,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
   if (count == 0) return CheckFolder(current);
   HostLookup step;
   for (std::size_t i = from; i < count; ++i) {
-    if (int err = Step(current, split.parts[i], true, &step)) return err;
+    if (int err = Step(current, split.parts[i], true, current != written(i), &step)) return err;
     if (!step.exists) return kDosPathNotFound;
     current = std::move(step.path);
     RememberFolder(written(i + 1), current);
@@ -378,7 +387,7 @@ int ResolveName(std::string_view name, HostLookup* out) {
   static std::string folder, spelt;
   std::string_view last;
   if (int err = FolderOf(name, &folder, &spelt, &last)) return err;
-  if (int err = Lookup(folder, last, out)) return err;
+  if (int err = Lookup(folder, last, folder != spelt, out)) return err;
   // A folder found case-blind by name is found the same way as the folder of the next name.
   if (out->exists && S_ISDIR(out->st.st_mode) && (folder != spelt || out->name != last)) {
     AppendPart(&spelt, last);
