@@ -59,6 +59,10 @@ int AttributesOfType(std::string_view name, unsigned char type) {
 // Finds an existing entry that may be opened as a file, for writing when `write` is set.
 int FindFile(std::string_view name, bool write, HostLookup* found) {
   if (int err = ResolveName(name, found)) return err;
+  // Reading needs only the type: the open checks the entry again.
+  if (write) {
+    if (int err = StatFound(found)) return err;
+  }
   if (!found->exists) return kDosFileNotFound;
   if (!OpensAsFile(found->st)) return kDosAccessDenied;
   // Checked here since the host lets root write to anything.
@@ -173,6 +177,12 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
     *fd = opened;
     return kDosOk;
   }
+  if (int err = StatFound(&found)) return err;
+  if (!found.exists) {
+    // Gone since its folder was listed: looked up once more.
+    *again = true;
+    return kDosFileNotFound;
+  }
   if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
   // A new name needs no such check: O_EXCL refuses any link.
   int noFollow = 0;
@@ -235,7 +245,8 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
 
 int FileAttributes(std::string_view name) {
   HostLookup found;
-  if (ResolveName(name, &found) != kDosOk || !found.exists) return -1;
+  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
+    return -1;
   return AttributesOf(found.name, found.st);
 }
 
@@ -377,6 +388,7 @@ int RecordClose(RecordFile* f) {
 int FileErase(std::string_view name) {
   HostLookup found;
   if (int err = ResolveName(name, &found)) return err;
+  if (int err = StatFound(&found)) return err;
   if (!found.exists) return kDosFileNotFound;
   if (S_ISDIR(found.st.st_mode) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
   HostPathChanged(found.path);

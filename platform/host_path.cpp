@@ -142,11 +142,25 @@ int CheckFolder(const std::string& folder) {
 }
 
 // Whether listed entry `e` of `folder` is the one a lookup wants (it is there, and a folder
-// when `wantFolder`); fills *out when it is. An entry gone since the listing sets *stale,
-// unless it is a dangling link, which is simply not there.
+// when `wantFolder`); fills *out when it is. A plain file or folder is taken on the listing's
+// word, its type only (StatFound fetches the rest); another entry is asked of the host, and
+// one gone since the listing sets *stale, unless it is a dangling link, which is simply not
+// there.
 int TryEntry(const std::string& folder, const DirEntry& e, bool wantFolder, HostLookup* out,
              bool* stale, bool* found) {
   *found = false;
+  if (e.type == DT_REG || e.type == DT_DIR) {
+    if (wantFolder && e.type != DT_DIR) return kDosOk;
+    out->st = {};
+    out->st.st_mode = e.type == DT_DIR ? S_IFDIR : S_IFREG;
+    out->typeOnly = true;
+    out->name = e.name;
+    out->path.assign(folder);
+    AppendPart(&out->path, e.name);
+    out->exists = true;
+    *found = true;
+    return kDosOk;
+  }
   std::string candidate = HostJoin(folder, e.name);
   int err = StatPath(candidate, &out->st);
   if (err == ENOENT) {
@@ -171,6 +185,7 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
          HostLookup* out) {
   out->folder = folder;
   out->exists = false;
+  out->typeOnly = false;
   out->name = part;
   out->path = HostJoin(folder, part);
   // A kept listing must answer a name too long as the host would.
@@ -224,9 +239,20 @@ int Lookup(const std::string& folder, std::string_view name, bool listFirst, Hos
     out->name = name;
     out->path = HostJoin(folder, name);
     out->exists = false;
+    out->typeOnly = false;
     return CheckFolder(folder);
   }
   return Step(folder, name, false, listFirst, out);
+}
+
+// Keeps where the folder written as `written` (a drive name) was found, the latest first.
+void KnowFolder(std::string_view written, const std::string& spelt, const std::string& host) {
+  std::rotate(knownFolders, knownFolders + kKnownFolders - 1, knownFolders + kKnownFolders);
+  KnownFolder& k = knownFolders[0];
+  k.valid = true;
+  k.written = written;
+  k.spelt = spelt;
+  k.host = host;
 }
 
 // ResolveFolderOf, also giving the folder as written in host form (*spelt).
@@ -254,14 +280,7 @@ int FolderOf(std::string_view name, std::string* folder, std::string* spelt,
   *last = split.parts.back();
   *spelt = split.root;
   for (std::size_t i = 0; i < folderParts; ++i) AppendPart(spelt, split.parts[i]);
-  if (folderEnd != std::string_view::npos) {
-    std::rotate(knownFolders, knownFolders + kKnownFolders - 1, knownFolders + kKnownFolders);
-    KnownFolder& k = knownFolders[0];
-    k.valid = true;
-    k.written = name.substr(0, folderEnd);
-    k.spelt = *spelt;
-    k.host = *folder;
-  }
+  if (folderEnd != std::string_view::npos) KnowFolder(name.substr(0, folderEnd), *spelt, *folder);
   return kDosOk;
 }
 
@@ -388,14 +407,33 @@ int ResolveName(std::string_view name, HostLookup* out) {
   std::string_view last;
   if (int err = FolderOf(name, &folder, &spelt, &last)) return err;
   if (int err = Lookup(folder, last, folder != spelt, out)) return err;
-  // A folder found case-blind by name is found the same way as the folder of the next name.
-  if (out->exists && S_ISDIR(out->st.st_mode) && (folder != spelt || out->name != last)) {
+  // A folder found by name is the folder of the next names: the area folder, then its files.
+  if (out->exists && S_ISDIR(out->st.st_mode)) {
     AppendPart(&spelt, last);
     RememberFolder(spelt, out->path);
+    if (!last.empty() && FolderPartEnd(name) != std::string_view::npos)
+      KnowFolder(name, spelt, out->path);
   }
   lastResolved.valid = true;
   lastResolved.name = name;
   lastResolved.found = *out;
+  return kDosOk;
+}
+
+int StatFound(HostLookup* found) {
+  if (!found->exists || !found->typeOnly) return kDosOk;
+  int err = StatPath(found->path, &found->st);
+  if (err == ENOENT) {
+    // Gone since its folder was listed: the listing is read afresh at its next use.
+    DirCacheForget(found->folder);
+    lastResolved.valid = false;
+    found->exists = false;
+    found->typeOnly = false;
+    return kDosOk;
+  }
+  if (err) return DosPathErrorFromErrno(err);
+  found->typeOnly = false;
+  if (lastResolved.valid && lastResolved.found.path == found->path) lastResolved.found = *found;
   return kDosOk;
 }
 

@@ -26,8 +26,15 @@ struct HostLookup {
   std::string name;    ///< the last component as the folder holds it, or as written when missing
   std::string path;    ///< folder and name joined
   bool exists = false;
-  struct stat st {};  ///< the entry, links followed, when it exists
+  struct stat st {};      ///< the entry, links followed, when it exists
+  bool typeOnly = false;  ///< st holds only the entry's type, as its folder's listing told it
 };
+
+/// Fills the whole of `found->st` where the lookup took only the entry's type from a listing,
+/// for what needs more (the owner's write permission, times, size). An entry gone since its
+/// folder was listed clears `found->exists`, and the listing is read afresh at its next use.
+/// Fails with the DOS error of the host failure.
+int StatFound(HostLookup* found);
 
 /// Resolves the folder made of the first `count` parts of `split`, case-blind (the exact
 /// spelling first). Fails with 3 when one is missing, is not a folder or holds a wildcard,
@@ -46,8 +53,9 @@ void HostPathChanged(const std::string& path);
 int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view* last);
 
 /// Resolves the whole of `name`: as spelt (one stat) where its folder is, else component by
-/// component, answered by a kept listing where there is one; the exact spelling wins,
-/// otherwise the first match in directory order, and a dangling link is not there. An empty
+/// component, answered by a kept listing where there is one (a plain file or folder by its
+/// listed type alone: see StatFound); the exact spelling wins, otherwise the first match in
+/// directory order, and a dangling link is not there. An empty
 /// last component, or one holding "*" or "?", finds nothing.
 /// Returns 0 with out->exists cleared for a missing last component (the folder found, the name
 /// as written); fails like SplitDosName and ResolveFolder.
