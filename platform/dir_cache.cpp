@@ -39,6 +39,11 @@ struct Listing {
 
 std::list<Listing> lru;  // most recently used first
 std::unordered_map<std::string, std::list<Listing>::iterator> byFolder;
+// A dropped listing and its index entry, whose room the next reading takes: a run reads
+// folders by the ten thousand, one after the other.
+std::list<Listing> spare;
+decltype(byFolder)::node_type spareIndex;
+constexpr std::size_t kSpareRoom = 64 * 1024;  // a larger one is given back
 std::size_t totalNames = 0;
 long folderReads = 0;
 Listing* readingNow = nullptr;  // the one listing with its folder open
@@ -94,8 +99,18 @@ void StopReading(Listing* l) {
 void Drop(std::list<Listing>::iterator it) {
   StopReading(&*it);
   totalNames -= it->entries.size();
-  byFolder.erase(it->folder);
-  lru.erase(it);
+  auto index = byFolder.extract(it->folder);
+  if (spareIndex.empty()) spareIndex = std::move(index);
+  if (spare.empty() && it->names.capacity() <= kSpareRoom &&
+      it->entries.capacity() * sizeof(Slot) <= kSpareRoom) {
+    it->names.clear();
+    it->entries.clear();
+    it->table.clear();
+    it->table.shrink_to_fit();
+    spare.splice(spare.begin(), lru, it);
+  } else {
+    lru.erase(it);
+  }
 }
 
 // Keeps within the limit, never dropping the listing in use (the front).
@@ -126,15 +141,26 @@ int Start(const std::string& folder, Listing** out) {
   (void)closedAtExit;
   DIR* dir = opendir(HostFolderArg(folder));
   if (!dir) return DosPathErrorFromErrno(errno);
-  lru.push_front(Listing{});
+  if (spare.empty())
+    lru.push_front(Listing{});
+  else
+    lru.splice(lru.begin(), spare, spare.begin());
   Listing& l = lru.front();
   l.folder = folder;
+  l.complete = false;
+  l.lookups = 0;
   l.id = ++lastId;
   l.names.reserve(512);
   l.entries.reserve(32);
   l.reading = dir;
   readingNow = &l;
-  byFolder[folder] = lru.begin();
+  if (spareIndex.empty()) {
+    byFolder[folder] = lru.begin();
+  } else {
+    spareIndex.key() = folder;
+    spareIndex.mapped() = lru.begin();
+    byFolder.insert(std::move(spareIndex));
+  }
   *out = &l;
   return kDosOk;
 }
@@ -186,7 +212,8 @@ const std::vector<uint32_t>& Spellings(Listing& l, std::string_view name) {
   constexpr int kWalkedLookups = 8;
   if (l.table.empty() && (l.entries.size() <= kWalkedFolder || l.lookups++ < kWalkedLookups)) {
     for (uint32_t i = 0; i < l.entries.size(); ++i)
-      if (l.entries[i].alive && SameNameCaseBlind(NameOf(l, l.entries[i]), name))
+      if (l.entries[i].alive && l.entries[i].length == name.size() &&
+          SameNameCaseBlind(NameOf(l, l.entries[i]), name))
         found.push_back(i);
     return found;
   }
@@ -202,6 +229,11 @@ const std::vector<uint32_t>& Spellings(Listing& l, std::string_view name) {
 }
 
 Slot* Exact(Listing* l, std::string_view name) {
+  if (l->table.empty() && l->entries.size() <= kWalkedFolder) {
+    for (Slot& s : l->entries)
+      if (s.alive && s.length == name.size() && NameOf(*l, s) == name) return &s;
+    return nullptr;
+  }
   for (uint32_t i : Spellings(*l, name))
     if (NameOf(*l, l->entries[i]) == name) return &l->entries[i];
   return nullptr;

@@ -150,7 +150,7 @@ int CutEndOfFileMark(int fd) {
 }
 
 int OpenToRead(std::string_view name, int* fd, struct stat* st) {
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = FindFile(name, false, &found)) return err;
   return OpenHost(found.path, O_RDONLY, fd, st);
 }
@@ -159,7 +159,7 @@ int OpenToRead(std::string_view name, int* fd, struct stat* st) {
 // under the name since its folder was listed, so that the caller looks once more.
 int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
   *again = false;
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
@@ -197,7 +197,7 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
 int FindFirst(std::string_view pattern, int mask, std::string* name) {
   if (!HasWildcard(pattern)) {
     // One name: a lookup, which costs a single stat when it is spelt as the host has it.
-    HostLookup found;
+    static HostLookup found;  // its room is kept from call to call
     if (int err = ResolveName(pattern, &found)) return err;
     if (found.name.empty() || IsDotName(found.name)) return kDosFileNotFound;
     if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.st), mask))
@@ -212,39 +212,48 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   // The same search again (the marker loop asks each question twice, and again after each
   // erase) resumes where the last one matched: nothing before that place matched then, and
   // the program's own changes add names only at the end.
-  static std::string lastFolder, lastPattern;
+  static std::string lastPattern;
   static int lastMask = -1;
-  static DirWalk lastWalk;
-  DirWalk walk{folder};
-  if (lastMask == mask && lastFolder == folder && lastPattern == last) walk = lastWalk;
-  lastFolder = folder;
+  static DirWalk walk;  // its folder is the one searched last
+  if (lastMask != mask || walk.folder != folder || lastPattern != last) {
+    walk.folder = folder;
+    walk.next = 0;
+    walk.listing = 0;
+  }
   lastPattern = last;
   lastMask = mask;
-  DirEntry entry;
+  // "*.EXT", as the marker search has it, is matched by its tail alone.
+  std::string_view tail = last.substr(1);
+  bool tailOnly = last[0] == '*' && !HasWildcard(tail);
+  static DirEntry entry;  // its room is kept from search to search
   for (bool more = true;;) {
     if (int err = DirWalkNext(&walk, &entry, &more)) {
       lastMask = -1;
       return err;
     }
-    lastWalk = walk;
     if (!more) return kDosFileNotFound;
+    std::string_view entryName = entry.name;
+    bool matches =
+        tailOnly ? entryName.size() >= tail.size() &&
+                       SameNameCaseBlind(entryName.substr(entryName.size() - tail.size()), tail)
+                 : WildcardMatch(last, entryName);
     // The pattern rejects most entries, and more cheaply than the naming rule.
-    if (!WildcardMatch(last, entry.name) || !DosCanName(entry.name)) continue;
-    int attr = AttributesOfType(entry.name, entry.type);
+    if (!matches || !DosCanName(entryName)) continue;
+    int attr = AttributesOfType(entryName, entry.type);
     struct stat st;
     if (attr < 0) {
-      if (stat(HostJoin(folder, entry.name).c_str(), &st) != 0) continue;
-      attr = AttributesOf(entry.name, st);
+      if (stat(HostJoin(folder, entryName).c_str(), &st) != 0) continue;
+      attr = AttributesOf(entryName, st);
     }
     if (!MaskAdmits(attr, mask)) continue;
-    --lastWalk.next;  // at the match itself
-    *name = std::move(entry.name);
+    --walk.next;  // at the match itself
+    name->assign(entryName);
     return kDosOk;
   }
 }
 
 int FileAttributes(std::string_view name) {
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
     return -1;
   return AttributesOf(found.name, found.st);
@@ -271,7 +280,7 @@ int TextCreate(TextFile* f, std::string_view name) {
 
 int TextAppend(TextFile* f, std::string_view name) {
   IgnoreFileSizeSignal();
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = FindFile(name, true, &found)) return err;
   int noFollow = 0;
   if (int err = CheckLinkForWriting(found.path, &noFollow)) return err;
@@ -386,7 +395,7 @@ int RecordClose(RecordFile* f) {
 }
 
 int FileErase(std::string_view name) {
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = ResolveName(name, &found)) return err;
   if (int err = StatFound(&found)) return err;
   if (!found.exists) return kDosFileNotFound;
@@ -403,7 +412,7 @@ int FileErase(std::string_view name) {
 }
 
 int HostPathOf(std::string_view name, std::string* hostPath) {
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = ResolveName(name, &found)) return err;
   if (found.name.empty()) return kDosFileNotFound;
   *hostPath = found.path;

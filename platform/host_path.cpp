@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <unordered_map>
@@ -64,7 +63,11 @@ int StatPath(const std::string& path, struct stat* st) {
     recentStats[recentNext].used = false;
     recentNext = (recentNext + 1) % kRecentStats;
   }
-  recentStats[recentNext] = RecentStat{path, *st, err, false};
+  RecentStat& r = recentStats[recentNext];
+  r.path = path;  // into the room of the entry it replaces
+  r.st = *st;
+  r.err = err;
+  r.used = false;
   recentNext = (recentNext + 1) % kRecentStats;
   return err;
 }
@@ -113,12 +116,14 @@ const DriveRoot& DriveRootOf(unsigned char letter) {
 // resolving again.
 struct KnownFolder {
   bool valid = false;
+  long used = 0;  // when it last answered: the one used least lately goes first
   std::string written;
   std::string spelt;  // the folder as written, in host form
   std::string host;
 };
 constexpr int kKnownFolders = 2;
-KnownFolder knownFolders[kKnownFolders];  // the latest used first
+KnownFolder knownFolders[kKnownFolders];
+long knownClock = 0;
 
 // Where the folder part of a drive name ends (its last separator), or npos when the name
 // cannot be answered by the folder resolved before: no drive, no folder part, or a last
@@ -127,8 +132,10 @@ std::size_t FolderPartEnd(std::string_view name) {
   bool letter = name.size() >= 3 &&
                 ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
   if (!letter || name[1] != ':') return std::string_view::npos;
-  std::size_t sep = name.find_last_of("\\/");
-  if (sep == std::string_view::npos || sep < 2) return std::string_view::npos;
+  std::size_t sep = name.size();
+  while (sep > 2 && !IsSeparator(name[sep - 1])) --sep;
+  if (sep <= 2 && !IsSeparator(name[2])) return std::string_view::npos;
+  sep = sep > 2 ? sep - 1 : 2;
   std::string_view last = name.substr(sep + 1);
   if (IsDotName(last) || last.find('\0') != std::string_view::npos) return std::string_view::npos;
   return sep;
@@ -187,7 +194,8 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
   out->exists = false;
   out->typeOnly = false;
   out->name = part;
-  out->path = HostJoin(folder, part);
+  out->path = folder;
+  AppendPart(&out->path, part);
   // A kept listing must answer a name too long as the host would.
   if (part.size() > kHostNameMax) return kDosPathNotFound;
   static std::vector<DirEntry> candidates;  // its room is kept from call to call
@@ -245,14 +253,22 @@ int Lookup(const std::string& folder, std::string_view name, bool listFirst, Hos
   return Step(folder, name, false, listFirst, out);
 }
 
-// Keeps where the folder written as `written` (a drive name) was found, the latest first.
+// Keeps where the folder written as `written` (a drive name) was found, in place of the one
+// used least lately.
 void KnowFolder(std::string_view written, const std::string& spelt, const std::string& host) {
-  std::rotate(knownFolders, knownFolders + kKnownFolders - 1, knownFolders + kKnownFolders);
-  KnownFolder& k = knownFolders[0];
-  k.valid = true;
-  k.written = written;
-  k.spelt = spelt;
-  k.host = host;
+  KnownFolder* k = &knownFolders[0];
+  for (KnownFolder& o : knownFolders) {
+    if (!o.valid) {
+      k = &o;
+      break;
+    }
+    if (o.used < k->used) k = &o;
+  }
+  k->valid = true;
+  k->used = ++knownClock;
+  k->written = written;
+  k->spelt = spelt;
+  k->host = host;
 }
 
 // ResolveFolderOf, also giving the folder as written in host form (*spelt).
@@ -267,7 +283,7 @@ int FolderOf(std::string_view name, std::string* folder, std::string* spelt,
       *folder = k.host;
       *spelt = k.spelt;
       *last = name.substr(folderEnd + 1);
-      std::rotate(knownFolders, knownFolders + i, knownFolders + i + 1);
+      k.used = ++knownClock;
       return kDosOk;
     }
   }
