@@ -179,7 +179,7 @@ int ReadOne(Listing* l, bool* more) {
       return kDosOk;
     }
     std::string_view n(e->d_name);
-    if (IsDotName(n)) continue;
+    if (n[0] == '.' && IsDotName(n)) continue;
     Append(l, n, e->d_type);
     *more = true;
     return kDosOk;
@@ -229,7 +229,7 @@ const std::vector<uint32_t>& Spellings(Listing& l, std::string_view name) {
 }
 
 Slot* Exact(Listing* l, std::string_view name) {
-  if (l->table.empty() && l->entries.size() <= kWalkedFolder) {
+  if (l->table.empty()) {
     for (Slot& s : l->entries)
       if (s.alive && s.length == name.size() && NameOf(*l, s) == name) return &s;
     return nullptr;
@@ -239,9 +239,30 @@ Slot* Exact(Listing* l, std::string_view name) {
   return nullptr;
 }
 
-}  // namespace
+// Whether `name` matches `pattern` as WildcardMatch has it; "*.EXT", the marker search's, is
+// told by its tail alone, without a call per entry.
+struct Pattern {
+  std::string_view text;
+  std::string_view tail;
+  bool tailOnly;
+};
 
-int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
+Pattern MakePattern(std::string_view text) {
+  std::string_view tail = text.empty() ? text : text.substr(1);
+  return Pattern{text, tail, !text.empty() && text[0] == '*' && !HasWildcard(tail)};
+}
+
+bool Matches(const Pattern& p, std::string_view name) {
+  if (!p.tailOnly) return WildcardMatch(p.text, name);
+  if (name.size() < p.tail.size()) return false;
+  const char* n = name.data() + (name.size() - p.tail.size());
+  for (std::size_t i = 0; i < p.tail.size(); ++i)
+    if (LowerAscii(n[i]) != LowerAscii(p.tail[i])) return false;
+  return true;
+}
+
+// DirWalkNext, or DirWalkNextMatch where `pattern` is given.
+int Walk(DirWalk* walk, const std::string_view* pattern, DirEntry* entry, bool* more) {
   // A walk goes on in the listing in use far more often than not; its reading tells it.
   Listing* l = walk->listing != 0 && !lru.empty() && lru.front().id == walk->listing
                    ? &lru.front()
@@ -255,11 +276,15 @@ int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
     if (walk->listing != 0) walk->next = 0;
     walk->listing = l->id;
   }
+  const Pattern p = MakePattern(pattern ? *pattern : std::string_view());
   for (;;) {
     while (walk->next < l->entries.size()) {
       const Slot& s = l->entries[walk->next++];
       if (!s.alive) continue;
-      entry->name.assign(NameOf(*l, s));
+      std::string_view name = NameOf(*l, s);
+      // The pattern rejects most entries, and more cheaply than the naming rule.
+      if (pattern && (!Matches(p, name) || !DosCanName(name))) continue;
+      entry->name.assign(name);
       entry->type = s.type;
       *more = true;
       return kDosOk;
@@ -275,6 +300,16 @@ int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
       return err;
     }
   }
+}
+
+}  // namespace
+
+int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
+  return Walk(walk, nullptr, entry, more);
+}
+
+int DirWalkNextMatch(DirWalk* walk, std::string_view pattern, DirEntry* entry, bool* more) {
+  return Walk(walk, &pattern, entry, more);
 }
 
 int DirCandidates(const std::string& folder, std::string_view name, std::vector<DirEntry>* out) {

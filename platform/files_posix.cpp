@@ -222,23 +222,14 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   }
   lastPattern = last;
   lastMask = mask;
-  // "*.EXT", as the marker search has it, is matched by its tail alone.
-  std::string_view tail = last.substr(1);
-  bool tailOnly = last[0] == '*' && !HasWildcard(tail);
   static DirEntry entry;  // its room is kept from search to search
   for (bool more = true;;) {
-    if (int err = DirWalkNext(&walk, &entry, &more)) {
+    if (int err = DirWalkNextMatch(&walk, last, &entry, &more)) {
       lastMask = -1;
       return err;
     }
     if (!more) return kDosFileNotFound;
     std::string_view entryName = entry.name;
-    bool matches =
-        tailOnly ? entryName.size() >= tail.size() &&
-                       SameNameCaseBlind(entryName.substr(entryName.size() - tail.size()), tail)
-                 : WildcardMatch(last, entryName);
-    // The pattern rejects most entries, and more cheaply than the naming rule.
-    if (!matches || !DosCanName(entryName)) continue;
     int attr = AttributesOfType(entryName, entry.type);
     struct stat st;
     if (attr < 0) {
