@@ -60,7 +60,7 @@ uint32_t FoldedHash(std::string_view s) {
 }
 
 std::string_view NameOf(const Listing& l, const Slot& s) {
-  return std::string_view(l.names).substr(s.offset, s.length);
+  return std::string_view(l.names.data() + s.offset, s.length);
 }
 
 void Place(Listing* l, uint32_t index) {
@@ -84,7 +84,7 @@ void Append(Listing* l, std::string_view name, unsigned char type) {
   if (indexed) Rehash(l, l->entries.size() + 1);
   l->entries.push_back(
       Slot{static_cast<uint32_t>(l->names.size()), static_cast<uint16_t>(name.size()), type, true});
-  l->names += name;
+  l->names.append(name.data(), name.size());
   if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
   ++totalNames;
 }
@@ -255,9 +255,10 @@ Pattern MakePattern(std::string_view text) {
 bool Matches(const Pattern& p, std::string_view name) {
   if (!p.tailOnly) return WildcardMatch(p.text, name);
   if (name.size() < p.tail.size()) return false;
+  // From the end: the last character tells most names apart.
   const char* n = name.data() + (name.size() - p.tail.size());
-  for (std::size_t i = 0; i < p.tail.size(); ++i)
-    if (LowerAscii(n[i]) != LowerAscii(p.tail[i])) return false;
+  for (std::size_t i = p.tail.size(); i > 0; --i)
+    if (LowerAscii(n[i - 1]) != LowerAscii(p.tail[i - 1])) return false;
   return true;
 }
 
@@ -278,17 +279,22 @@ int Walk(DirWalk* walk, const std::string_view* pattern, DirEntry* entry, bool* 
   }
   const Pattern p = MakePattern(pattern ? *pattern : std::string_view());
   for (;;) {
-    while (walk->next < l->entries.size()) {
-      const Slot& s = l->entries[walk->next++];
+    const Slot* slots = l->entries.data();
+    const std::size_t count = l->entries.size();
+    std::size_t i = walk->next;
+    for (; i < count; ++i) {
+      const Slot& s = slots[i];
       if (!s.alive) continue;
       std::string_view name = NameOf(*l, s);
       // The pattern rejects most entries, and more cheaply than the naming rule.
       if (pattern && (!Matches(p, name) || !DosCanName(name))) continue;
+      walk->next = i + 1;
       entry->name.assign(name);
       entry->type = s.type;
       *more = true;
       return kDosOk;
     }
+    walk->next = i;
     if (l->complete) {
       *more = false;
       Trim();
