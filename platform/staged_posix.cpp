@@ -1,5 +1,3 @@
-#include "platform/staged.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -16,6 +14,7 @@
 #include "platform/host_path.h"
 #include "platform/link_rule.h"
 #include "platform/signals.h"
+#include "platform/staged.h"
 #include "platform/write_whole.h"
 
 namespace {
@@ -105,7 +104,8 @@ bool StagedPaths(const std::string& path, std::string* target, std::string* temp
 int TextCreateStaged(TextFile* f, std::string_view name) {
   // Everything that is no plain replacement goes the old way, to meet the same errors.
   HostLookup found;
-  if (ResolveName(name, &found) != kDosOk) return TextCreate(f, name);
+  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk)
+    return TextCreate(f, name);
   bool fresh = !found.exists;
   if (fresh ? found.name.empty() || HasWildcard(found.name) || IsLink(found.path)
             : !S_ISREG(found.st.st_mode) || !(found.st.st_mode & S_IWUSR))
