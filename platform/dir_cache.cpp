@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <list>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/dos_error.h"
@@ -28,7 +30,11 @@ struct Slot {
 
 struct Listing {
   std::string folder;
-  std::string names;
+  // The names side by side, without end marks, in room of their own: appending a name is then
+  // one copy, where a string would take a library call for each of thousands.
+  std::unique_ptr<char[]> names;
+  std::size_t namesSize = 0;
+  std::size_t namesRoom = 0;
   std::vector<Slot> entries;
   std::vector<uint32_t> table;  // entry index + 1; 0 is free
   bool complete = false;
@@ -60,7 +66,7 @@ uint32_t FoldedHash(std::string_view s) {
 }
 
 std::string_view NameOf(const Listing& l, const Slot& s) {
-  return std::string_view(l.names.data() + s.offset, s.length);
+  return std::string_view(l.names.get() + s.offset, s.length);
 }
 
 void Place(Listing* l, uint32_t index) {
@@ -79,12 +85,23 @@ void Rehash(Listing* l, std::size_t entries) {
   for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
 }
 
+// Room for `more` bytes of names, twice what is needed so that names move only a few times.
+void GrowNames(Listing* l, std::size_t more) {
+  std::size_t room = std::max<std::size_t>(512, 2 * (l->namesSize + more));
+  std::unique_ptr<char[]> grown(new char[room]);
+  if (l->namesSize) std::memcpy(grown.get(), l->names.get(), l->namesSize);
+  l->names = std::move(grown);
+  l->namesRoom = room;
+}
+
 void Append(Listing* l, std::string_view name, unsigned char type) {
   bool indexed = !l->table.empty();
   if (indexed) Rehash(l, l->entries.size() + 1);
+  if (l->namesRoom - l->namesSize < name.size()) GrowNames(l, name.size());
   l->entries.push_back(
-      Slot{static_cast<uint32_t>(l->names.size()), static_cast<uint16_t>(name.size()), type, true});
-  l->names.append(name.data(), name.size());
+      Slot{static_cast<uint32_t>(l->namesSize), static_cast<uint16_t>(name.size()), type, true});
+  std::memcpy(l->names.get() + l->namesSize, name.data(), name.size());
+  l->namesSize += name.size();
   if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
   ++totalNames;
 }
@@ -101,9 +118,9 @@ void Drop(std::list<Listing>::iterator it) {
   totalNames -= it->entries.size();
   auto index = byFolder.extract(it->folder);
   if (spareIndex.empty()) spareIndex = std::move(index);
-  if (spare.empty() && it->names.capacity() <= kSpareRoom &&
+  if (spare.empty() && it->namesRoom <= kSpareRoom &&
       it->entries.capacity() * sizeof(Slot) <= kSpareRoom) {
-    it->names.clear();
+    it->namesSize = 0;
     it->entries.clear();
     it->table.clear();
     it->table.shrink_to_fit();
@@ -150,7 +167,6 @@ int Start(const std::string& folder, Listing** out) {
   l.complete = false;
   l.lookups = 0;
   l.id = ++lastId;
-  l.names.reserve(512);
   l.entries.reserve(32);
   l.reading = dir;
   readingNow = &l;
