@@ -1,9 +1,6 @@
 #include "platform/dir_cache.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +21,7 @@ constexpr std::size_t kWalkedFolder = 32;
 struct Slot {
   uint32_t offset;
   uint16_t length;
-  unsigned char type;
+  HostKind kind;
   bool alive;
 };
 
@@ -38,9 +35,9 @@ struct Listing {
   std::vector<Slot> entries;
   std::vector<uint32_t> table;  // entry index + 1; 0 is free
   bool complete = false;
-  DIR* reading = nullptr;  // open while the listing is still being read
-  int lookups = 0;         // names looked up in it: a few are walked, then the table is built
-  long id = 0;             // tells this reading of the folder from later ones
+  HostDirStream* reading = nullptr;  // open while the listing is still being read
+  int lookups = 0;  // names looked up in it: a few are walked, then the table is built
+  long id = 0;      // tells this reading of the folder from later ones
 };
 
 std::list<Listing> lru;  // most recently used first
@@ -94,12 +91,12 @@ void GrowNames(Listing* l, std::size_t more) {
   l->namesRoom = room;
 }
 
-void Append(Listing* l, std::string_view name, unsigned char type) {
+void Append(Listing* l, std::string_view name, HostKind kind) {
   bool indexed = !l->table.empty();
   if (indexed) Rehash(l, l->entries.size() + 1);
   if (l->namesRoom - l->namesSize < name.size()) GrowNames(l, name.size());
   l->entries.push_back(
-      Slot{static_cast<uint32_t>(l->namesSize), static_cast<uint16_t>(name.size()), type, true});
+      Slot{static_cast<uint32_t>(l->namesSize), static_cast<uint16_t>(name.size()), kind, true});
   std::memcpy(l->names.get() + l->namesSize, name.data(), name.size());
   l->namesSize += name.size();
   if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
@@ -108,7 +105,7 @@ void Append(Listing* l, std::string_view name, unsigned char type) {
 
 void StopReading(Listing* l) {
   if (!l->reading) return;
-  closedir(l->reading);
+  HostDirClose(l->reading);
   l->reading = nullptr;
   if (readingNow == l) readingNow = nullptr;
 }
@@ -156,8 +153,8 @@ int Start(const std::string& folder, Listing** out) {
                                      if (readingNow) StopReading(readingNow);
                                    }) == 0;
   (void)closedAtExit;
-  DIR* dir = opendir(HostFolderArg(folder));
-  if (!dir) return DosPathErrorFromErrno(errno);
+  HostDirStream* dir = nullptr;
+  if (int err = HostDirOpen(folder, &dir)) return err;
   if (spare.empty())
     lru.push_front(Listing{});
   else
@@ -183,23 +180,17 @@ int Start(const std::string& folder, Listing** out) {
 
 // Reads one more entry; *more is false once the folder is read to its end.
 int ReadOne(Listing* l, bool* more) {
-  for (;;) {
-    errno = 0;
-    dirent* e = readdir(l->reading);
-    if (!e) {
-      int err = errno;
-      StopReading(l);
-      if (err) return DosPathErrorFromErrno(err);
-      l->complete = true;
-      *more = false;
-      return kDosOk;
-    }
-    std::string_view n(e->d_name);
-    if (n[0] == '.' && IsDotName(n)) continue;
-    Append(l, n, e->d_type);
-    *more = true;
-    return kDosOk;
+  std::string_view name;
+  HostKind kind = HostKind::kUnknown;
+  int err = HostDirNext(l->reading, &name, &kind, more);
+  if (err || !*more) {
+    StopReading(l);
+    l->complete = !err;
+    *more = false;
+    return err;
   }
+  Append(l, name, kind);
+  return kDosOk;
 }
 
 // The whole listing of `folder`, read to its end (afresh when a part read before was left).
@@ -306,7 +297,7 @@ int Walk(DirWalk* walk, const std::string_view* pattern, DirEntry* entry, bool* 
       if (pattern && (!Matches(p, name) || !DosCanName(name))) continue;
       walk->next = i + 1;
       entry->name.assign(name);
-      entry->type = s.type;
+      entry->kind = s.kind;
       *more = true;
       return kDosOk;
     }
@@ -342,7 +333,7 @@ int DirCandidates(const std::string& folder, std::string_view name, std::vector<
   auto exact = std::find_if(found.begin(), found.end(),
                             [&](uint32_t i) { return NameOf(*l, l->entries[i]) == name; });
   auto put = [&](uint32_t i) {
-    out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].type});
+    out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].kind});
   };
   if (exact != found.end()) put(*exact);
   for (auto it = found.begin(); it != found.end(); ++it)
@@ -362,7 +353,7 @@ int DirNextSpelling(const std::string& folder, std::string_view name, std::size_
   auto take = [&](uint32_t i) {
     *from = i + 1;
     out->name.assign(NameOf(*l, l->entries[i]));
-    out->type = l->entries[i].type;
+    out->kind = l->entries[i].kind;
     *found = true;
   };
   for (uint32_t i : Spellings(*l, name))
@@ -395,7 +386,7 @@ bool DirListingKept(const std::string& folder) {
   return it != byFolder.end() && it->second->complete;
 }
 
-void DirCacheAdded(const std::string& folder, const std::string& name, unsigned char type) {
+void DirCacheAdded(const std::string& folder, const std::string& name, HostKind kind) {
   Listing* l = Kept(folder);
   if (!l) return;
   if (!l->complete) {
@@ -406,10 +397,10 @@ void DirCacheAdded(const std::string& folder, const std::string& name, unsigned 
     }
   }
   if (Slot* s = Exact(l, name)) {
-    s->type = type;
+    s->kind = kind;
     return;
   }
-  Append(l, name, type);
+  Append(l, name, kind);
   Trim();
 }
 
