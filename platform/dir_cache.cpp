@@ -1,12 +1,11 @@
 #include "platform/dir_cache.h"
 
-#include <dirent.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <list>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/dos_error.h"
@@ -22,19 +21,23 @@ constexpr std::size_t kWalkedFolder = 32;
 struct Slot {
   uint32_t offset;
   uint16_t length;
-  unsigned char type;
+  HostKind kind;
   bool alive;
 };
 
 struct Listing {
   std::string folder;
-  std::string names;
+  // The names side by side, without end marks, in room of their own: appending a name is then
+  // one copy, where a string would take a library call for each of thousands.
+  std::unique_ptr<char[]> names;
+  std::size_t namesSize = 0;
+  std::size_t namesRoom = 0;
   std::vector<Slot> entries;
   std::vector<uint32_t> table;  // entry index + 1; 0 is free
   bool complete = false;
-  DIR* reading = nullptr;  // open while the listing is still being read
-  int lookups = 0;         // names looked up in it: a few are walked, then the table is built
-  long id = 0;             // tells this reading of the folder from later ones
+  HostDirStream* reading = nullptr;  // open while the listing is still being read
+  int lookups = 0;  // names looked up in it: a few are walked, then the table is built
+  long id = 0;      // tells this reading of the folder from later ones
 };
 
 std::list<Listing> lru;  // most recently used first
@@ -60,7 +63,7 @@ uint32_t FoldedHash(std::string_view s) {
 }
 
 std::string_view NameOf(const Listing& l, const Slot& s) {
-  return std::string_view(l.names.data() + s.offset, s.length);
+  return std::string_view(l.names.get() + s.offset, s.length);
 }
 
 void Place(Listing* l, uint32_t index) {
@@ -79,19 +82,30 @@ void Rehash(Listing* l, std::size_t entries) {
   for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
 }
 
-void Append(Listing* l, std::string_view name, unsigned char type) {
+// Room for `more` bytes of names, twice what is needed so that names move only a few times.
+void GrowNames(Listing* l, std::size_t more) {
+  std::size_t room = std::max<std::size_t>(512, 2 * (l->namesSize + more));
+  std::unique_ptr<char[]> grown(new char[room]);
+  if (l->namesSize) std::memcpy(grown.get(), l->names.get(), l->namesSize);
+  l->names = std::move(grown);
+  l->namesRoom = room;
+}
+
+void Append(Listing* l, std::string_view name, HostKind kind) {
   bool indexed = !l->table.empty();
   if (indexed) Rehash(l, l->entries.size() + 1);
+  if (l->namesRoom - l->namesSize < name.size()) GrowNames(l, name.size());
   l->entries.push_back(
-      Slot{static_cast<uint32_t>(l->names.size()), static_cast<uint16_t>(name.size()), type, true});
-  l->names.append(name.data(), name.size());
+      Slot{static_cast<uint32_t>(l->namesSize), static_cast<uint16_t>(name.size()), kind, true});
+  std::memcpy(l->names.get() + l->namesSize, name.data(), name.size());
+  l->namesSize += name.size();
   if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
   ++totalNames;
 }
 
 void StopReading(Listing* l) {
   if (!l->reading) return;
-  closedir(l->reading);
+  HostDirClose(l->reading);
   l->reading = nullptr;
   if (readingNow == l) readingNow = nullptr;
 }
@@ -101,9 +115,9 @@ void Drop(std::list<Listing>::iterator it) {
   totalNames -= it->entries.size();
   auto index = byFolder.extract(it->folder);
   if (spareIndex.empty()) spareIndex = std::move(index);
-  if (spare.empty() && it->names.capacity() <= kSpareRoom &&
+  if (spare.empty() && it->namesRoom <= kSpareRoom &&
       it->entries.capacity() * sizeof(Slot) <= kSpareRoom) {
-    it->names.clear();
+    it->namesSize = 0;
     it->entries.clear();
     it->table.clear();
     it->table.shrink_to_fit();
@@ -139,8 +153,8 @@ int Start(const std::string& folder, Listing** out) {
                                      if (readingNow) StopReading(readingNow);
                                    }) == 0;
   (void)closedAtExit;
-  DIR* dir = opendir(HostFolderArg(folder));
-  if (!dir) return DosPathErrorFromErrno(errno);
+  HostDirStream* dir = nullptr;
+  if (int err = HostDirOpen(folder, &dir)) return err;
   if (spare.empty())
     lru.push_front(Listing{});
   else
@@ -150,7 +164,6 @@ int Start(const std::string& folder, Listing** out) {
   l.complete = false;
   l.lookups = 0;
   l.id = ++lastId;
-  l.names.reserve(512);
   l.entries.reserve(32);
   l.reading = dir;
   readingNow = &l;
@@ -167,23 +180,17 @@ int Start(const std::string& folder, Listing** out) {
 
 // Reads one more entry; *more is false once the folder is read to its end.
 int ReadOne(Listing* l, bool* more) {
-  for (;;) {
-    errno = 0;
-    dirent* e = readdir(l->reading);
-    if (!e) {
-      int err = errno;
-      StopReading(l);
-      if (err) return DosPathErrorFromErrno(err);
-      l->complete = true;
-      *more = false;
-      return kDosOk;
-    }
-    std::string_view n(e->d_name);
-    if (n[0] == '.' && IsDotName(n)) continue;
-    Append(l, n, e->d_type);
-    *more = true;
-    return kDosOk;
+  std::string_view name;
+  HostKind kind = HostKind::kUnknown;
+  int err = HostDirNext(l->reading, &name, &kind, more);
+  if (err || !*more) {
+    StopReading(l);
+    l->complete = !err;
+    *more = false;
+    return err;
   }
+  Append(l, name, kind);
+  return kDosOk;
 }
 
 // The whole listing of `folder`, read to its end (afresh when a part read before was left).
@@ -290,7 +297,7 @@ int Walk(DirWalk* walk, const std::string_view* pattern, DirEntry* entry, bool* 
       if (pattern && (!Matches(p, name) || !DosCanName(name))) continue;
       walk->next = i + 1;
       entry->name.assign(name);
-      entry->type = s.type;
+      entry->kind = s.kind;
       *more = true;
       return kDosOk;
     }
@@ -326,7 +333,7 @@ int DirCandidates(const std::string& folder, std::string_view name, std::vector<
   auto exact = std::find_if(found.begin(), found.end(),
                             [&](uint32_t i) { return NameOf(*l, l->entries[i]) == name; });
   auto put = [&](uint32_t i) {
-    out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].type});
+    out->push_back(DirEntry{std::string(NameOf(*l, l->entries[i])), l->entries[i].kind});
   };
   if (exact != found.end()) put(*exact);
   for (auto it = found.begin(); it != found.end(); ++it)
@@ -346,7 +353,7 @@ int DirNextSpelling(const std::string& folder, std::string_view name, std::size_
   auto take = [&](uint32_t i) {
     *from = i + 1;
     out->name.assign(NameOf(*l, l->entries[i]));
-    out->type = l->entries[i].type;
+    out->kind = l->entries[i].kind;
     *found = true;
   };
   for (uint32_t i : Spellings(*l, name))
@@ -379,7 +386,7 @@ bool DirListingKept(const std::string& folder) {
   return it != byFolder.end() && it->second->complete;
 }
 
-void DirCacheAdded(const std::string& folder, const std::string& name, unsigned char type) {
+void DirCacheAdded(const std::string& folder, const std::string& name, HostKind kind) {
   Listing* l = Kept(folder);
   if (!l) return;
   if (!l->complete) {
@@ -390,10 +397,10 @@ void DirCacheAdded(const std::string& folder, const std::string& name, unsigned 
     }
   }
   if (Slot* s = Exact(l, name)) {
-    s->type = type;
+    s->kind = kind;
     return;
   }
-  Append(l, name, type);
+  Append(l, name, kind);
   Trim();
 }
 

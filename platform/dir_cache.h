@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_fs.h"
+
 /// Listings kept hold at most this many names together, of at most this many folders; the
 /// least recently used folders go first. The folder in use is kept whatever its size.
 constexpr std::size_t kDirCacheNameLimit = 32768;
@@ -20,7 +22,7 @@ constexpr std::size_t kDirCacheFolderLimit = 64;
 /// One entry of a folder.
 struct DirEntry {
   std::string name;
-  unsigned char type = 0;  ///< the host's d_type; DT_UNKNOWN when the host does not say
+  HostKind kind = HostKind::kUnknown;  ///< what the listing tells of it
 };
 
 /// A walk through a folder's entries in directory order; start one with only `folder` set
@@ -58,7 +60,7 @@ int DirNextSpelling(const std::string& folder, std::string_view name, std::size_
 bool DirListingKept(const std::string& folder);
 
 /// Keeps a listing in step with an entry the program created in `folder`.
-void DirCacheAdded(const std::string& folder, const std::string& name, unsigned char type);
+void DirCacheAdded(const std::string& folder, const std::string& name, HostKind kind);
 /// Keeps a listing in step with an entry the program erased from `folder`.
 void DirCacheRemoved(const std::string& folder, const std::string& name);
 /// Forgets the listing of `folder` (one found stale), so that its next use reads it afresh.

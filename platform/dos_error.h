@@ -7,6 +7,8 @@ constexpr int kDosFileNotFound = 2;
 constexpr int kDosPathNotFound = 3;
 constexpr int kDosTooManyOpenFiles = 4;
 constexpr int kDosAccessDenied = 5;
+/// A create of a new file that meets the name taken; the file layer's own, never reported.
+constexpr int kDosFileExists = 80;
 constexpr int kDosReadPastEnd = 100;
 constexpr int kDosWriteFailed = 101;
 constexpr int kDosFileNotOpen = 103;

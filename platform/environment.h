@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Takes the process's arguments. The command tail is what follows argument 0, split at runs of
 /// bytes up to 0x20 as DOS hands it over: on POSIX arguments 1 onward joined by single spaces;
@@ -12,6 +13,8 @@
 void EnvironmentInit(int argc, char** argv);
 /// The value of environment variable `name`; empty when it is not set.
 std::string EnvironmentGet(std::string_view name);
+/// Every variable of the process as "NAME=VALUE", in the environment's order. Never fails.
+std::vector<std::string> EnvironmentAll();
 /// Argument 0 exactly as passed.
 std::string ProgramPath();
 /// How many arguments the command tail holds.

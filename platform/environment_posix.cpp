@@ -3,6 +3,8 @@
 
 #include "platform/environment.h"
 
+extern char** environ;
+
 void EnvironmentInit(int argc, char** argv) {
   std::string joined;
   for (int i = 1; i < argc; ++i) {
@@ -15,4 +17,10 @@ void EnvironmentInit(int argc, char** argv) {
 std::string EnvironmentGet(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   return value ? value : "";
+}
+
+std::vector<std::string> EnvironmentAll() {
+  std::vector<std::string> all;
+  for (char** e = environ; e && *e; ++e) all.emplace_back(*e);
+  return all;
 }

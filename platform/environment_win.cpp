@@ -39,3 +39,18 @@ std::string EnvironmentGet(std::string_view name) {
     value.resize(n);  // n counts the terminating NUL when the buffer is too small
   }
 }
+
+std::vector<std::string> EnvironmentAll() {
+  std::vector<std::string> all;
+  wchar_t* block = GetEnvironmentStringsW();
+  if (!block) return all;
+  // NAME=VALUE strings one after another; those of the drives' current folders ("=C:=C:\")
+  // are no variables.
+  for (const wchar_t* e = block; *e; e += std::char_traits<wchar_t>::length(e) + 1) {
+    if (*e == L'=') continue;
+    std::wstring_view entry(e);
+    all.push_back(BytesFromUtf16(std::u16string(entry.begin(), entry.end())));
+  }
+  FreeEnvironmentStringsW(block);
+  return all;
+}

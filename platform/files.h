@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_fs.h"
 #include "platform/text.h"
 
 constexpr int kAttrReadOnly = 0x01;
@@ -47,7 +48,7 @@ constexpr int kFileBufferSize = 16384;
 /// Output is buffered; a write error is reported by the write that meets it, at the latest by
 /// TextClose.
 struct TextFile {
-  int fd = -1;
+  HostFile fd = kNoHostFile;
   bool writing = false;
   bool atEnd = false;  ///< reading: the end (physical or 0x1A) has been met
   int error = 0;       ///< writing: a failure not yet reported
@@ -91,7 +92,7 @@ int TextReadLine(TextFile* f, Text<N>* line) {
 
 /// A file of fixed-size records, open for reading only.
 struct RecordFile {
-  int fd = -1;
+  HostFile fd = kNoHostFile;
   int recordSize = 0;
   int64_t position = 0;  ///< next record to read
   int64_t size = 0;      ///< the file's size when it was opened

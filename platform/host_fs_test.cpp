@@ -121,7 +121,7 @@ TEST_F(HostFsTest, EntriesAndOpenFailures) {
   int below = HostStat(At("FILE/BELOW"), &e);
   EXPECT_TRUE(below == kDosPathNotFound || (below == kDosOk && !e.exists)) << below;
   HostFile f = kNoHostFile;
-  EXPECT_EQ(HostOpen(At("FILE"), HostOpenMode::kCreateNew, &f), kDosAccessDenied);
+  EXPECT_EQ(HostOpen(At("FILE"), HostOpenMode::kCreateNew, &f), kDosFileExists);
   EXPECT_NE(HostOpen(At("NOFOLDER/NEW"), HostOpenMode::kCreateNew, &f), kDosOk);
 
   EXPECT_EQ(HostErase(At("SUB")), kDosAccessDenied);
@@ -148,6 +148,78 @@ TEST_F(HostFsTest, FoldersListTheirNamesByteForByte) {
   EXPECT_TRUE(listed.empty());
   EXPECT_EQ(HostListFolder(At("MISSING"), &listed), kDosPathNotFound);
   EXPECT_EQ(HostListFolder(At("A"), &listed), kDosPathNotFound);
+}
+
+TEST_F(HostFsTest, StreamedListingTellsKindsAndStopsWhereAsked) {
+  Make("FILE", "");
+  fs::create_directory(At("SUB"));
+  HostDirStream* d = nullptr;
+  ASSERT_EQ(HostDirOpen(dir, &d), kDosOk);
+  std::vector<std::pair<std::string, HostKind>> seen;
+  std::string_view name;
+  HostKind kind;
+  for (bool more = true;;) {
+    ASSERT_EQ(HostDirNext(d, &name, &kind, &more), kDosOk);
+    if (!more) break;
+    seen.emplace_back(std::string(name), kind);
+  }
+  HostDirClose(d);
+  std::sort(seen.begin(), seen.end());
+  // A host that does not say gives kUnknown; one that says must say it right.
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, "FILE");
+  EXPECT_TRUE(seen[0].second == HostKind::kFile || seen[0].second == HostKind::kUnknown);
+  EXPECT_EQ(seen[1].first, "SUB");
+  EXPECT_TRUE(seen[1].second == HostKind::kFolder || seen[1].second == HostKind::kUnknown);
+
+  // Closed after its first name: the rest is never read.
+  ASSERT_EQ(HostDirOpen(dir, &d), kDosOk);
+  bool more = false;
+  ASSERT_EQ(HostDirNext(d, &name, &kind, &more), kDosOk);
+  EXPECT_TRUE(more);
+  HostDirClose(d);
+  EXPECT_EQ(HostDirOpen(At("FILE"), &d), kDosPathNotFound);
+  EXPECT_EQ(HostDirOpen(At("MISSING"), &d), kDosPathNotFound);
+}
+
+TEST_F(HostFsTest, OpenTellsWhatItOpenedAndFreshFilesReplaceWhole) {
+  Make("DATA", "12345");
+  HostFile f = kNoHostFile;
+  HostEntry opened;
+  ASSERT_EQ(HostOpen(At("DATA"), HostOpenMode::kRead, &f, &opened), kDosOk);
+  EXPECT_TRUE(opened.exists && opened.opensAsFile && !opened.folder && !opened.system);
+  EXPECT_EQ(opened.size, 5);
+  ASSERT_EQ(HostClose(f), kDosOk);
+  ASSERT_EQ(HostOpen(At("DATA"), HostOpenMode::kTruncate, &f, &opened, true), kDosOk);
+  EXPECT_EQ(opened.size, 0);
+  ASSERT_EQ(HostClose(f), kDosOk);
+
+  // A fresh file takes the place of a leftover, and is then put over the target in one step.
+  Make("NEW", "leftover");
+  ASSERT_EQ(HostCreateFresh(At("NEW"), nullptr, &f), kDosOk);
+  ASSERT_EQ(HostWrite(f, "fresh"), kDosOk);
+  ASSERT_EQ(HostClose(f), kDosOk);
+  ASSERT_EQ(HostRenameOver(At("NEW"), At("DATA")), kDosOk);
+  EXPECT_FALSE(fs::exists(At("NEW")));
+  EXPECT_EQ(fs::file_size(At("DATA")), 5u);
+  EXPECT_NE(HostRenameOver(At("NEW"), At("DATA")), kDosOk);
+
+  std::string real;
+  ASSERT_EQ(HostRealPath(At("DATA"), &real), kDosOk);
+  HostEntry e;
+  ASSERT_EQ(HostStat(real, &e), kDosOk);
+  EXPECT_TRUE(e.exists && e.opensAsFile) << real;
+  EXPECT_NE(HostRealPath(At("MISSING/DATA"), &real), kDosOk);
+
+  HostLink link;
+  HostLinkOf(At("DATA"), &link);
+  EXPECT_FALSE(link.link);
+  EXPECT_TRUE(HostMayAccess(At("DATA"), kHostMayRead | kHostMayWrite));
+  EXPECT_TRUE(HostMayAccess(dir, kHostMayWrite | kHostMaySearch));
+  EXPECT_FALSE(HostMayAccess(At("MISSING"), kHostMayRead));
+  EXPECT_TRUE(HostMayOpenToWrite(At("DATA")));
+  EXPECT_FALSE(HostMayOpenToWrite(At("MISSING")));
+  EXPECT_FALSE(HostUserName().empty());
 }
 
 TEST_F(HostFsTest, PathsBeyondTheClassicLimitWork) {

@@ -1,8 +1,5 @@
 #include "platform/host_path.h"
 
-#include <dirent.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -38,38 +35,40 @@ std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> resolved
 constexpr std::size_t kHostNameMax = 255;
 
 // The last few entries looked up: a run asks about the same names several times in a row
-// (a folder, then each name in it), and one stat answers them all.
+// (a folder, then each name in it), and one look at the host answers them all.
 constexpr int kRecentStats = 8;
 struct RecentStat {
   std::string path;
-  struct stat st;
-  int err;    // 0, or ENOENT for a name not there
-  bool used;  // asked for again since it was last passed over: kept one more round
+  HostEntry entry;  // exists cleared for a name not there
+  bool used;        // asked for again since it was last passed over: kept one more round
 };
 RecentStat recentStats[kRecentStats];
 int recentNext = 0;
 
-// stat() through the recent entries; 0 or the host error.
-int StatPath(const std::string& path, struct stat* st) {
+// HostStat through the recent entries.
+int StatPath(const std::string& path, HostEntry* entry) {
   for (RecentStat& r : recentStats)
     if (!r.path.empty() && r.path == path) {
       r.used = true;
-      *st = r.st;
-      return r.err;
+      *entry = r.entry;
+      return kDosOk;
     }
-  int err = stat(HostFolderArg(path), st) == 0 ? 0 : errno;
-  if (err != 0 && err != ENOENT) return err;
+  if (int err = HostStat(path, entry)) return err;
   while (recentStats[recentNext].used) {
     recentStats[recentNext].used = false;
     recentNext = (recentNext + 1) % kRecentStats;
   }
   RecentStat& r = recentStats[recentNext];
   r.path = path;  // into the room of the entry it replaces
-  r.st = *st;
-  r.err = err;
+  r.entry = *entry;
   r.used = false;
   recentNext = (recentNext + 1) % kRecentStats;
-  return err;
+  return kDosOk;
+}
+
+bool IsFolderAt(const std::string& path) {
+  HostEntry e;
+  return StatPath(path, &e) == kDosOk && e.folder;
 }
 
 // Keeps where a folder written as `written` was found when the host spells it otherwise.
@@ -143,24 +142,27 @@ std::size_t FolderPartEnd(std::string_view name) {
 
 // The folder itself must be there for a name in it to be merely missing.
 int CheckFolder(const std::string& folder) {
-  struct stat st;
-  if (int err = StatPath(folder, &st)) return DosPathErrorFromErrno(err);
-  return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
+  HostEntry e;
+  if (int err = StatPath(folder, &e)) return err;
+  return e.folder ? kDosOk : kDosPathNotFound;
 }
 
 // Whether listed entry `e` of `folder` is the one a lookup wants (it is there, and a folder
 // when `wantFolder`); fills *out when it is. A plain file or folder is taken on the listing's
-// word, its type only (StatFound fetches the rest); another entry is asked of the host, and
+// word, its kind only (StatFound fetches the rest); another entry is asked of the host, and
 // one gone since the listing sets *stale, unless it is a dangling link, which is simply not
 // there.
 int TryEntry(const std::string& folder, const DirEntry& e, bool wantFolder, HostLookup* out,
              bool* stale, bool* found) {
   *found = false;
-  if (e.type == DT_REG || e.type == DT_DIR) {
-    if (wantFolder && e.type != DT_DIR) return kDosOk;
-    out->st = {};
-    out->st.st_mode = e.type == DT_DIR ? S_IFDIR : S_IFREG;
-    out->typeOnly = true;
+  if (e.kind == HostKind::kFile || e.kind == HostKind::kFolder) {
+    bool isFolder = e.kind == HostKind::kFolder;
+    if (wantFolder && !isFolder) return kDosOk;
+    out->entry = HostEntry{};
+    out->entry.exists = true;
+    out->entry.folder = isFolder;
+    out->entry.opensAsFile = !isFolder;
+    out->kindOnly = true;
     out->name = e.name;
     out->path.assign(folder);
     AppendPart(&out->path, e.name);
@@ -169,13 +171,12 @@ int TryEntry(const std::string& folder, const DirEntry& e, bool wantFolder, Host
     return kDosOk;
   }
   std::string candidate = HostJoin(folder, e.name);
-  int err = StatPath(candidate, &out->st);
-  if (err == ENOENT) {
-    *stale = *stale || e.type != DT_LNK;
+  if (int err = StatPath(candidate, &out->entry)) return err;
+  if (!out->entry.exists) {
+    *stale = *stale || e.kind != HostKind::kLink;
     return kDosOk;
   }
-  if (err) return DosPathErrorFromErrno(err);
-  if (wantFolder && !S_ISDIR(out->st.st_mode)) return kDosOk;
+  if (wantFolder && !out->entry.folder) return kDosOk;
   out->name = e.name;
   out->path = std::move(candidate);
   out->exists = true;
@@ -192,7 +193,7 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
          HostLookup* out) {
   out->folder = folder;
   out->exists = false;
-  out->typeOnly = false;
+  out->kindOnly = false;
   out->name = part;
   out->path = folder;
   AppendPart(&out->path, part);
@@ -205,12 +206,11 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
   bool triedExact = !listed && (IsDotName(part) || !DirListingKept(folder));
   bool stale = false, found = false;
   if (triedExact) {
-    int err = StatPath(out->path, &out->st);
-    if (err == 0 && (!wantFolder || S_ISDIR(out->st.st_mode))) {
+    if (int err = StatPath(out->path, &out->entry)) return err;
+    if (out->entry.exists && (!wantFolder || out->entry.folder)) {
       out->exists = true;
       return kDosOk;
     }
-    if (err != 0 && err != ENOENT) return DosPathErrorFromErrno(err);
     if (IsDotName(part)) return kDosPathNotFound;
     // The exact spelling is not there: the first other spelling in directory order wins.
     std::size_t from = 0;
@@ -247,7 +247,7 @@ int Lookup(const std::string& folder, std::string_view name, bool listFirst, Hos
     out->name = name;
     out->path = HostJoin(folder, name);
     out->exists = false;
-    out->typeOnly = false;
+    out->kindOnly = false;
     return CheckFolder(folder);
   }
   return Step(folder, name, false, listFirst, out);
@@ -346,9 +346,8 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     folder->clear();
     return kDosOk;
   }
-  struct stat st;
-  // Nothing found case-blind yet: the folder as spelt, with one stat.
-  if (resolvedFolders.empty() && StatPath(spelt, &st) == 0 && S_ISDIR(st.st_mode)) {
+  // Nothing found case-blind yet: the folder as spelt, with one look.
+  if (resolvedFolders.empty() && IsFolderAt(spelt)) {
     *folder = spelt;
     return kDosOk;
   }
@@ -364,7 +363,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     break;
   }
   if (from == count && from > 0) {
-    if (StatPath(*known, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (IsFolderAt(*known)) {
       *folder = *known;
       return kDosOk;
     }
@@ -373,8 +372,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
     known = nullptr;
   }
   std::string current = known ? *known : split.root;
-  if (!resolvedFolders.empty() && current == written(from) && StatPath(spelt, &st) == 0 &&
-      S_ISDIR(st.st_mode)) {
+  if (!resolvedFolders.empty() && current == written(from) && IsFolderAt(spelt)) {
     *folder = spelt;
     return kDosOk;
   }
@@ -424,7 +422,7 @@ int ResolveName(std::string_view name, HostLookup* out) {
   if (int err = FolderOf(name, &folder, &spelt, &last)) return err;
   if (int err = Lookup(folder, last, folder != spelt, out)) return err;
   // A folder found by name is the folder of the next names: the area folder, then its files.
-  if (out->exists && S_ISDIR(out->st.st_mode)) {
+  if (out->exists && out->entry.folder) {
     AppendPart(&spelt, last);
     RememberFolder(spelt, out->path);
     if (!last.empty() && FolderPartEnd(name) != std::string_view::npos)
@@ -437,18 +435,16 @@ int ResolveName(std::string_view name, HostLookup* out) {
 }
 
 int StatFound(HostLookup* found) {
-  if (!found->exists || !found->typeOnly) return kDosOk;
-  int err = StatPath(found->path, &found->st);
-  if (err == ENOENT) {
+  if (!found->exists || !found->kindOnly) return kDosOk;
+  if (int err = StatPath(found->path, &found->entry)) return err;
+  found->kindOnly = false;
+  if (!found->entry.exists) {
     // Gone since its folder was listed: the listing is read afresh at its next use.
     DirCacheForget(found->folder);
     lastResolved.valid = false;
     found->exists = false;
-    found->typeOnly = false;
     return kDosOk;
   }
-  if (err) return DosPathErrorFromErrno(err);
-  found->typeOnly = false;
   if (lastResolved.valid && lastResolved.found.path == found->path) lastResolved.found = *found;
   return kDosOk;
 }

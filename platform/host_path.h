@@ -2,11 +2,11 @@
 #ifndef TABUL_PLATFORM_HOST_PATH_H_
 #define TABUL_PLATFORM_HOST_PATH_H_
 
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/host_fs.h"
 
 /// A name split into its host starting point and its components.
 struct SplitName {
@@ -26,12 +26,13 @@ struct HostLookup {
   std::string name;    ///< the last component as the folder holds it, or as written when missing
   std::string path;    ///< folder and name joined
   bool exists = false;
-  struct stat st {};      ///< the entry, links followed, when it exists
-  bool typeOnly = false;  ///< st holds only the entry's type, as its folder's listing told it
+  HostEntry entry;        ///< the entry, links followed, when it exists
+  bool kindOnly = false;  ///< entry tells only the kind that its folder's listing told (a plain
+                          ///< file or a folder): see StatFound
 };
 
-/// Fills the whole of `found->st` where the lookup took only the entry's type from a listing,
-/// for what needs more (the owner's write permission, times, size). An entry gone since its
+/// Fills the whole of `found->entry` where the lookup took only its kind from a listing,
+/// for what needs more (the read-only mark, the size, the owner). An entry gone since its
 /// folder was listed clears `found->exists`, and the listing is read afresh at its next use.
 /// Fails with the DOS error of the host failure.
 int StatFound(HostLookup* found);
@@ -52,9 +53,9 @@ void HostPathChanged(const std::string& path);
 /// of the last few names with a drive are remembered. Fails like SplitDosName and ResolveFolder.
 int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view* last);
 
-/// Resolves the whole of `name`: as spelt (one stat) where its folder is, else component by
-/// component, answered by a kept listing where there is one (a plain file or folder by its
-/// listed type alone: see StatFound); the exact spelling wins, otherwise the first match in
+/// Resolves the whole of `name`: as spelt (one look at the host) where its folder is, else
+/// component by component, answered by a kept listing where there is one (a plain file or folder
+/// by its listed kind alone: see StatFound); the exact spelling wins, otherwise the first match in
 /// directory order, and a dangling link is not there. An empty
 /// last component, or one holding "*" or "?", finds nothing.
 /// Returns 0 with out->exists cleared for a missing last component (the folder found, the name

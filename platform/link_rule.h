@@ -6,9 +6,10 @@
 
 /// Whether the entry at host path `path` may be created over, emptied or appended to as far as
 /// its last component goes: 0 when it is no symbolic link (or is not there), or is a link that
-/// belongs to the running user or to root; 5 for any other link. Links on the way to it are
-/// not looked at. `openFlags`, when given, gets O_NOFOLLOW where no link was found, for the
-/// open that follows: a link put in its place meanwhile is then refused, not followed.
-int CheckLinkForWriting(const std::string& path, int* openFlags = nullptr);
+/// belongs to the running user or to root (host_fs.h says who that is on Windows); 5 for any
+/// other link. Links on the way to it are not looked at. `refuseLink`, when given, is set where
+/// no link was found, for the open that follows (HostOpen's refuseLink): a link put in its place
+/// meanwhile is then refused, not followed.
+int CheckLinkForWriting(const std::string& path, bool* refuseLink = nullptr);
 
 #endif  // TABUL_PLATFORM_LINK_RULE_H_

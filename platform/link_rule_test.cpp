@@ -23,13 +23,13 @@ TEST(LinkRuleTest, OpenAfterTheCheckFollowsOnlyTheLinkThatWasChecked) {
   testsupport::TempFolder tmp("nofollow");
   testsupport::WriteFile(tmp / "file", "x");
   ASSERT_EQ(symlink("file", (tmp / "own").c_str()), 0);
-  int flags = -1;
-  EXPECT_EQ(CheckLinkForWriting(tmp / "file", &flags), kDosOk);
-  EXPECT_EQ(flags, O_NOFOLLOW);
-  EXPECT_EQ(CheckLinkForWriting(tmp / "own", &flags), kDosOk);
-  EXPECT_EQ(flags, 0);
-  EXPECT_EQ(CheckLinkForWriting(tmp / "missing", &flags), kDosOk);
-  EXPECT_EQ(flags, O_NOFOLLOW);
+  bool refuse = false;
+  EXPECT_EQ(CheckLinkForWriting(tmp / "file", &refuse), kDosOk);
+  EXPECT_TRUE(refuse);
+  EXPECT_EQ(CheckLinkForWriting(tmp / "own", &refuse), kDosOk);
+  EXPECT_FALSE(refuse);
+  EXPECT_EQ(CheckLinkForWriting(tmp / "missing", &refuse), kDosOk);
+  EXPECT_TRUE(refuse);
 }
 
 TEST(LinkRuleTest, WritesGoThroughOnlyTheRunningUsersAndRootsLinks) {

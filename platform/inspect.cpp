@@ -1,27 +1,13 @@
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/inspect.h"
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
+#include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/host_fs.h"
 #include "platform/host_path.h"
-#include "platform/inspect.h"
-#include "platform/link_rule.h"
-
-extern char** environ;
 
 namespace {
-
-bool MayAccess(const std::string& path, int mode) {
-  return faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
-}
-
-std::string UserName(uid_t uid) {
-  if (const passwd* pw = getpwuid(uid)) return pw->pw_name;
-  return "uid " + std::to_string(uid);
-}
 
 // The entries of `folder` that `part` answers case-blind, the exact spelling first.
 int NamesAnswering(const std::string& folder, std::string_view part,
@@ -34,8 +20,8 @@ int NamesAnswering(const std::string& folder, std::string_view part,
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  HostEntry e;
+  return HostStat(path, &e) == kDosOk && e.folder;
 }
 
 std::string LastName(const std::string& path) {
@@ -55,16 +41,14 @@ int InspectEntry(std::string_view name, EntryFacts* facts) {
   facts->exists = found.exists;
   if (found.exists) {
     facts->attributes = FileAttributes(found.path);
-    facts->readable = MayAccess(found.path, R_OK);
-    facts->writable = MayAccess(found.path, W_OK);
+    facts->readable = HostMayAccess(found.path, kHostMayRead);
+    facts->writable = HostMayAccess(found.path, kHostMayWrite);
   }
-  struct stat st;
-  if (lstat(found.path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    facts->link = true;
-    facts->linkPermitted = CheckLinkForWriting(found.path) == kDosOk;
-    facts->linkOwner = UserName(st.st_uid);
-  }
-  facts->folderWritable = MayAccess(HostFolderArg(found.folder), W_OK | X_OK);
+  HostLink link;
+  HostLinkOf(found.path, &link, &facts->linkOwner);
+  facts->link = link.link;
+  facts->linkPermitted = link.link && link.trusted;
+  facts->folderWritable = HostMayAccess(found.folder, kHostMayWrite | kHostMaySearch);
   return kDosOk;
 }
 
@@ -123,18 +107,18 @@ int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out) {
 
 HostFolderFacts InspectHostFolder(const std::string& path) {
   HostFolderFacts facts;
-  struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) return facts;
+  HostEntry e;
+  if (path.empty() || HostStat(path, &e) != kDosOk || !e.exists) return facts;
   facts.exists = true;
-  facts.folder = S_ISDIR(st.st_mode);
-  facts.searchable = facts.folder && MayAccess(path, X_OK);
+  facts.folder = e.folder;
+  facts.searchable = facts.folder && HostMayAccess(path, kHostMaySearch);
   return facts;
 }
 
 std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix) {
   std::vector<EnvironmentEntry> out;
-  for (char** e = environ; e && *e; ++e) {
-    std::string_view entry(*e);
+  for (const std::string& e : EnvironmentAll()) {
+    std::string_view entry(e);
     std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos || eq < prefix.size()) continue;
     if (!SameNameCaseBlind(entry.substr(0, prefix.size()), prefix)) continue;
@@ -145,5 +129,5 @@ std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix) {
 }
 
 std::string RunningUserName() {
-  return UserName(geteuid());
+  return HostUserName();
 }

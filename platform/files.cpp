@@ -1,29 +1,24 @@
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
-#include "platform/files.h"
+#include "platform/host_fs.h"
 #include "platform/host_path.h"
 #include "platform/link_rule.h"
-#include "platform/write_whole.h"
 
 namespace {
 
-int AttributesOf(std::string_view name, const struct stat& st) {
+int AttributesOf(std::string_view name, const HostEntry& e) {
   int attr = 0;
-  if (S_ISDIR(st.st_mode))
+  if (e.folder)
     attr |= kAttrDirectory;
-  else if (!S_ISREG(st.st_mode))
+  else if (e.system)
     attr |= kAttrSystem;
-  if (!name.empty() && name[0] == '.' && !IsDotName(name)) attr |= kAttrHidden;
-  if (!(st.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
+  if (e.hidden || (!name.empty() && name[0] == '.' && !IsDotName(name))) attr |= kAttrHidden;
+  if (e.readOnly) attr |= kAttrReadOnly;
   return attr;
 }
 
@@ -31,25 +26,16 @@ bool MaskAdmits(int attr, int mask) {
   return (attr & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~mask) == 0;
 }
 
-// Only regular files open: a device, FIFO or socket is a system entry, and no read of a
-// regular file goes on for ever.
-bool OpensAsFile(const struct stat& st) {
-  return S_ISREG(st.st_mode);
-}
-
-// The attributes a directory entry's type tells without a stat; -1 when it does not tell
+// The attributes a listing's kind tells without a look at the entry; -1 when it does not tell
 // (a link, a host that does not say).
-int AttributesOfType(std::string_view name, unsigned char type) {
+int AttributesOfKind(std::string_view name, HostKind kind) {
   int hidden = !name.empty() && name[0] == '.' ? kAttrHidden : 0;
-  switch (type) {
-    case DT_REG:
+  switch (kind) {
+    case HostKind::kFile:
       return hidden;
-    case DT_DIR:
+    case HostKind::kFolder:
       return hidden | kAttrDirectory;
-    case DT_FIFO:
-    case DT_SOCK:
-    case DT_CHR:
-    case DT_BLK:
+    case HostKind::kSystem:
       return hidden | kAttrSystem;
     default:
       return -1;
@@ -59,31 +45,19 @@ int AttributesOfType(std::string_view name, unsigned char type) {
 // Finds an existing entry that may be opened as a file, for writing when `write` is set.
 int FindFile(std::string_view name, bool write, HostLookup* found) {
   if (int err = ResolveName(name, found)) return err;
-  // Reading needs only the type: the open checks the entry again.
+  // Reading needs only the kind: the open checks the entry again.
   if (write) {
     if (int err = StatFound(found)) return err;
   }
   if (!found->exists) return kDosFileNotFound;
-  if (!OpensAsFile(found->st)) return kDosAccessDenied;
+  // Only plain files open: a device, FIFO or socket is a system entry.
+  if (!found->entry.opensAsFile) return kDosAccessDenied;
   // Checked here since the host lets root write to anything.
-  if (write && !(found->st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  if (write && found->entry.readOnly) return kDosAccessDenied;
   return kDosOk;
 }
 
-// Opens an existing file without ever waiting: a FIFO or device that took the name since the
-// lookup is refused afterwards. O_NONBLOCK stays, as it means nothing to a regular file.
-int OpenHost(const std::string& path, int flags, int* fd, struct stat* st) {
-  int opened = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
-  if (opened < 0) return DosErrorFromErrno(errno, kDosAccessDenied);
-  if (fstat(opened, st) != 0 || !OpensAsFile(*st)) {
-    close(opened);
-    return kDosAccessDenied;
-  }
-  *fd = opened;
-  return kDosOk;
-}
-
-void StartText(TextFile* f, int fd, bool writing) {
+void StartText(TextFile* f, HostFile fd, bool writing) {
   f->fd = fd;
   f->writing = writing;
   f->atEnd = false;
@@ -97,15 +71,13 @@ void StartText(TextFile* f, int fd, bool writing) {
 int PeekByte(TextFile* f, int* err) {
   if (f->atEnd) return -1;
   if (f->start == f->fill) {
-    ssize_t n;
-    do n = read(f->fd, f->buffer, kFileBufferSize);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      *err = DosErrorFromErrno(errno, kDosAccessDenied);
+    int n = 0;
+    if (int failed = HostRead(f->fd, f->buffer, kFileBufferSize, &n)) {
+      *err = failed;
       return -1;
     }
     f->start = 0;
-    f->fill = static_cast<int>(n);
+    f->fill = n;
     if (n == 0) {
       f->atEnd = true;
       return -1;
@@ -122,42 +94,38 @@ int PeekByte(TextFile* f, int* err) {
 int FlushText(TextFile* f) {
   std::string_view pending(f->buffer, static_cast<std::size_t>(f->fill));
   f->fill = 0;
-  errno = 0;
-  if (WriteWhole(f->fd, pending)) return kDosOk;
-  return errno ? DosErrorFromErrno(errno, kDosWriteFailed) : kDosWriteFailed;
+  return HostWrite(f->fd, pending);
 }
 
 bool OpenForReading(const TextFile* f) {
-  return f->fd >= 0 && !f->writing;
+  return f->fd != kNoHostFile && !f->writing;
 }
 bool OpenForWriting(const TextFile* f) {
-  return f->fd >= 0 && f->writing;
+  return f->fd != kNoHostFile && f->writing;
 }
 
-// Cuts the file at the first 0x1A within its last 128 bytes, as DOS appending does.
-int CutEndOfFileMark(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return DosErrorFromErrno(errno, kDosAccessDenied);
-  if (!S_ISREG(st.st_mode) || st.st_size == 0) return kDosOk;
+// Cuts the file of `size` bytes at the first 0x1A within its last 128 bytes, as DOS appending
+// does.
+int CutEndOfFileMark(HostFile fd, int64_t size) {
+  if (size == 0) return kDosOk;
   char tail[128];
-  off_t from = std::max<off_t>(0, st.st_size - static_cast<off_t>(sizeof tail));
-  ssize_t n = pread(fd, tail, static_cast<size_t>(st.st_size - from), from);
-  if (n < 0) return DosErrorFromErrno(errno, kDosAccessDenied);
+  int64_t from = std::max<int64_t>(0, size - static_cast<int64_t>(sizeof tail));
+  int n = 0;
+  if (int err = HostReadAt(fd, from, tail, static_cast<int>(size - from), &n)) return err;
   const void* mark = std::memchr(tail, 0x1A, static_cast<size_t>(n));
-  if (mark && ftruncate(fd, from + (static_cast<const char*>(mark) - tail)) != 0)
-    return DosErrorFromErrno(errno, kDosWriteFailed);
+  if (mark) return HostTruncate(fd, from + (static_cast<const char*>(mark) - tail));
   return kDosOk;
 }
 
-int OpenToRead(std::string_view name, int* fd, struct stat* st) {
+int OpenToRead(std::string_view name, HostFile* fd, HostEntry* opened) {
   static HostLookup found;  // its room is kept from call to call
   if (int err = FindFile(name, false, &found)) return err;
-  return OpenHost(found.path, O_RDONLY, fd, st);
+  return HostOpen(found.path, HostOpenMode::kRead, fd, opened);
 }
 
 // Creates `name` anew or empties the file found for it; `again` is set when a file appeared
 // under the name since its folder was listed, so that the caller looks once more.
-int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
+int CreateOrEmpty(std::string_view name, HostFile* fd, bool* again) {
   *again = false;
   static HostLookup found;  // its room is kept from call to call
   if (int err = ResolveName(name, &found)) return err;
@@ -165,16 +133,13 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
     // O_EXCL: a dangling link is not found, so nothing may be created through it either.
     HostPathChanged(found.path);
-    int opened =
-        open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (opened < 0) {
-      int err = errno;
-      *again = err == EEXIST;
-      if (*again) DirCacheForget(found.folder);
-      return DosErrorFromErrno(err, kDosAccessDenied);
+    if (int err = HostOpen(found.path, HostOpenMode::kCreateNew, fd)) {
+      *again = err == kDosFileExists;
+      if (!*again) return err;
+      DirCacheForget(found.folder);
+      return kDosAccessDenied;
     }
-    DirCacheAdded(found.folder, found.name, DT_REG);
-    *fd = opened;
+    DirCacheAdded(found.folder, found.name, HostKind::kFile);
     return kDosOk;
   }
   if (int err = StatFound(&found)) return err;
@@ -183,13 +148,12 @@ int CreateOrEmpty(std::string_view name, int* fd, bool* again) {
     *again = true;
     return kDosFileNotFound;
   }
-  if (!OpensAsFile(found.st) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
-  // A new name needs no such check: O_EXCL refuses any link.
-  int noFollow = 0;
-  if (int err = CheckLinkForWriting(found.path, &noFollow)) return err;
+  if (!found.entry.opensAsFile || found.entry.readOnly) return kDosAccessDenied;
+  // A new name needs no such check: a create of a new file refuses any link.
+  bool refuseLink = false;
+  if (int err = CheckLinkForWriting(found.path, &refuseLink)) return err;
   HostPathChanged(found.path);
-  struct stat st;
-  return OpenHost(found.path, O_WRONLY | O_TRUNC | noFollow, fd, &st);
+  return HostOpen(found.path, HostOpenMode::kTruncate, fd, nullptr, refuseLink);
 }
 
 }  // namespace
@@ -200,7 +164,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     static HostLookup found;  // its room is kept from call to call
     if (int err = ResolveName(pattern, &found)) return err;
     if (found.name.empty() || IsDotName(found.name)) return kDosFileNotFound;
-    if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.st), mask))
+    if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.entry), mask))
       return kDosFileNotFound;
     *name = found.name;
     return kDosOk;
@@ -230,11 +194,11 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     }
     if (!more) return kDosFileNotFound;
     std::string_view entryName = entry.name;
-    int attr = AttributesOfType(entryName, entry.type);
-    struct stat st;
+    int attr = AttributesOfKind(entryName, entry.kind);
     if (attr < 0) {
-      if (stat(HostJoin(folder, entryName).c_str(), &st) != 0) continue;
-      attr = AttributesOf(entryName, st);
+      HostEntry e;
+      if (HostStat(HostJoin(folder, entryName), &e) != kDosOk || !e.exists) continue;
+      attr = AttributesOf(entryName, e);
     }
     if (!MaskAdmits(attr, mask)) continue;
     --walk.next;  // at the match itself
@@ -247,20 +211,18 @@ int FileAttributes(std::string_view name) {
   static HostLookup found;  // its room is kept from call to call
   if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
     return -1;
-  return AttributesOf(found.name, found.st);
+  return AttributesOf(found.name, found.entry);
 }
 
 int TextOpenRead(TextFile* f, std::string_view name) {
-  int fd = -1;
-  struct stat st;
-  if (int err = OpenToRead(name, &fd, &st)) return err;
+  HostFile fd = kNoHostFile;
+  if (int err = OpenToRead(name, &fd, nullptr)) return err;
   StartText(f, fd, false);
   return kDosOk;
 }
 
 int TextCreate(TextFile* f, std::string_view name) {
-  IgnoreFileSizeSignal();
-  int fd = -1;
+  HostFile fd = kNoHostFile;
   bool again = false;
   int err = CreateOrEmpty(name, &fd, &again);
   if (again) err = CreateOrEmpty(name, &fd, &again);
@@ -270,19 +232,19 @@ int TextCreate(TextFile* f, std::string_view name) {
 }
 
 int TextAppend(TextFile* f, std::string_view name) {
-  IgnoreFileSizeSignal();
   static HostLookup found;  // its room is kept from call to call
   if (int err = FindFile(name, true, &found)) return err;
-  int noFollow = 0;
-  if (int err = CheckLinkForWriting(found.path, &noFollow)) return err;
-  int fd = -1;
-  struct stat st;
+  bool refuseLink = false;
+  if (int err = CheckLinkForWriting(found.path, &refuseLink)) return err;
+  HostFile fd = kNoHostFile;
+  HostEntry opened;
   HostPathChanged(found.path);
-  if (int err = OpenHost(found.path, O_RDWR | noFollow, &fd, &st)) return err;
-  int err = CutEndOfFileMark(fd);
-  if (!err && lseek(fd, 0, SEEK_END) < 0) err = DosErrorFromErrno(errno, kDosAccessDenied);
+  if (int err = HostOpen(found.path, HostOpenMode::kReadWrite, &fd, &opened, refuseLink))
+    return err;
+  int err = CutEndOfFileMark(fd, opened.size);
+  if (!err) err = HostSeekEnd(fd);
   if (err) {
-    close(fd);
+    HostClose(fd);
     return err;
   }
   StartText(f, fd, true);
@@ -336,52 +298,52 @@ int TextWriteLn(TextFile* f, std::string_view s) {
 }
 
 int TextClose(TextFile* f) {
-  if (f->fd < 0) return kDosFileNotOpen;
+  if (f->fd == kNoHostFile) return kDosFileNotOpen;
   int err = f->writing ? FlushText(f) : kDosOk;
-  if (close(f->fd) != 0 && f->writing && !err) err = DosErrorFromErrno(errno, kDosWriteFailed);
-  StartText(f, -1, false);
+  int closed = HostClose(f->fd);
+  if (closed && f->writing && !err) err = closed;
+  StartText(f, kNoHostFile, false);
   return err;
 }
 
 int RecordOpenRead(RecordFile* f, std::string_view name, int recordSize) {
   if (recordSize <= 0) return kDosAccessDenied;
-  int fd = -1;
-  struct stat st;
-  if (int err = OpenToRead(name, &fd, &st)) return err;
+  HostFile fd = kNoHostFile;
+  HostEntry opened;
+  if (int err = OpenToRead(name, &fd, &opened)) return err;
   f->fd = fd;
   f->recordSize = recordSize;
   f->position = 0;
-  f->size = static_cast<int64_t>(st.st_size);
+  f->size = opened.size;
   return kDosOk;
 }
 
 int RecordRead(RecordFile* f, void* record) {
-  if (f->fd < 0) return kDosFileNotOpen;
+  if (f->fd == kNoHostFile) return kDosFileNotOpen;
   char* into = static_cast<char*>(record);
-  off_t at = static_cast<off_t>(f->position) * f->recordSize;
+  int64_t at = f->position * f->recordSize;
   int got = 0;
   while (got < f->recordSize) {
-    ssize_t n = pread(f->fd, into + got, static_cast<size_t>(f->recordSize - got), at + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, kDosReadPastEnd);
+    int n = 0;
+    if (int err = HostReadAt(f->fd, at + got, into + got, f->recordSize - got, &n)) return err;
     if (n == 0) return kDosReadPastEnd;
-    got += static_cast<int>(n);
+    got += n;
   }
   ++f->position;
   return kDosOk;
 }
 
 int RecordCount(RecordFile* f, int32_t* count) {
-  if (f->fd < 0) return kDosFileNotOpen;
+  if (f->fd == kNoHostFile) return kDosFileNotOpen;
   int64_t records = f->size / f->recordSize;
   *count = static_cast<int32_t>(std::min<int64_t>(records, INT32_MAX));
   return kDosOk;
 }
 
 int RecordClose(RecordFile* f) {
-  if (f->fd < 0) return kDosFileNotOpen;
-  close(f->fd);
-  f->fd = -1;
+  if (f->fd == kNoHostFile) return kDosFileNotOpen;
+  HostClose(f->fd);
+  f->fd = kNoHostFile;
   return kDosOk;
 }
 
@@ -390,13 +352,12 @@ int FileErase(std::string_view name) {
   if (int err = ResolveName(name, &found)) return err;
   if (int err = StatFound(&found)) return err;
   if (!found.exists) return kDosFileNotFound;
-  if (S_ISDIR(found.st.st_mode) || !(found.st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  if (found.entry.folder || found.entry.readOnly) return kDosAccessDenied;
   HostPathChanged(found.path);
-  if (unlink(found.path.c_str()) != 0) {
-    int err = errno;
+  if (int err = HostErase(found.path)) {
     // Gone since it was listed: the listing is read afresh at its next use.
-    if (err == ENOENT) DirCacheForget(found.folder);
-    return DosErrorFromErrno(err, kDosAccessDenied);
+    if (err == kDosFileNotFound) DirCacheForget(found.folder);
+    return err;
   }
   DirCacheRemoved(found.folder, found.name);
   return kDosOk;
