@@ -752,6 +752,9 @@ class TerminalRunTest : public ::testing::Test {
     std::string s;
     char buf[4096];
     std::size_t n;
+    // Seeking where it stands makes the stream read afresh what was written since (the Windows
+    // runtime does not otherwise read past an end it has met once).
+    std::fseek(reader_, 0, SEEK_CUR);
     while ((n = std::fread(buf, 1, sizeof buf, reader_)) > 0) s.append(buf, n);
     std::clearerr(reader_);
     return s;
@@ -824,7 +827,6 @@ TEST_F(TerminalRunTest, NoColourSendsOnlyResetsWhateverTheTerminalsWidth) {
 }
 
 TEST_F(TerminalRunTest, ScrollingCostsTheSameForAnyWindowHeight) {
-  TABUL_SKIP_ON_WINDOWS("terminal: its console draws scrolled rows otherwise than this model");
   // Bytes sent per line scrolled through a full-width window of `rows` rows.
   auto perLine = [this](int rows) {
     Attach(25, 80);
