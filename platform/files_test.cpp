@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#ifndef _WIN32
+#include <sys/resource.h>  // Windows: testsupport/posix_win.h
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "platform/host_path.h"
 #include "testsupport/drive_x.h"
 #include "testsupport/host_files.h"
+#include "testsupport/host_skips.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -121,6 +125,7 @@ std::vector<std::string> ReadLines(std::string_view name, int max) {
 }
 
 TEST_F(FilesTest, AttributesAndSearchMasks) {
+  TABUL_SKIP_ON_WINDOWS("FIFOs nor symbolic links for a test to make");
   Put("plain.txt", "p");
   Put("ro.txt", "r");
   ReadOnly("ro.txt");
@@ -140,8 +145,14 @@ TEST_F(FilesTest, AttributesAndSearchMasks) {
       {"fifo", kAttrSystem}, {"sub", kAttrDirectory},     {".hsub", kAttrDirectory | kAttrHidden},
       {"link", 0},           {"dirlink", kAttrDirectory}, {"dangling", -1},
   };
+  // As spelt, each name is asked of the host; spelt otherwise, it is answered by the listing.
+  auto upper = [](std::string name) {
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return name;
+  };
   for (const auto& c : attributeCases)
-    EXPECT_EQ(FileAttributes(std::string("X:\\") + c.name), c.attributes) << c.name;
+    for (const std::string& name : {std::string(c.name), upper(c.name)})
+      EXPECT_EQ(FileAttributes("X:\\" + name), c.attributes) << name;
 
   struct {
     const char* name;
@@ -156,15 +167,15 @@ TEST_F(FilesTest, AttributesAndSearchMasks) {
       {"link", 0x20, true},      {"dirlink", 0x20, false},  {"dirlink", 0x10, true},
       {"dangling", 0x3F, false}, {"fifo", 0x3F, true},      {".hsub", 0x3F, true},
   };
-  for (const auto& c : maskCases) {
-    std::string pattern = std::string("X:\\") + c.name;
-    int err = -1;
-    std::string name = Found(pattern, c.mask, &err);
-    EXPECT_EQ(err, c.found ? 0 : kDosFileNotFound) << c.name << " mask " << c.mask;
-    if (c.found) {
-      EXPECT_EQ(name, c.name);
+  for (const auto& c : maskCases)
+    for (const std::string& spelt : {std::string(c.name), upper(c.name)}) {
+      int err = -1;
+      std::string name = Found("X:\\" + spelt, c.mask, &err);
+      EXPECT_EQ(err, c.found ? 0 : kDosFileNotFound) << spelt << " mask " << c.mask;
+      if (c.found) {
+        EXPECT_EQ(name, c.name);
+      }
     }
-  }
 }
 
 TEST_F(FilesTest, WildcardMaskAdmitsOnlyWhatItNames) {
@@ -232,6 +243,7 @@ TEST_F(FilesTest, Wildcards) {
 // A search shows only entries that a DOS name can name again: the caller joins the bare name
 // to its folder, and a backslash, "*" or "?" in it would name something else or nothing.
 TEST_F(FilesTest, SearchSkipsEntriesNoDosNameCanName) {
+  TABUL_SKIP_ON_WINDOWS("names holding \\, * or ?");
   Folder("odd");
   for (const char* name : {"a\\1.HMN", "*.HMN", "?.HMN", "b*c.HMN"})
     Put(std::string("odd/") + name, "");
@@ -290,6 +302,7 @@ TEST_F(FilesTest, CaseBlindLookupInNestedComponents) {
 }
 
 TEST_F(FilesTest, ExactSpellingWinsOverOtherCase) {
+  TABUL_SKIP_ON_WINDOWS("names in one folder that differ only in letter case");
   Folder("dup");
   Put("dup/abc", "lower");
   Put("dup/ABC", "upper");
@@ -393,6 +406,7 @@ TEST_F(FilesTest, UnmappedDriveAndNamesThatNameNothing) {
 }
 
 TEST_F(FilesTest, ErrorNumbers) {
+  TABUL_SKIP_ON_WINDOWS("FIFOs nor symbolic links for a test to make");
   Put("plain.txt", "p");
   Put("ro.txt", "r");
   ReadOnly("ro.txt");
@@ -482,6 +496,7 @@ TEST_F(FilesTest, ClosedFilesFailWith103) {
 }
 
 TEST_F(FilesTest, TooManyOpenFilesIs4) {
+  TABUL_SKIP_ON_WINDOWS("limit on open files for a test to set");
   Put("a.txt", "a");
   EXPECT_EXIT(OpenUntilRefused("X:\\A.TXT"), ::testing::ExitedWithCode(kDosTooManyOpenFiles), "");
 }
@@ -510,6 +525,7 @@ TEST_F(FilesTest, TooManyOpenFilesIs4) {
 }
 
 TEST_F(FilesTest, FileSizeLimitIsAWriteFailureNotASignal) {
+  TABUL_SKIP_ON_WINDOWS("file size limits");
   // A fresh process, so that nothing earlier has set the signal aside already.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(WritePastSizeLimit("X:\\BIG.TXT"), ::testing::ExitedWithCode(kDosWriteFailed), "");
@@ -663,9 +679,14 @@ TEST_F(FilesTest, KeptListingServesTheRunAndAStaleOneLosesNothing) {
 
   // Another program changes the folder during the run.
   ASSERT_EQ(unlink(Host("big/gone").c_str()), 0);
+  // The listing answers for a plain file by its type; what opens it, or needs more than its
+  // type, meets its absence, and the folder is then read afresh.
+  EXPECT_EQ(Found("X:\\BIG\\GONE", 0x20), "gone");
+  EXPECT_EQ(OpenRead("X:\\BIG\\GONE"), kDosFileNotFound);
+  EXPECT_LT(FileAttributes("X:\\BIG\\GONE"), 0);
   int err = 0;
   Found("X:\\BIG\\GONE", 0x20, &err);
-  EXPECT_EQ(err, kDosFileNotFound) << "a listed name gone is looked up afresh";
+  EXPECT_EQ(err, kDosFileNotFound) << "a listed name found gone is looked up afresh";
   ASSERT_EQ(unlink(Host("big/f3").c_str()), 0);
   EXPECT_EQ(FileErase("X:\\BIG\\f3"), kDosFileNotFound);
   OutsidePut("big/2.HMN", "made meanwhile");
@@ -688,12 +709,15 @@ TEST_F(FilesTest, FoldersFoundCaseBlindServeLaterNamesAndANewRunLooksAfresh) {
   EXPECT_EQ(host, Host("area/f.txt"));
   ASSERT_EQ(HostPathOf("X:\\AREA\\G.TXT", &host), 0);
   EXPECT_EQ(host, Host("area/g.txt"));
-  // Rebuilt between runs, the folder is found where it is now.
+  // Rebuilt between runs, the folder is found where it is now (the run before ended: Windows
+  // erases no folder that a run still reads).
+  DirCacheClear();
   std::filesystem::remove_all(Host("area"));
   Folder("Area");
   Put("Area/f.txt", "three");
   ASSERT_EQ(HostPathOf("X:\\AREA\\F.TXT", &host), 0);
   EXPECT_EQ(host, Host("Area/f.txt"));
+  if (!testsupport::kHostHasCaseTwins) return;
   // A folder spelt exactly as written always wins.
   Folder("AREA");
   Put("AREA/f.txt", "four");
@@ -726,6 +750,7 @@ TEST_F(FilesTest, NameAskedAgainGetsTheAnswerOfNowAfterTheRunsOwnChanges) {
   ASSERT_EQ(mkdir((other.path + "/AREA").c_str(), 0755), 0);
   testsupport::WriteFile(other.path + "/AREA/CTL", "");
   setenv("TABUL_DRIVE_X", other.path.c_str(), 1);
+  ForgetResolvedFolders();  // the mapping is read once per run
   ASSERT_EQ(HostPathOf("X:\\AREA\\CTL", &host), 0);
   EXPECT_EQ(host, other.path + "/AREA/CTL");
 }
