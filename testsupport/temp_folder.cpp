@@ -52,8 +52,8 @@ std::string MakeTempFolder(std::string_view kind) {
     test = now;
     made = 0;
   }
-  // Short, as screens show these paths: the test's name hashed.
-  std::string tag = std::to_string(std::hash<std::string>()(test) % 100000);
+  // Short, as screens show these paths: the test's name and the build it runs in hashed.
+  std::string tag = std::to_string(std::hash<std::string>()(test + here.generic_string()) % 100000);
   fs::path p = base / ("tabul-" + std::string(kind) + "-" + tag + "-" + std::to_string(++made));
   bool child = !GTEST_FLAG_GET(internal_run_death_test).empty();
   if (!child) fs::remove_all(p, error);
