@@ -12,3 +12,19 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 # For the targets made from here on: the tests and their support.
 add_compile_options(-include ${CMAKE_SOURCE_DIR}/testsupport/posix_win.h)
+# The tests run with TMPDIR in the build tree, which wine-run would take for its Wine prefix:
+# the prefix is fixed here, where the caller's wine-run has it (scripts/test --windows boots it).
+if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT TABUL_WINE_PREFIX)
+  if(DEFINED ENV{WINEPREFIX})
+    set(TABUL_WINE_PREFIX $ENV{WINEPREFIX})
+  else()
+    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(tmp /tmp)
+    if(DEFINED ENV{TMPDIR} AND NOT "$ENV{TMPDIR}" STREQUAL "")
+      set(tmp $ENV{TMPDIR})
+    endif()
+    set(TABUL_WINE_PREFIX ${tmp}/tabul-wine-${uid})
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${TABUL_WINE_PREFIX}
+    ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
