@@ -39,10 +39,12 @@ std::string MakeTempFolder(std::string_view kind) {
   const char* tmp = std::getenv("TMPDIR");
   fs::path base = tmp && *tmp ? fs::path(tmp) : fs::temp_directory_path(error);
   base = fs::absolute(base, error);
-  // On another drive than the current one (Wine's C: beside the build's Z:), the current folder
-  // serves instead.
+  // On another drive than the current one (Wine's C: beside the build's Z:), the current
+  // drive's \tmp serves instead (under Wine the host's /tmp: short, as screens show these
+  // paths), or else the current folder.
   fs::path here = fs::current_path(error);
-  if (base.root_name() != here.root_name()) base = here;
+  if (base.root_name() != here.root_name())
+    base = fs::is_directory(here.root_path() / "tmp", error) ? here.root_path() / "tmp" : here;
   base = base.root_directory() / base.relative_path();
   // The n-th folder of the running test: its death tests' children ask for the same ones.
   static std::string test;
