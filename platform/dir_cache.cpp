@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <list>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/dos_error.h"
@@ -25,17 +27,26 @@ struct Slot {
 
 struct Listing {
   std::string folder;
-  std::string names;
+  // The names side by side, without end marks, in room of their own: appending a name is then
+  // one copy, where a string would take a library call for each of thousands.
+  std::unique_ptr<char[]> names;
+  std::size_t namesSize = 0;
+  std::size_t namesRoom = 0;
   std::vector<Slot> entries;
   std::vector<uint32_t> table;  // entry index + 1; 0 is free
   bool complete = false;
   HostDirStream* reading = nullptr;  // open while the listing is still being read
-  int lookups = 0;         // names looked up in it: a few are walked, then the table is built
-  long id = 0;             // tells this reading of the folder from later ones
+  int lookups = 0;  // names looked up in it: a few are walked, then the table is built
+  long id = 0;      // tells this reading of the folder from later ones
 };
 
 std::list<Listing> lru;  // most recently used first
 std::unordered_map<std::string, std::list<Listing>::iterator> byFolder;
+// A dropped listing and its index entry, whose room the next reading takes: a run reads
+// folders by the ten thousand, one after the other.
+std::list<Listing> spare;
+decltype(byFolder)::node_type spareIndex;
+constexpr std::size_t kSpareRoom = 64 * 1024;  // a larger one is given back
 std::size_t totalNames = 0;
 long folderReads = 0;
 Listing* readingNow = nullptr;  // the one listing with its folder open
@@ -52,7 +63,7 @@ uint32_t FoldedHash(std::string_view s) {
 }
 
 std::string_view NameOf(const Listing& l, const Slot& s) {
-  return std::string_view(l.names).substr(s.offset, s.length);
+  return std::string_view(l.names.get() + s.offset, s.length);
 }
 
 void Place(Listing* l, uint32_t index) {
@@ -71,12 +82,23 @@ void Rehash(Listing* l, std::size_t entries) {
   for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
 }
 
+// Room for `more` bytes of names, twice what is needed so that names move only a few times.
+void GrowNames(Listing* l, std::size_t more) {
+  std::size_t room = std::max<std::size_t>(512, 2 * (l->namesSize + more));
+  std::unique_ptr<char[]> grown(new char[room]);
+  if (l->namesSize) std::memcpy(grown.get(), l->names.get(), l->namesSize);
+  l->names = std::move(grown);
+  l->namesRoom = room;
+}
+
 void Append(Listing* l, std::string_view name, HostKind kind) {
   bool indexed = !l->table.empty();
   if (indexed) Rehash(l, l->entries.size() + 1);
+  if (l->namesRoom - l->namesSize < name.size()) GrowNames(l, name.size());
   l->entries.push_back(
-      Slot{static_cast<uint32_t>(l->names.size()), static_cast<uint16_t>(name.size()), kind, true});
-  l->names += name;
+      Slot{static_cast<uint32_t>(l->namesSize), static_cast<uint16_t>(name.size()), kind, true});
+  std::memcpy(l->names.get() + l->namesSize, name.data(), name.size());
+  l->namesSize += name.size();
   if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
   ++totalNames;
 }
@@ -91,8 +113,18 @@ void StopReading(Listing* l) {
 void Drop(std::list<Listing>::iterator it) {
   StopReading(&*it);
   totalNames -= it->entries.size();
-  byFolder.erase(it->folder);
-  lru.erase(it);
+  auto index = byFolder.extract(it->folder);
+  if (spareIndex.empty()) spareIndex = std::move(index);
+  if (spare.empty() && it->namesRoom <= kSpareRoom &&
+      it->entries.capacity() * sizeof(Slot) <= kSpareRoom) {
+    it->namesSize = 0;
+    it->entries.clear();
+    it->table.clear();
+    it->table.shrink_to_fit();
+    spare.splice(spare.begin(), lru, it);
+  } else {
+    lru.erase(it);
+  }
 }
 
 // Keeps within the limit, never dropping the listing in use (the front).
@@ -123,15 +155,25 @@ int Start(const std::string& folder, Listing** out) {
   (void)closedAtExit;
   HostDirStream* dir = nullptr;
   if (int err = HostDirOpen(folder, &dir)) return err;
-  lru.push_front(Listing{});
+  if (spare.empty())
+    lru.push_front(Listing{});
+  else
+    lru.splice(lru.begin(), spare, spare.begin());
   Listing& l = lru.front();
   l.folder = folder;
+  l.complete = false;
+  l.lookups = 0;
   l.id = ++lastId;
-  l.names.reserve(512);
   l.entries.reserve(32);
   l.reading = dir;
   readingNow = &l;
-  byFolder[folder] = lru.begin();
+  if (spareIndex.empty()) {
+    byFolder[folder] = lru.begin();
+  } else {
+    spareIndex.key() = folder;
+    spareIndex.mapped() = lru.begin();
+    byFolder.insert(std::move(spareIndex));
+  }
   *out = &l;
   return kDosOk;
 }
@@ -177,7 +219,8 @@ const std::vector<uint32_t>& Spellings(Listing& l, std::string_view name) {
   constexpr int kWalkedLookups = 8;
   if (l.table.empty() && (l.entries.size() <= kWalkedFolder || l.lookups++ < kWalkedLookups)) {
     for (uint32_t i = 0; i < l.entries.size(); ++i)
-      if (l.entries[i].alive && SameNameCaseBlind(NameOf(l, l.entries[i]), name))
+      if (l.entries[i].alive && l.entries[i].length == name.size() &&
+          SameNameCaseBlind(NameOf(l, l.entries[i]), name))
         found.push_back(i);
     return found;
   }
@@ -193,14 +236,41 @@ const std::vector<uint32_t>& Spellings(Listing& l, std::string_view name) {
 }
 
 Slot* Exact(Listing* l, std::string_view name) {
+  if (l->table.empty()) {
+    for (Slot& s : l->entries)
+      if (s.alive && s.length == name.size() && NameOf(*l, s) == name) return &s;
+    return nullptr;
+  }
   for (uint32_t i : Spellings(*l, name))
     if (NameOf(*l, l->entries[i]) == name) return &l->entries[i];
   return nullptr;
 }
 
-}  // namespace
+// Whether `name` matches `pattern` as WildcardMatch has it; "*.EXT", the marker search's, is
+// told by its tail alone, without a call per entry.
+struct Pattern {
+  std::string_view text;
+  std::string_view tail;
+  bool tailOnly;
+};
 
-int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
+Pattern MakePattern(std::string_view text) {
+  std::string_view tail = text.empty() ? text : text.substr(1);
+  return Pattern{text, tail, !text.empty() && text[0] == '*' && !HasWildcard(tail)};
+}
+
+bool Matches(const Pattern& p, std::string_view name) {
+  if (!p.tailOnly) return WildcardMatch(p.text, name);
+  if (name.size() < p.tail.size()) return false;
+  // From the end: the last character tells most names apart.
+  const char* n = name.data() + (name.size() - p.tail.size());
+  for (std::size_t i = p.tail.size(); i > 0; --i)
+    if (LowerAscii(n[i - 1]) != LowerAscii(p.tail[i - 1])) return false;
+  return true;
+}
+
+// DirWalkNext, or DirWalkNextMatch where `pattern` is given.
+int Walk(DirWalk* walk, const std::string_view* pattern, DirEntry* entry, bool* more) {
   // A walk goes on in the listing in use far more often than not; its reading tells it.
   Listing* l = walk->listing != 0 && !lru.empty() && lru.front().id == walk->listing
                    ? &lru.front()
@@ -214,15 +284,24 @@ int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
     if (walk->listing != 0) walk->next = 0;
     walk->listing = l->id;
   }
+  const Pattern p = MakePattern(pattern ? *pattern : std::string_view());
   for (;;) {
-    while (walk->next < l->entries.size()) {
-      const Slot& s = l->entries[walk->next++];
+    const Slot* slots = l->entries.data();
+    const std::size_t count = l->entries.size();
+    std::size_t i = walk->next;
+    for (; i < count; ++i) {
+      const Slot& s = slots[i];
       if (!s.alive) continue;
-      entry->name.assign(NameOf(*l, s));
+      std::string_view name = NameOf(*l, s);
+      // The pattern rejects most entries, and more cheaply than the naming rule.
+      if (pattern && (!Matches(p, name) || !DosCanName(name))) continue;
+      walk->next = i + 1;
+      entry->name.assign(name);
       entry->kind = s.kind;
       *more = true;
       return kDosOk;
     }
+    walk->next = i;
     if (l->complete) {
       *more = false;
       Trim();
@@ -234,6 +313,16 @@ int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
       return err;
     }
   }
+}
+
+}  // namespace
+
+int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
+  return Walk(walk, nullptr, entry, more);
+}
+
+int DirWalkNextMatch(DirWalk* walk, std::string_view pattern, DirEntry* entry, bool* more) {
+  return Walk(walk, &pattern, entry, more);
 }
 
 int DirCandidates(const std::string& folder, std::string_view name, std::vector<DirEntry>* out) {

@@ -41,6 +41,10 @@ struct DirWalk {
 /// from the first entry when the folder has been read afresh since.
 int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more);
 
+/// DirWalkNext for the next entry whose name matches `pattern` (as WildcardMatch has it) and that
+/// a DOS name can name (DosCanName); the others are passed over without being copied.
+int DirWalkNextMatch(DirWalk* walk, std::string_view pattern, DirEntry* entry, bool* more);
+
 /// The entries of `folder` whose names equal `name` without regard to ASCII case: the exact
 /// spelling first, then the others in directory order. Constant time per name over a listing
 /// kept. Fails like DirWalkNext.

@@ -22,6 +22,7 @@ std::string Parts(const char* name) {
 
 TEST(DotPartsTest, DosNamesTakeDotsByNameAndNeverLeaveTheDrive) {
   setenv("TABUL_DRIVE_X", "/srv/x", 1);
+  ForgetResolvedFolders();  // the mapping is read once per run
   struct {
     const char* name;
     const char* parts;

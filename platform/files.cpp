@@ -45,6 +45,10 @@ int AttributesOfKind(std::string_view name, HostKind kind) {
 // Finds an existing entry that may be opened as a file, for writing when `write` is set.
 int FindFile(std::string_view name, bool write, HostLookup* found) {
   if (int err = ResolveName(name, found)) return err;
+  // Reading needs only the kind: the open checks the entry again.
+  if (write) {
+    if (int err = StatFound(found)) return err;
+  }
   if (!found->exists) return kDosFileNotFound;
   // Only plain files open: a device, FIFO or socket is a system entry.
   if (!found->entry.opensAsFile) return kDosAccessDenied;
@@ -114,7 +118,7 @@ int CutEndOfFileMark(HostFile fd, int64_t size) {
 }
 
 int OpenToRead(std::string_view name, HostFile* fd, HostEntry* opened) {
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = FindFile(name, false, &found)) return err;
   return HostOpen(found.path, HostOpenMode::kRead, fd, opened);
 }
@@ -123,7 +127,7 @@ int OpenToRead(std::string_view name, HostFile* fd, HostEntry* opened) {
 // under the name since its folder was listed, so that the caller looks once more.
 int CreateOrEmpty(std::string_view name, HostFile* fd, bool* again) {
   *again = false;
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) {
     if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
@@ -138,6 +142,12 @@ int CreateOrEmpty(std::string_view name, HostFile* fd, bool* again) {
     DirCacheAdded(found.folder, found.name, HostKind::kFile);
     return kDosOk;
   }
+  if (int err = StatFound(&found)) return err;
+  if (!found.exists) {
+    // Gone since its folder was listed: looked up once more.
+    *again = true;
+    return kDosFileNotFound;
+  }
   if (!found.entry.opensAsFile || found.entry.readOnly) return kDosAccessDenied;
   // A new name needs no such check: a create of a new file refuses any link.
   bool refuseLink = false;
@@ -151,7 +161,7 @@ int CreateOrEmpty(std::string_view name, HostFile* fd, bool* again) {
 int FindFirst(std::string_view pattern, int mask, std::string* name) {
   if (!HasWildcard(pattern)) {
     // One name: a lookup, which costs a single stat when it is spelt as the host has it.
-    HostLookup found;
+    static HostLookup found;  // its room is kept from call to call
     if (int err = ResolveName(pattern, &found)) return err;
     if (found.name.empty() || IsDotName(found.name)) return kDosFileNotFound;
     if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.entry), mask))
@@ -159,49 +169,48 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     *name = found.name;
     return kDosOk;
   }
-  static SplitName split;  // its parts keep their room from search to search
-  if (int err = SplitDosName(pattern, &split)) return err;
-  std::string folder;
-  if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
-  std::string_view last = split.parts.back();
+  static std::string folder;  // its room is kept from search to search
+  std::string_view last;
+  if (int err = ResolveFolderOf(pattern, &folder, &last)) return err;
   if (last.empty() || IsDotName(last)) return kDosFileNotFound;
   // The same search again (the marker loop asks each question twice, and again after each
   // erase) resumes where the last one matched: nothing before that place matched then, and
   // the program's own changes add names only at the end.
-  static std::string lastFolder, lastPattern;
+  static std::string lastPattern;
   static int lastMask = -1;
-  static DirWalk lastWalk;
-  DirWalk walk{folder};
-  if (lastMask == mask && lastFolder == folder && lastPattern == last) walk = lastWalk;
-  lastFolder = folder;
+  static DirWalk walk;  // its folder is the one searched last
+  if (lastMask != mask || walk.folder != folder || lastPattern != last) {
+    walk.folder = folder;
+    walk.next = 0;
+    walk.listing = 0;
+  }
   lastPattern = last;
   lastMask = mask;
-  DirEntry entry;
+  static DirEntry entry;  // its room is kept from search to search
   for (bool more = true;;) {
-    if (int err = DirWalkNext(&walk, &entry, &more)) {
+    if (int err = DirWalkNextMatch(&walk, last, &entry, &more)) {
       lastMask = -1;
       return err;
     }
-    lastWalk = walk;
     if (!more) return kDosFileNotFound;
-    // The pattern rejects most entries, and more cheaply than the naming rule.
-    if (!WildcardMatch(last, entry.name) || !DosCanName(entry.name)) continue;
-    int attr = AttributesOfKind(entry.name, entry.kind);
+    std::string_view entryName = entry.name;
+    int attr = AttributesOfKind(entryName, entry.kind);
     if (attr < 0) {
       HostEntry e;
-      if (HostStat(HostJoin(folder, entry.name), &e) != kDosOk || !e.exists) continue;
-      attr = AttributesOf(entry.name, e);
+      if (HostStat(HostJoin(folder, entryName), &e) != kDosOk || !e.exists) continue;
+      attr = AttributesOf(entryName, e);
     }
     if (!MaskAdmits(attr, mask)) continue;
-    --lastWalk.next;  // at the match itself
-    *name = std::move(entry.name);
+    --walk.next;  // at the match itself
+    name->assign(entryName);
     return kDosOk;
   }
 }
 
 int FileAttributes(std::string_view name) {
-  HostLookup found;
-  if (ResolveName(name, &found) != kDosOk || !found.exists) return -1;
+  static HostLookup found;  // its room is kept from call to call
+  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
+    return -1;
   return AttributesOf(found.name, found.entry);
 }
 
@@ -223,7 +232,7 @@ int TextCreate(TextFile* f, std::string_view name) {
 }
 
 int TextAppend(TextFile* f, std::string_view name) {
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = FindFile(name, true, &found)) return err;
   bool refuseLink = false;
   if (int err = CheckLinkForWriting(found.path, &refuseLink)) return err;
@@ -339,8 +348,9 @@ int RecordClose(RecordFile* f) {
 }
 
 int FileErase(std::string_view name) {
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = ResolveName(name, &found)) return err;
+  if (int err = StatFound(&found)) return err;
   if (!found.exists) return kDosFileNotFound;
   if (found.entry.folder || found.entry.readOnly) return kDosAccessDenied;
   HostPathChanged(found.path);
@@ -354,7 +364,7 @@ int FileErase(std::string_view name) {
 }
 
 int HostPathOf(std::string_view name, std::string* hostPath) {
-  HostLookup found;
+  static HostLookup found;  // its room is kept from call to call
   if (int err = ResolveName(name, &found)) return err;
   if (found.name.empty()) return kDosFileNotFound;
   *hostPath = found.path;

@@ -5,10 +5,13 @@
 // Every operation returns a DOS error number (dos_error.h): 0 for success.
 //
 // Folder listings are kept for the run and follow the program's own creates and erases
-// (dir_cache.h). What another program changes in a folder meanwhile costs no file: a lookup
-// that meets a listed name gone reads the folder again, an erase of a name gone fails with 2,
-// a create that meets a file made meanwhile empties that file as a create over it would; a
-// name added meanwhile and not spelt exactly may stay unseen until the next run.
+// (dir_cache.h). What another program changes in a folder meanwhile costs no file: a plain
+// file or folder found by a listing is taken on its word (a search for its name still finds
+// it), while opening it fails with 2 and whatever needs more than its type (attributes, an
+// erase, a create or append) meets its absence and reads the folder again; an erase of a name
+// gone fails with 2, a create that meets a file made meanwhile empties that file as a create
+// over it would; a name added meanwhile and not spelt exactly may stay unseen until the next
+// run.
 #ifndef TABUL_PLATFORM_FILES_H_
 #define TABUL_PLATFORM_FILES_H_
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -144,8 +145,14 @@ TEST_F(FilesTest, AttributesAndSearchMasks) {
       {"fifo", kAttrSystem}, {"sub", kAttrDirectory},     {".hsub", kAttrDirectory | kAttrHidden},
       {"link", 0},           {"dirlink", kAttrDirectory}, {"dangling", -1},
   };
+  // As spelt, each name is asked of the host; spelt otherwise, it is answered by the listing.
+  auto upper = [](std::string name) {
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return name;
+  };
   for (const auto& c : attributeCases)
-    EXPECT_EQ(FileAttributes(std::string("X:\\") + c.name), c.attributes) << c.name;
+    for (const std::string& name : {std::string(c.name), upper(c.name)})
+      EXPECT_EQ(FileAttributes("X:\\" + name), c.attributes) << name;
 
   struct {
     const char* name;
@@ -160,15 +167,15 @@ TEST_F(FilesTest, AttributesAndSearchMasks) {
       {"link", 0x20, true},      {"dirlink", 0x20, false},  {"dirlink", 0x10, true},
       {"dangling", 0x3F, false}, {"fifo", 0x3F, true},      {".hsub", 0x3F, true},
   };
-  for (const auto& c : maskCases) {
-    std::string pattern = std::string("X:\\") + c.name;
-    int err = -1;
-    std::string name = Found(pattern, c.mask, &err);
-    EXPECT_EQ(err, c.found ? 0 : kDosFileNotFound) << c.name << " mask " << c.mask;
-    if (c.found) {
-      EXPECT_EQ(name, c.name);
+  for (const auto& c : maskCases)
+    for (const std::string& spelt : {std::string(c.name), upper(c.name)}) {
+      int err = -1;
+      std::string name = Found("X:\\" + spelt, c.mask, &err);
+      EXPECT_EQ(err, c.found ? 0 : kDosFileNotFound) << spelt << " mask " << c.mask;
+      if (c.found) {
+        EXPECT_EQ(name, c.name);
+      }
     }
-  }
 }
 
 TEST_F(FilesTest, WildcardMaskAdmitsOnlyWhatItNames) {
@@ -672,9 +679,14 @@ TEST_F(FilesTest, KeptListingServesTheRunAndAStaleOneLosesNothing) {
 
   // Another program changes the folder during the run.
   ASSERT_EQ(unlink(Host("big/gone").c_str()), 0);
+  // The listing answers for a plain file by its type; what opens it, or needs more than its
+  // type, meets its absence, and the folder is then read afresh.
+  EXPECT_EQ(Found("X:\\BIG\\GONE", 0x20), "gone");
+  EXPECT_EQ(OpenRead("X:\\BIG\\GONE"), kDosFileNotFound);
+  EXPECT_LT(FileAttributes("X:\\BIG\\GONE"), 0);
   int err = 0;
   Found("X:\\BIG\\GONE", 0x20, &err);
-  EXPECT_EQ(err, kDosFileNotFound) << "a listed name gone is looked up afresh";
+  EXPECT_EQ(err, kDosFileNotFound) << "a listed name found gone is looked up afresh";
   ASSERT_EQ(unlink(Host("big/f3").c_str()), 0);
   EXPECT_EQ(FileErase("X:\\BIG\\f3"), kDosFileNotFound);
   OutsidePut("big/2.HMN", "made meanwhile");
@@ -738,6 +750,7 @@ TEST_F(FilesTest, NameAskedAgainGetsTheAnswerOfNowAfterTheRunsOwnChanges) {
   ASSERT_EQ(mkdir((other.path + "/AREA").c_str(), 0755), 0);
   testsupport::WriteFile(other.path + "/AREA/CTL", "");
   setenv("TABUL_DRIVE_X", other.path.c_str(), 1);
+  ForgetResolvedFolders();  // the mapping is read once per run
   ASSERT_EQ(HostPathOf("X:\\AREA\\CTL", &host), 0);
   EXPECT_EQ(host, other.path + "/AREA/CTL");
 }

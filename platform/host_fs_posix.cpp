@@ -107,7 +107,8 @@ int HostDirNext(HostDirStream* dir, std::string_view* name, HostKind* kind, bool
       return errno ? DosPathErrorFromErrno(errno) : kDosOk;
     }
     std::string_view n(e->d_name);
-    if (n == "." || n == "..") continue;
+    // Most names do not start with a dot: one comparison tells them.
+    if (n[0] == '.' && (n.size() == 1 || (n.size() == 2 && n[1] == '.'))) continue;
     *name = n;
     *kind = KindOfType(e->d_type);
     *more = true;

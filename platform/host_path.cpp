@@ -58,7 +58,10 @@ int StatPath(const std::string& path, HostEntry* entry) {
     recentStats[recentNext].used = false;
     recentNext = (recentNext + 1) % kRecentStats;
   }
-  recentStats[recentNext] = RecentStat{path, *entry, false};
+  RecentStat& r = recentStats[recentNext];
+  r.path = path;  // into the room of the entry it replaces
+  r.entry = *entry;
+  r.used = false;
   recentNext = (recentNext + 1) % kRecentStats;
   return kDosOk;
 }
@@ -84,6 +87,59 @@ struct LastResolved {
 };
 LastResolved lastResolved;
 
+// Drive mappings are configuration, written before the run: each variable is read once.
+struct DriveRoot {
+  bool read = false;
+  bool mapped = false;
+  std::string root;  // trailing "/" dropped
+};
+DriveRoot driveRoots[26];
+
+const DriveRoot& DriveRootOf(unsigned char letter) {
+  DriveRoot& d = driveRoots[(letter & ~0x20) - 'A'];
+  if (!d.read) {
+    char variable[] = "TABUL_DRIVE_X";
+    variable[sizeof variable - 2] = static_cast<char>(letter & ~0x20);
+    const char* root = std::getenv(variable);
+    d.read = true;
+    d.mapped = root && *root;
+    d.root = d.mapped ? root : "";
+    while (d.root.size() > 1 && d.root.back() == '/') d.root.pop_back();
+  }
+  return d;
+}
+
+// The folder parts of the last drive names resolved, as written, and the host folders they
+// led to: a run asks several questions in a row about names in an area folder, with one about
+// the area folder itself in its parent between them, and these need neither splitting nor
+// resolving again.
+struct KnownFolder {
+  bool valid = false;
+  long used = 0;  // when it last answered: the one used least lately goes first
+  std::string written;
+  std::string spelt;  // the folder as written, in host form
+  std::string host;
+};
+constexpr int kKnownFolders = 2;
+KnownFolder knownFolders[kKnownFolders];
+long knownClock = 0;
+
+// Where the folder part of a drive name ends (its last separator), or npos when the name
+// cannot be answered by the folder resolved before: no drive, no folder part, or a last
+// component that DropDotParts would take away.
+std::size_t FolderPartEnd(std::string_view name) {
+  bool letter = name.size() >= 3 &&
+                ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (!letter || name[1] != ':') return std::string_view::npos;
+  std::size_t sep = name.size();
+  while (sep > 2 && !IsSeparator(name[sep - 1])) --sep;
+  if (sep <= 2 && !IsSeparator(name[2])) return std::string_view::npos;
+  sep = sep > 2 ? sep - 1 : 2;
+  std::string_view last = name.substr(sep + 1);
+  if (IsDotName(last) || last.find('\0') != std::string_view::npos) return std::string_view::npos;
+  return sep;
+}
+
 // The folder itself must be there for a name in it to be merely missing.
 int CheckFolder(const std::string& folder) {
   HostEntry e;
@@ -92,11 +148,28 @@ int CheckFolder(const std::string& folder) {
 }
 
 // Whether listed entry `e` of `folder` is the one a lookup wants (it is there, and a folder
-// when `wantFolder`); fills *out when it is. An entry gone since the listing sets *stale,
-// unless it is a dangling link, which is simply not there.
+// when `wantFolder`); fills *out when it is. A plain file or folder is taken on the listing's
+// word, its kind only (StatFound fetches the rest); another entry is asked of the host, and
+// one gone since the listing sets *stale, unless it is a dangling link, which is simply not
+// there.
 int TryEntry(const std::string& folder, const DirEntry& e, bool wantFolder, HostLookup* out,
              bool* stale, bool* found) {
   *found = false;
+  if (e.kind == HostKind::kFile || e.kind == HostKind::kFolder) {
+    bool isFolder = e.kind == HostKind::kFolder;
+    if (wantFolder && !isFolder) return kDosOk;
+    out->entry = HostEntry{};
+    out->entry.exists = true;
+    out->entry.folder = isFolder;
+    out->entry.opensAsFile = !isFolder;
+    out->kindOnly = true;
+    out->name = e.name;
+    out->path.assign(folder);
+    AppendPart(&out->path, e.name);
+    out->exists = true;
+    *found = true;
+    return kDosOk;
+  }
   std::string candidate = HostJoin(folder, e.name);
   if (int err = StatPath(candidate, &out->entry)) return err;
   if (!out->entry.exists) {
@@ -112,16 +185,25 @@ int TryEntry(const std::string& folder, const DirEntry& e, bool wantFolder, Host
 }
 
 // Steps from `folder` into component `part`; `wantFolder` admits only folders. A folder whose
-// listing is kept answers without the host. Otherwise the name as spelt is asked of the host,
-// and only when it is not there is the folder read, up to the first name like it.
-int Step(const std::string& folder, std::string_view part, bool wantFolder, HostLookup* out) {
+// listing is kept answers without the host, and so does one read first because it was itself
+// found spelt otherwise (`listFirst`): below it names are likely spelt otherwise too, and the
+// run reads it anyway. Otherwise the name as spelt is asked of the host, and only when it is
+// not there is the folder read, up to the first name like it.
+int Step(const std::string& folder, std::string_view part, bool wantFolder, bool listFirst,
+         HostLookup* out) {
   out->folder = folder;
   out->exists = false;
+  out->kindOnly = false;
   out->name = part;
-  out->path = HostJoin(folder, part);
+  out->path = folder;
+  AppendPart(&out->path, part);
   // A kept listing must answer a name too long as the host would.
   if (part.size() > kHostNameMax) return kDosPathNotFound;
-  bool triedExact = IsDotName(part) || !DirListingKept(folder);
+  static std::vector<DirEntry> candidates;  // its room is kept from call to call
+  // A folder that cannot be read may still be searched: then the name is asked as spelt.
+  bool listed = listFirst && !IsDotName(part) && !DirListingKept(folder) &&
+                DirCandidates(folder, part, &candidates) == kDosOk;
+  bool triedExact = !listed && (IsDotName(part) || !DirListingKept(folder));
   bool stale = false, found = false;
   if (triedExact) {
     if (int err = StatPath(out->path, &out->entry)) return err;
@@ -142,9 +224,11 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, Host
     if (!stale) return kDosOk;
     DirCacheForget(folder);  // read once more, below
   }
-  static std::vector<DirEntry> candidates;  // its room is kept from call to call
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (int err = DirCandidates(folder, part, &candidates)) return err;
+    if (!listed) {
+      if (int err = DirCandidates(folder, part, &candidates)) return err;
+    }
+    listed = false;
     stale = false;
     for (const DirEntry& c : candidates) {
       if (triedExact && c.name == part) continue;
@@ -157,15 +241,63 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, Host
   return kDosOk;
 }
 
-int Lookup(const std::string& folder, std::string_view name, HostLookup* out) {
+int Lookup(const std::string& folder, std::string_view name, bool listFirst, HostLookup* out) {
   if (name.empty() || HasWildcard(name)) {
     out->folder = folder;
     out->name = name;
     out->path = HostJoin(folder, name);
     out->exists = false;
+    out->kindOnly = false;
     return CheckFolder(folder);
   }
-  return Step(folder, name, false, out);
+  return Step(folder, name, false, listFirst, out);
+}
+
+// Keeps where the folder written as `written` (a drive name) was found, in place of the one
+// used least lately.
+void KnowFolder(std::string_view written, const std::string& spelt, const std::string& host) {
+  KnownFolder* k = &knownFolders[0];
+  for (KnownFolder& o : knownFolders) {
+    if (!o.valid) {
+      k = &o;
+      break;
+    }
+    if (o.used < k->used) k = &o;
+  }
+  k->valid = true;
+  k->used = ++knownClock;
+  k->written = written;
+  k->spelt = spelt;
+  k->host = host;
+}
+
+// ResolveFolderOf, also giving the folder as written in host form (*spelt).
+int FolderOf(std::string_view name, std::string* folder, std::string* spelt,
+             std::string_view* last) {
+  std::size_t folderEnd = FolderPartEnd(name);
+  if (folderEnd != std::string_view::npos) {
+    std::string_view written = name.substr(0, folderEnd);
+    for (int i = 0; i < kKnownFolders; ++i) {
+      KnownFolder& k = knownFolders[i];
+      if (!k.valid || k.written != written) continue;
+      *folder = k.host;
+      *spelt = k.spelt;
+      *last = name.substr(folderEnd + 1);
+      k.used = ++knownClock;
+      return kDosOk;
+    }
+  }
+  // Kept from call to call, so that its parts keep their room: a run resolves names by the
+  // ten thousand.
+  static SplitName split;
+  if (int err = SplitDosName(name, &split)) return err;
+  std::size_t folderParts = split.parts.size() - 1;
+  if (int err = ResolveFolder(split, folderParts, folder)) return err;
+  *last = split.parts.back();
+  *spelt = split.root;
+  for (std::size_t i = 0; i < folderParts; ++i) AppendPart(spelt, split.parts[i]);
+  if (folderEnd != std::string_view::npos) KnowFolder(name.substr(0, folderEnd), *spelt, *folder);
+  return kDosOk;
 }
 
 }  // namespace
@@ -179,12 +311,9 @@ int SplitDosName(std::string_view name, SplitName* out) {
   bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
   bool drive = name.size() >= 2 && letter && name[1] == ':';
   if (drive) {
-    char variable[] = "TABUL_DRIVE_X";
-    variable[sizeof variable - 2] = static_cast<char>(first & ~0x20);
-    const char* root = std::getenv(variable);
-    if (!root || !*root) return kDosPathNotFound;
-    out->root = root;
-    while (out->root.size() > 1 && out->root.back() == '/') out->root.pop_back();
+    const DriveRoot& d = DriveRootOf(first);
+    if (!d.mapped) return kDosPathNotFound;
+    out->root = d.root;
     rest = name.substr(2);
   } else if (!name.empty() && IsSeparator(name[0])) {
     out->root.assign(1, '/');
@@ -250,7 +379,7 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
   if (count == 0) return CheckFolder(current);
   HostLookup step;
   for (std::size_t i = from; i < count; ++i) {
-    if (int err = Step(current, split.parts[i], true, &step)) return err;
+    if (int err = Step(current, split.parts[i], true, current != written(i), &step)) return err;
     if (!step.exists) return kDosPathNotFound;
     current = std::move(step.path);
     RememberFolder(written(i + 1), current);
@@ -262,40 +391,61 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
 void ForgetResolvedFolders() {
   resolvedFolders.clear();
   lastResolved.valid = false;
+  for (KnownFolder& k : knownFolders) k.valid = false;
+  for (DriveRoot& d : driveRoots) d.read = false;
   for (RecentStat& r : recentStats) r.path.clear();
 }
 
 void HostPathChanged(const std::string& path) {
   lastResolved.valid = false;
+  for (KnownFolder& k : knownFolders)
+    if (path == k.host) k.valid = false;
   for (RecentStat& r : recentStats)
     if (r.path == path) r.path.clear();
 }
 
+int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view* last) {
+  static std::string spelt;
+  return FolderOf(name, folder, &spelt, last);
+}
+
 int ResolveName(std::string_view name, HostLookup* out) {
-  // Kept from call to call, so that its parts keep their room: a run resolves names by the
-  // ten thousand.
-  static SplitName split;
-  if (int err = SplitDosName(name, &split)) return err;
   // A run asks about a name and then opens it: the second question gets the first answer
-  // while the program has changed nothing (the drive's root is part of the question).
-  if (lastResolved.valid && lastResolved.name == name && lastResolved.root == split.root) {
+  // while the program has changed nothing (the drive's root is read once per run).
+  if (lastResolved.valid && lastResolved.name == name) {
     *out = lastResolved.found;
     return kDosOk;
   }
-  std::size_t folderParts = split.parts.size() - 1;
-  std::string folder;
-  if (int err = ResolveFolder(split, folderParts, &folder)) return err;
-  if (int err = Lookup(folder, split.parts.back(), out)) return err;
-  // A folder found case-blind by name is found the same way as the folder of the next name.
+  // Kept from call to call, so that their room is kept too.
+  static std::string folder, spelt;
+  std::string_view last;
+  if (int err = FolderOf(name, &folder, &spelt, &last)) return err;
+  if (int err = Lookup(folder, last, folder != spelt, out)) return err;
+  // A folder found by name is the folder of the next names: the area folder, then its files.
   if (out->exists && out->entry.folder) {
-    std::string written = split.root;
-    for (std::string_view part : split.parts) AppendPart(&written, part);
-    RememberFolder(written, out->path);
+    AppendPart(&spelt, last);
+    RememberFolder(spelt, out->path);
+    if (!last.empty() && FolderPartEnd(name) != std::string_view::npos)
+      KnowFolder(name, spelt, out->path);
   }
   lastResolved.valid = true;
   lastResolved.name = name;
-  lastResolved.root = split.root;
   lastResolved.found = *out;
+  return kDosOk;
+}
+
+int StatFound(HostLookup* found) {
+  if (!found->exists || !found->kindOnly) return kDosOk;
+  if (int err = StatPath(found->path, &found->entry)) return err;
+  found->kindOnly = false;
+  if (!found->entry.exists) {
+    // Gone since its folder was listed: the listing is read afresh at its next use.
+    DirCacheForget(found->folder);
+    lastResolved.valid = false;
+    found->exists = false;
+    return kDosOk;
+  }
+  if (lastResolved.valid && lastResolved.found.path == found->path) lastResolved.found = *found;
   return kDosOk;
 }
 

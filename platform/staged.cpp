@@ -73,7 +73,8 @@ bool StagedPaths(const std::string& path, std::string* target, std::string* temp
 int TextCreateStaged(TextFile* f, std::string_view name) {
   // Everything that is no plain replacement goes the old way, to meet the same errors.
   HostLookup found;
-  if (ResolveName(name, &found) != kDosOk) return TextCreate(f, name);
+  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk)
+    return TextCreate(f, name);
   bool fresh = !found.exists;
   if (fresh ? found.name.empty() || HasWildcard(found.name) || IsLink(found.path)
             : !found.entry.opensAsFile || found.entry.readOnly)
