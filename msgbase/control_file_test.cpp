@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "msgbase/test_fixture.h"
+#include "testsupport/host_skips.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ TEST_F(ControlFileTest, MissingDirectoryIsLoggedWithTheBell) {
 }
 
 TEST_F(ControlFileTest, NoOrdinaryControlFileIsAMissingFile) {
+  TABUL_SKIP_ON_WINDOWS("FIFOs");
   struct Case {
     const char* what;
     std::string messagePath;

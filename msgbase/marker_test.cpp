@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "msgbase/test_fixture.h"
+#include "testsupport/host_skips.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TEST_F(ReplaceMarkerTest, EveryOldMarkerIsReplaced) {
 // Host entries that no DOS name can name are no markers: joined to the area's folder they would
 // name something else, here a marker of the folder below.
 TEST_F(ReplaceMarkerTest, EntriesNoDosNameCanNameAreLeftAlone) {
+  TABUL_SKIP_ON_WINDOWS("names holding \\, * or ?");
   for (const char* odd : {"SUB\\7.HMN", "*.HMN", "?.HMN"}) WriteFile(dir + "/" + odd, "");
   Folder("AREA/SUB");
   WriteFile(dir + "/SUB/7.HMN", "");

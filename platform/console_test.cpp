@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#ifndef _WIN32
+#include <sys/resource.h>  // Windows: testsupport/posix_win.h
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,8 @@
 #include "platform/cp437.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "testsupport/host_skips.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -35,10 +39,9 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Named for the test, not the process: a death test's child may be a process of its own.
 std::string TempPath(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/tabul_console_" + std::to_string(getpid()) +
-         "_" + name;
+  return testsupport::TempPath(std::string("console_") + name);
 }
 
 // Fills the whole screen with a recognisable pattern: row r holds the letter 'a' + r - 1.
@@ -304,6 +307,7 @@ TEST_F(ConsoleTest, DumpFormat) {
 }
 
 TEST_F(ConsoleTest, DumpToAFifoWithAReaderGoesStraightToIt) {
+  TABUL_SKIP_ON_WINDOWS("FIFOs");
   std::string fifo = TempPath("reader");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -346,8 +350,9 @@ TEST_F(ConsoleDeathTest, HaltExitsWithCodeAndDumps) {
         Halt(3);
       },
       ::testing::ExitedWithCode(3), "");
+  // No ASSERT between death tests: a child started afresh runs the lines before its own.
   std::string dump = ReadFile(path);
-  ASSERT_EQ(dump.size(), 25u * 81 + 25 * 161 +
+  EXPECT_EQ(dump.size(), 25u * 81 + 25 * 161 +
                              std::string("cursor 1 4\nwindow 1 1 80 25\n"
                                          "attribute 07\nbells 0\n")
                                  .size());
@@ -396,7 +401,8 @@ TEST_F(ConsoleDeathTest, RunErrorWritesLineAndExitsWithItsNumber) {
         },
         ::testing::ExitedWithCode(c.code), "");
     std::string dump = ReadFile(path);
-    ASSERT_GE(dump.size(), 25u * 81 + 25u * 161) << c.line;
+    EXPECT_GE(dump.size(), 25u * 81 + 25u * 161) << c.line;
+    if (dump.size() < 25u * 81 + 25u * 161) continue;  // no ASSERT: see above
     std::string row5 = dump.substr(4 * 81, 80);
     std::string text = c.line;
     EXPECT_EQ(row5.substr(2, text.size()), text);
@@ -424,6 +430,7 @@ TEST_F(ConsoleDeathTest, RunErrorInAOneRowWindowKeepsItsReportOnThatRow) {
 }
 
 TEST_F(ConsoleDeathTest, DumpThatCannotBeWrittenLeavesTheExitCodeAlone) {
+  TABUL_SKIP_ON_WINDOWS("file size limits nor FIFOs");
   // Past a file size limit: the dump before stays whole, and the exit is not turned into a
   // signal.
   std::string path = TempPath("limited");
@@ -745,6 +752,9 @@ class TerminalRunTest : public ::testing::Test {
     std::string s;
     char buf[4096];
     std::size_t n;
+    // Seeking where it stands makes the stream read afresh what was written since (the Windows
+    // runtime does not otherwise read past an end it has met once).
+    std::fseek(reader_, 0, SEEK_CUR);
     while ((n = std::fread(buf, 1, sizeof buf, reader_)) > 0) s.append(buf, n);
     std::clearerr(reader_);
     return s;

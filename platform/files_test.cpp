@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#ifndef _WIN32
+#include <sys/resource.h>  // Windows: testsupport/posix_win.h
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "platform/host_path.h"
 #include "testsupport/drive_x.h"
 #include "testsupport/host_files.h"
+#include "testsupport/host_skips.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -122,6 +125,7 @@ std::vector<std::string> ReadLines(std::string_view name, int max) {
 }
 
 TEST_F(FilesTest, AttributesAndSearchMasks) {
+  TABUL_SKIP_ON_WINDOWS("FIFOs nor symbolic links for a test to make");
   Put("plain.txt", "p");
   Put("ro.txt", "r");
   ReadOnly("ro.txt");
@@ -239,6 +243,7 @@ TEST_F(FilesTest, Wildcards) {
 // A search shows only entries that a DOS name can name again: the caller joins the bare name
 // to its folder, and a backslash, "*" or "?" in it would name something else or nothing.
 TEST_F(FilesTest, SearchSkipsEntriesNoDosNameCanName) {
+  TABUL_SKIP_ON_WINDOWS("names holding \\, * or ?");
   Folder("odd");
   for (const char* name : {"a\\1.HMN", "*.HMN", "?.HMN", "b*c.HMN"})
     Put(std::string("odd/") + name, "");
@@ -297,6 +302,7 @@ TEST_F(FilesTest, CaseBlindLookupInNestedComponents) {
 }
 
 TEST_F(FilesTest, ExactSpellingWinsOverOtherCase) {
+  TABUL_SKIP_ON_WINDOWS("names in one folder that differ only in letter case");
   Folder("dup");
   Put("dup/abc", "lower");
   Put("dup/ABC", "upper");
@@ -400,6 +406,7 @@ TEST_F(FilesTest, UnmappedDriveAndNamesThatNameNothing) {
 }
 
 TEST_F(FilesTest, ErrorNumbers) {
+  TABUL_SKIP_ON_WINDOWS("FIFOs nor symbolic links for a test to make");
   Put("plain.txt", "p");
   Put("ro.txt", "r");
   ReadOnly("ro.txt");
@@ -489,6 +496,7 @@ TEST_F(FilesTest, ClosedFilesFailWith103) {
 }
 
 TEST_F(FilesTest, TooManyOpenFilesIs4) {
+  TABUL_SKIP_ON_WINDOWS("limit on open files for a test to set");
   Put("a.txt", "a");
   EXPECT_EXIT(OpenUntilRefused("X:\\A.TXT"), ::testing::ExitedWithCode(kDosTooManyOpenFiles), "");
 }
@@ -517,6 +525,7 @@ TEST_F(FilesTest, TooManyOpenFilesIs4) {
 }
 
 TEST_F(FilesTest, FileSizeLimitIsAWriteFailureNotASignal) {
+  TABUL_SKIP_ON_WINDOWS("file size limits");
   // A fresh process, so that nothing earlier has set the signal aside already.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(WritePastSizeLimit("X:\\BIG.TXT"), ::testing::ExitedWithCode(kDosWriteFailed), "");
@@ -700,12 +709,15 @@ TEST_F(FilesTest, FoldersFoundCaseBlindServeLaterNamesAndANewRunLooksAfresh) {
   EXPECT_EQ(host, Host("area/f.txt"));
   ASSERT_EQ(HostPathOf("X:\\AREA\\G.TXT", &host), 0);
   EXPECT_EQ(host, Host("area/g.txt"));
-  // Rebuilt between runs, the folder is found where it is now.
+  // Rebuilt between runs, the folder is found where it is now (the run before ended: Windows
+  // erases no folder that a run still reads).
+  DirCacheClear();
   std::filesystem::remove_all(Host("area"));
   Folder("Area");
   Put("Area/f.txt", "three");
   ASSERT_EQ(HostPathOf("X:\\AREA\\F.TXT", &host), 0);
   EXPECT_EQ(host, Host("Area/f.txt"));
+  if (!testsupport::kHostHasCaseTwins) return;
   // A folder spelt exactly as written always wins.
   Folder("AREA");
   Put("AREA/f.txt", "four");

@@ -1,7 +1,13 @@
 // The host's file system beneath the DOS rules: entries, folder listings and open files, each
-// failure as a DOS error number (dos_error.h). Paths are host paths, "" the current directory;
-// on Windows the bytes are read as utf16.h says. The file layer above (files, dir_cache,
-// host_path, staged, inspect) stands on this alone, so that it is the same on every host.
+// failure as a DOS error number (dos_error.h). Paths are host paths, "" the current directory.
+// The file layer above (files, dir_cache, host_path, staged, inspect) stands on this alone, so
+// that it is the same on every host.
+//
+// On Windows: a path's bytes are read as utf16.h says, and one beyond the classic length limit
+// goes behind "\?"; the system bit is the DOS system attribute and the hidden bit counts as
+// hidden; a link is a reparse point; an entry is there only in the spelling its folder holds
+// (a drive's folder excepted), so that the lookups above find other spellings case-blind as on
+// a POSIX host and report the stored one.
 #ifndef TABUL_PLATFORM_HOST_FS_H_
 #define TABUL_PLATFORM_HOST_FS_H_
 

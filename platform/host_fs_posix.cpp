@@ -13,11 +13,12 @@
 #include "platform/host_fs.h"
 #include "platform/write_whole.h"
 
-struct HostDirStream {
-  DIR* dir;
-};
-
 namespace {
+
+// The stream is the C library's own DIR: a folder read costs no allocation of its own.
+DIR* AsDir(HostDirStream* dir) {
+  return reinterpret_cast<DIR*>(dir);
+}
 
 int64_t Nanoseconds(const timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -92,14 +93,14 @@ int64_t HostNowNanoseconds() {
 int HostDirOpen(const std::string& folder, HostDirStream** dir) {
   DIR* d = opendir(Arg(folder));
   if (!d) return DosPathErrorFromErrno(errno);
-  *dir = new HostDirStream{d};
+  *dir = reinterpret_cast<HostDirStream*>(d);
   return kDosOk;
 }
 
 int HostDirNext(HostDirStream* dir, std::string_view* name, HostKind* kind, bool* more) {
   for (;;) {
     errno = 0;
-    dirent* e = readdir(dir->dir);
+    dirent* e = readdir(AsDir(dir));
     if (!e) {
       *more = false;
       *name = {};
@@ -116,8 +117,7 @@ int HostDirNext(HostDirStream* dir, std::string_view* name, HostKind* kind, bool
 }
 
 void HostDirClose(HostDirStream* dir) {
-  closedir(dir->dir);
-  delete dir;
+  closedir(AsDir(dir));
 }
 
 int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file, HostEntry* opened,

@@ -54,6 +54,50 @@ HANDLE OpenForInformation(const std::wstring& path) {
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// Without the separators that end it.
+std::wstring_view Trimmed(std::wstring_view path) {
+  while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/')) path.remove_suffix(1);
+  return path;
+}
+
+// A drive's folder as a TABUL_DRIVE_X variable names it, in any letter case.
+bool IsDriveFolder(std::wstring_view path) {
+  path = Trimmed(path);
+  wchar_t name[] = L"TABUL_DRIVE_A";
+  std::wstring value(1024, L'\0');
+  for (wchar_t drive = L'A'; drive <= L'Z'; ++drive) {
+    name[sizeof name / sizeof name[0] - 2] = drive;
+    DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (n == 0 || n >= value.size()) continue;
+    std::wstring folder = value.substr(0, n);
+    for (wchar_t& c : folder)
+      if (c == L'/') c = L'\\';
+    std::wstring_view v = Trimmed(folder);
+    if (CompareStringOrdinal(v.data(), static_cast<int>(v.size()), path.data(),
+                             static_cast<int>(path.size()), TRUE) == CSTR_EQUAL)
+      return true;
+  }
+  return false;
+}
+
+// Windows finds an entry whatever the letter case it is asked for in; the lookups above, as on
+// a POSIX host, want its name as the folder holds it, and find other spellings case-blind in
+// the folder's listing. False when the last component of `wide` is stored otherwise, unless it
+// is a drive's folder, which is taken as its variable spells it.
+bool SpeltAsStored(const std::wstring& wide) {
+  std::size_t slash = wide.find_last_of(L"\\/:");
+  std::wstring_view last =
+      std::wstring_view(wide).substr(slash == std::wstring::npos ? 0 : slash + 1);
+  if (last.empty() || last == L"." || last == L".." || last.find_first_of(L"*?") != last.npos)
+    return true;
+  WIN32_FIND_DATAW data;
+  HANDLE find =
+      FindFirstFileExW(wide.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return true;  // nothing to tell otherwise
+  FindClose(find);
+  return last == data.cFileName || IsDriveFolder(wide);
+}
+
 void Fill(DWORD attr, int64_t size, HostEntry* entry) {
   entry->exists = true;
   entry->folder = attr & FILE_ATTRIBUTE_DIRECTORY;
@@ -100,6 +144,7 @@ int HostStat(const std::string& path, HostEntry* entry) {
     return NotThere(err) ? kDosOk : DosErrorFromWin32(err, kDosPathNotFound);
   }
   DWORD attr = data.dwFileAttributes;
+  if (!SpeltAsStored(wide)) return kDosOk;
   if (attr & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A link: what counts is its target; a dangling link is not there.
     HANDLE h = OpenForInformation(wide);
@@ -210,8 +255,8 @@ int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file, HostEnt
   }
   DWORD flags = FILE_ATTRIBUTE_NORMAL | (refuseLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   // Shared as freely as a POSIX file, so that the board's other programs are never locked out.
-  HANDLE h = CreateFileW(WidePath(path).c_str(), access, kShareAll, nullptr, disposition, flags,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(WidePath(path).c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
     if (mode == HostOpenMode::kCreateNew &&

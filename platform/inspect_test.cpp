@@ -15,6 +15,7 @@
 #include "platform/host_path.h"
 #include "testsupport/drive_x.h"
 #include "testsupport/host_files.h"
+#include "testsupport/host_skips.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ class InspectTest : public testsupport::DriveXTest {
 };
 
 TEST_F(InspectTest, EntryFactsFollowTheLookupAndTheLinkRule) {
+  TABUL_SKIP_ON_WINDOWS("symbolic links for a test to make");
   Folder("gt");
   Put("gt/gt.cnf");
   Put("gt/LOCKED");
@@ -78,6 +80,7 @@ TEST_F(InspectTest, ALinkOfAnotherUserIsNotPermitted) {
 }
 
 TEST_F(InspectTest, CaseTwinsCountFoldersWhereAFolderIsLookedFor) {
+  TABUL_SKIP_ON_WINDOWS("names in one folder that differ only in letter case");
   Folder("MSG/Gen");
   Folder("MSG/gen");
   Put("MSG/GEN");  // a file never answers a folder component
@@ -114,6 +117,7 @@ TEST_F(InspectTest, CaseTwinsCountFoldersWhereAFolderIsLookedFor) {
 }
 
 TEST_F(InspectTest, CaseTwinsInALargeFolderAreFoundByIndex) {
+  TABUL_SKIP_ON_WINDOWS("names in one folder that differ only in letter case");
   for (int i = 0; i < 300; ++i) Folder("MSG/area" + std::to_string(i));
   Folder("MSG/AREA7");
   std::vector<CaseTwins> found;
@@ -129,6 +133,7 @@ TEST_F(InspectTest, CaseTwinsInALargeFolderAreFoundByIndex) {
 }
 
 TEST_F(InspectTest, MatchAllGivesEveryMatchWithItsAttributes) {
+  TABUL_SKIP_ON_WINDOWS("names holding \\, * or ?");
   Folder("a");
   Put("a/10.HMN");
   Put("a/.5.hmn");

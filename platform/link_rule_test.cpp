@@ -13,6 +13,7 @@
 #include "platform/host_path.h"
 #include "platform/staged.h"
 #include "testsupport/host_files.h"
+#include "testsupport/host_skips.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using testsupport::ReadFile;
 
 TEST(LinkRuleTest, OpenAfterTheCheckFollowsOnlyTheLinkThatWasChecked) {
+  TABUL_SKIP_ON_WINDOWS("symbolic links for a test to make");
   testsupport::TempFolder tmp("nofollow");
   testsupport::WriteFile(tmp / "file", "x");
   ASSERT_EQ(symlink("file", (tmp / "own").c_str()), 0);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ TEST_F(MemoryTest, HoldsTenThousandAreaRecordsAndFillsExactly) {
   EXPECT_EQ(MemoryAvailable(), 0);
 }
 
+// Named for the test, not the process: a death test's child may be a process of its own.
 std::string DumpPath() {
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp && *tmp ? tmp : "/tmp") + "/tabul_memory_dump_" + std::to_string(getpid());
+  return testsupport::TempPath("memory_dump");
 }
 
 TEST_F(MemoryTest, RequestThatDoesNotFitStopsWithRuntimeError203) {

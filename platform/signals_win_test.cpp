@@ -6,10 +6,6 @@
 #include "platform/console.h"
 #include "platform/console_events_win.h"
 #include "platform/signals.h"
-#include "platform/staged.h"
-
-// The staged files have no Windows twin yet; a stop only asks them to discard what they hold.
-void StagedDiscardAll() {}
 
 namespace {
 

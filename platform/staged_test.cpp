@@ -13,6 +13,7 @@
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
 #include "testsupport/host_files.h"
+#include "testsupport/host_skips.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -74,6 +75,7 @@ TEST_F(StagedTest, TargetsChangeOnlyAtTheCommitAndTogether) {
   EXPECT_EQ(Content("news"), "today");
   EXPECT_EQ(Content("NEWS.CBS"), "today in colour");
   EXPECT_EQ(Content("NEW"), "fresh");
+  if (!testsupport::kHostHasPermissionBits) return;
   struct stat st;
   ASSERT_EQ(stat(Host("NEWS.CBS").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -93,6 +95,7 @@ TEST_F(StagedTest, DiscardLeavesTheTargetsAsTheyWere) {
 }
 
 TEST_F(StagedTest, LinkIsReplacedAtItsTargetAndLeftoversNeverLeadElsewhere) {
+  TABUL_SKIP_ON_WINDOWS("symbolic links for a test to make");
   Put("bull/real", "old");
   ASSERT_EQ(symlink("bull/real", Host("NEWS").c_str()), 0);
   // A leftover of a killed run, and a link planted under a temporary name.
@@ -112,6 +115,7 @@ TEST_F(StagedTest, LinkIsReplacedAtItsTargetAndLeftoversNeverLeadElsewhere) {
 }
 
 TEST_F(StagedTest, SecondNameForAStagedFileIsWrittenInPlace) {
+  TABUL_SKIP_ON_WINDOWS("symbolic links for a test to make");
   Put("real", "old");
   ASSERT_EQ(symlink("real", Host("ALIAS").c_str()), 0);
   Stage("X:\\REAL", "staged");
@@ -123,6 +127,7 @@ TEST_F(StagedTest, SecondNameForAStagedFileIsWrittenInPlace) {
 }
 
 TEST_F(StagedTest, FailsWhereTextCreateFailsWithTheSameError) {
+  TABUL_SKIP_ON_WINDOWS("FIFOs nor symbolic links for a test to make");
   Put("ro", "r", 0444);
   std::filesystem::create_directories(Host("sub"));
   ASSERT_EQ(mkfifo(Host("fifo").c_str(), 0644), 0);
@@ -152,7 +157,9 @@ TEST_F(StagedTest, WholeHostFileReplacedOrLeftAlone) {
   EXPECT_EQ(Content("dump"), "new dump");
   struct stat st;
   ASSERT_EQ(stat(Host("dump").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  if (testsupport::kHostHasPermissionBits) {
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
   EXPECT_FALSE(WriteHostFileWhole(Host("nope/dump"), "x"));
   std::filesystem::create_directories(Host("folder"));
   EXPECT_FALSE(WriteHostFileWhole(Host("folder"), "x"));

@@ -478,7 +478,7 @@ class UnopenableGtCnfTest : public BoardTest, public ::testing::WithParamInterfa
 TEST_P(UnopenableGtCnfTest, FolderOrFifoInPlaceOfGtCnfStopsThroughTheErrorLog) {
   Populate(board, {Counted("A", "Alpha", 1)});
   std::remove((board.gt + "/GT.CNF").c_str());
-  if (GetParam()) TABUL_SKIP_ON_WINDOWS("Windows has no FIFOs");
+  if (GetParam()) TABUL_SKIP_ON_WINDOWS(kWindowsHasNoFifos);
   if (GetParam())
     mkfifo((board.gt + "/GT.CNF").c_str(), 0644);
   else
@@ -544,7 +544,7 @@ TEST_F(AfterMailTest, ColourBulletinThatCannotBeCreatedLeavesThePlainOneAsItWas)
 }
 
 TEST_F(AfterMailTest, FailedBulletinWriteStopsWithRuntimeError101) {
-  TABUL_SKIP_ON_WINDOWS("no file size limit; under Wine the limit ends Wine itself");
+  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoSizeLimit);
   // A plain bulletin of some 8,000 bytes, over a limit that leaves room for the screen dump.
   std::vector<AreaPlan> areas;
   for (int k = 100; k < 300; ++k)

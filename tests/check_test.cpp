@@ -520,6 +520,11 @@ class BrokenBoardTest : public BoardTest, public ::testing::WithParamInterface<B
 
 TEST_P(BrokenBoardTest, ChecksTellTheCauseAndChangeNothing) {
   const BrokenBoard& c = GetParam();
+  if (c.spoil == GtCnfDevice || c.spoil == BulletinDevice || c.spoil == BulletinForeignLink)
+    TABUL_SKIP_ON_WINDOWS(kWindowsHasNoLinks);
+  if (c.env.count("TABUL_DRIVE_c"))
+    TABUL_SKIP_ON_WINDOWS(
+        "variable names are case-blind: OnWindowsADriveVariableInLowerCaseMapsTheDrive");
   if (std::string(c.label) == "BulletinLinkOfAnotherUser" && geteuid() != 0)
     GTEST_SKIP() << "only root can give a link to another user";
   GoodBoard(board);
@@ -538,6 +543,28 @@ TEST_P(BrokenBoardTest, ChecksTellTheCauseAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Boards, BrokenBoardTest, ::testing::ValuesIn(kBrokenBoards),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Windows reads variable names without regard to letter case, so there a drive variable spelt
+// in lower case is the drive variable: the run maps the drive, and the check must not call it
+// ignored.
+TEST_F(CheckTest, OnWindowsADriveVariableInLowerCaseMapsTheDrive) {
+  if (!ProgramIsWindows()) GTEST_SKIP() << "only Windows reads variable names case-blind";
+  GoodBoard(board);
+  RunPlan check = CheckPlan(kBefore);
+  check.env["TABUL_DRIVE_c"] = board.c;
+  check.unsetEnv = {"TABUL_DRIVE_C"};
+  RunResult r = RunTabul(board, check);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("\nok       drive C: is " + board.c + " (TABUL_DRIVE_C)"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("is set, but is ignored"), std::string::npos) << r.out;
+
+  // Each area's marker is there already: the run replaces it by its like.
+  RunPlan run = Plan(kBefore);
+  run.env = check.env;
+  run.unsetEnv = check.unsetEnv;
+  EXPECT_EQ(RunTabul(board, run).exitCode, 0);
+}
 
 // The text that the first problem line naming the run's stop says it stops with.
 std::string PredictedStop(const std::string& report) {
@@ -565,16 +592,19 @@ TEST_F(CheckTest, TheRunStopsAsTheCheckForetold) {
   } cases[] = {
       {"DriveVariableUnset", Nothing, kBefore, {"TABUL_DRIVE_C"}, 1, {}},
       {"GtCnfIsAFolder", GtCnfFolder, kBefore, {}, 1, {"c/GT/tabul.err"}},
-      {"GtCnfIsADevice", GtCnfDevice, kBefore, {}, 1, {"c/GT/tabul.err"}},
-      {"BulletinIsADevice", BulletinDevice, kAfter, {}, 5, {}},
       {"RoutingFileIsAFolder", RoutingFolder, kAfter, {}, 1, {"c/GT/tabul.err"}},
       {"AreaFolderMissing", AreaFolderMissing, kBefore, {}, 1, {"c/GT/tabul.err"}},
       {"ControlFileOfTheOtherVersion", Gt14ControlFile, kBefore, {}, 1, {}},
       {"OldMarkerReadOnly", MarkerReadOnly, kBefore, {}, 5, {}},
       {"WrongVersionWord", Nothing, {"GT13", "BEFOREMAIL", "ROUTING.BBS"}, {}, 1, {}},
+      // Last, so that the runs before them are the same on both hosts: a Windows board holds
+      // no links to devices.
+      {"GtCnfIsADevice", GtCnfDevice, kBefore, {}, 1, {"c/GT/tabul.err"}},
+      {"BulletinIsADevice", BulletinDevice, kAfter, {}, 5, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    if (ProgramIsWindows() && (c.spoil == GtCnfDevice || c.spoil == BulletinDevice)) continue;
     RemoveBoard(board);
     board = MakeBoard();
     GoodBoard(board);
@@ -596,6 +626,7 @@ TEST_F(CheckTest, TheRunStopsAsTheCheckForetold) {
 
 TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
   // CI runs as root, who may write anything: the check runs as nobody on a board of root's.
+  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoUsers);
   std::vector<std::string> wrapper;
   if (geteuid() == 0) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
@@ -649,6 +680,7 @@ TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
 
 TEST_F(CheckTest, TakesNoLock) {
   // Another run holds the board; a run would give up at once, the check is not held up.
+  TABUL_SKIP_ON_WINDOWS(kWindowsLockIsAMutex);
   GoodBoard(board);
   const int fd = open(board.gt.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);

@@ -231,14 +231,14 @@ namespace {
 
 // The harness's own files of one run, in root/.harness.
 struct RunFiles {
-  std::string dump, out, err, script;
+  std::string dump, out, err, script, batch;
 };
 
 // `tag` keeps the files of runs at the same time on one board apart.
 RunFiles FilesOf(const Board& board, const std::string& tag = "") {
   const std::string own = board.root + "/" + kHarnessDir + "/";
   return {own + "screen.dump" + tag, own + "stdout" + tag, own + "stderr" + tag,
-          own + "command.sh" + tag};
+          own + "command.sh" + tag, own + "command" + tag + ".cmd"};
 }
 
 // The run's whole environment, "NAME=VALUE" each.
@@ -250,6 +250,10 @@ std::vector<std::string> RunEnvironment(const Board& board, const RunPlan& plan,
                                             {"TABUL_DRIVE_C", board.c},
                                             {"TABUL_SCREEN_DUMP", files.dump}};
   if (plan.setGtPath) env["GTPATH"] = plan.gtPath;
+  // A Windows build runs in the Wine prefix that the tests were given (scripts/test --windows
+  // boots it once), never in a prefix that Wine would make for each run.
+  if (const char* prefix = std::getenv("WINEPREFIX"); prefix && ProgramIsWindows())
+    env["WINEPREFIX"] = prefix;
 #ifdef TABUL_SANITIZED
   // faketime preloads its library ahead of the sanitizer's runtime.
   if (!plan.fakeTime.empty()) env["ASAN_OPTIONS"] = "verify_asan_link_order=0";
@@ -268,8 +272,26 @@ struct Command {
   std::vector<std::string> argv;
 };
 
+// The Windows name under Wine, whose drive Z: is the root, of the host path `path`.
+std::string WinePath(std::string path) {
+  for (char& ch : path)
+    if (ch == '/') ch = '\\';
+  return "Z:" + path;
+}
+
 Command RunCommand(const RunPlan& plan, const RunFiles& files) {
   Command command{Program(), {}};
+  if (plan.typedOnWindows && ProgramIsWindows()) {
+    // tabul.exe beside its Wine wrapper, or the program itself.
+    std::string exe = Program();
+    if (exe.ends_with("-wine")) exe = exe.substr(0, exe.size() - 5) + ".exe";
+    std::string line = "@" + WinePath(exe);
+    for (const std::string& a : plan.args) line += " " + a;
+    WriteFile(files.batch, line + "\r\n@exit /b %errorlevel%\r\n");
+    command.exe = TABUL_SOURCE_DIR "/scripts/wine-run";
+    command.argv = {command.exe, "cmd", "/c", WinePath(files.batch)};
+    return command;
+  }
   if (!plan.wrapper.empty()) {
     std::string line = "exec " + ShellQuote(Program());
     for (const std::string& a : plan.args) line += " " + ShellQuote(a);
@@ -380,6 +402,41 @@ RunResult Collect(const RunPlan& plan, const Ending& ending, const RunFiles& fil
   return result;
 }
 
+// `bytes` with every `root` in it written "@ROOT@": runs on two boards read alike.
+std::string WithoutRoot(std::string bytes, const std::string& root) {
+  ReplaceAll(&bytes, root, "@ROOT@");
+  return bytes;
+}
+
+// With TABUL_TEST_KEEP set, what a run left goes to KEEP/<test>/<run>/: its exit code, the
+// dump, the names the run created, removed or changed and the bytes of the files among them,
+// and its clock ("host" or the fixed time), so that the runs of two builds can be compared
+// byte for byte (scripts/compare-windows).
+void Keep(const Board& board, const RunPlan& plan, const Snapshot& before, const Snapshot& after,
+          const RunResult& result, const RunFiles& files) {
+  const char* keep = std::getenv("TABUL_TEST_KEEP");
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!keep || !*keep || !test) return;
+  static std::map<std::string, int> runs;
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& ch : name)
+    if (ch == '/') ch = '.';
+  const std::string dir = std::string(keep) + "/" + name + "/" + std::to_string(++runs[name]) + "/";
+  std::string names;
+  for (const auto& [path, entry] : after) {
+    auto it = before.find(path);
+    if (it != before.end() && it->second == entry) continue;
+    names += (it == before.end() ? "created " : "changed ") + path + "\n";
+    if (entry.kind == 'f') WriteFile(dir + "files/" + path, WithoutRoot(entry.bytes, board.root));
+  }
+  for (const auto& [path, entry] : before)
+    if (!after.count(path)) names += "removed " + path + "\n";
+  WriteFile(dir + "names", names);
+  WriteFile(dir + "exit", std::to_string(result.exitCode) + "\n");
+  WriteFile(dir + "clock", (plan.fakeTime.empty() ? "host" : plan.fakeTime) + "\n");
+  if (Exists(files.dump)) WriteFile(dir + "dump", WithoutRoot(ReadFile(files.dump), board.root));
+}
+
 }  // namespace
 
 struct RunState {
@@ -412,7 +469,9 @@ RunResult FinishTabul(RunHandle* handle, std::source_location where) {
   const Ending ending = Wait(handle->pid);
   handle->pid = -1;
   RunResult result = Collect(state.plan, ending, state.files);
-  CheckFiles(state.before, TakeSnapshot(state.board.root), state.plan);
+  const Snapshot after = TakeSnapshot(state.board.root);
+  CheckFiles(state.before, after, state.plan);
+  Keep(state.board, state.plan, state.before, after, result, state.files);
   return result;
 }
 

@@ -95,6 +95,10 @@ struct RunPlan {
   long fileSizeLimit = 0;  ///< when above 0, the largest file the run may write (RLIMIT_FSIZE)
   bool expectDump = true;  ///< false: the run is not to leave a dump where the harness looks
   bool printsOnStandardOutput = false;  ///< --help, --version, --check: the answer goes there
+  /// A Windows build is started from a line of a batch file, its path then `args` joined by
+  /// single spaces, as a sysop types it: the tail then reaches it as typed, not as Wine quotes
+  /// separate arguments. Arguments must hold nothing that the batch file reads (% ^ & | < > ").
+  bool typedOnWindows = false;
 };
 
 struct RunResult {
@@ -107,7 +111,8 @@ struct RunResult {
 
 /// Runs the binary on the board: in a new session (no controlling terminal), current
 /// directory the board's root, an environment of only PATH, HOME, TZ=UTC, GTPATH,
-/// TABUL_DRIVE_C, TABUL_SCREEN_DUMP and `plan.env`, standard input /dev/null. Fails the test
+/// TABUL_DRIVE_C, TABUL_SCREEN_DUMP and `plan.env` (and WINEPREFIX, when set, for a Windows
+/// build), standard input /dev/null. Fails the test
 /// when the process writes to standard output or error, leaves no readable dump (or the
 /// dump's temporary file), runs longer than two minutes, or when the files under the root
 /// differ from before other than by exactly `plan.created`, `plan.removed` and `plan.changed`.
@@ -146,6 +151,23 @@ bool ProgramIsWindows();
   do {                                                                             \
     if (::harness::ProgramIsWindows()) GTEST_SKIP() << "on Windows: " << (reason); \
   } while (0)
+/// The reasons that several skips on Windows share.
+inline constexpr char kWindowsHasNoFifos[] = "Windows has no FIFOs";
+inline constexpr char kWindowsHasNoLinks[] =
+    "symbolic links in a board, to devices or of other users: Windows has neither";
+inline constexpr char kWindowsHasNoTerminal[] =
+    "no controlling terminal or pseudo-terminal; the console is CONOUT$";
+inline constexpr char kWindowsHasNoUsers[] =
+    "a run as another user, and POSIX permission bits: Wine's prefix serves its owner alone, "
+    "and Windows keeps ACLs instead";
+inline constexpr char kWindowsLockIsAMutex[] =
+    "the test holds the board's lock with flock; a Windows run's lock is a named mutex";
+inline constexpr char kWindowsHasNoSizeLimit[] =
+    "no file size limit; under Wine the limit ends Wine itself";
+inline constexpr char kWindowsHasNoSignals[] =
+    "POSIX signals: a Windows run gets console events instead (platform/signals_win_test.cpp)";
+inline constexpr char kNotTheProgram[] =
+    "tests the Linux install or the sources, not the program under test";
 
 /// A test with its own board, removed afterwards.
 struct BoardTest : ::testing::Test {

@@ -78,7 +78,7 @@ class UnopenableRoutingTest : public BoardTest, public ::testing::WithParamInter
 TEST_P(UnopenableRoutingTest, FolderOrFifoInPlaceOfTheRoutingFileStopsThroughTheErrorLog) {
   LoadingBoard(board, "");
   std::remove((board.gt + "/ROUTING.BBS").c_str());
-  if (GetParam()) TABUL_SKIP_ON_WINDOWS("Windows has no FIFOs");
+  if (GetParam()) TABUL_SKIP_ON_WINDOWS(kWindowsHasNoFifos);
   if (GetParam())
     mkfifo((board.gt + "/ROUTING.BBS").c_str(), 0644);
   else
@@ -246,7 +246,6 @@ TEST_F(LoadingTest, ArenaHoldsSixteenThousand383Areas) {
 }
 
 TEST_F(LoadingTest, RoutingFileBeyondTheArenaEndsWithRuntimeError203AndLogsNothing) {
-  TABUL_SKIP_ON_WINDOWS("the peak memory measured is Wine's own");
   LoadingBoard(board, ManyAreas(16384));
   RunResult r = RunTabul(board, BeforeMail({}));
   EXPECT_EQ(r.exitCode, 203);
@@ -273,7 +272,10 @@ TEST_F(LoadingTest, RoutingFileBeyondTheArenaEndsWithRuntimeError203AndLogsNothi
   EXPECT_TRUE(RowsBlank(d, 1, 2));
   EXPECT_TRUE(RowsBlank(d, 25, 25));
 #ifndef TABUL_SANITIZED  // the sanitizers' shadow memory is no part of the program's
-  EXPECT_LT(r.maxRssKiB, (4194304L + 8L * 1024 * 1024) / 1024) << "peak memory in KiB";
+  // Under Wine the peak is Wine's own.
+  if (!ProgramIsWindows()) {
+    EXPECT_LT(r.maxRssKiB, (4194304L + 8L * 1024 * 1024) / 1024) << "peak memory in KiB";
+  }
 #endif
 }
 

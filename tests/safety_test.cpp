@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -530,6 +531,21 @@ std::vector<Fault> Faults() {
 
 class FaultTest : public BoardTest, public ::testing::WithParamInterface<Fault> {};
 
+// What of the fault, as set up on the board and in the plan, a Windows run cannot meet; empty
+// when it can meet all of it.
+std::string WhyNotOnWindows(const Fault& f, const Board& board, const RunPlan& plan) {
+  if (f.unprivileged) return kWindowsHasNoUsers;
+  if (f.lockHeld) return kWindowsLockIsAMutex;
+  if (f.onTerminal) return kWindowsHasNoTerminal;
+  if (f.signal) return kWindowsHasNoSignals;
+  if (plan.fileSizeLimit > 0) return kWindowsHasNoSizeLimit;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(board.root, error))
+    if (entry.is_symlink()) return kWindowsHasNoLinks;
+  if (f.asRoot) return kWindowsHasNoUsers;  // files of other users
+  return "";
+}
+
 TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   const Fault& f = GetParam();
   if (f.asRoot && geteuid() != 0) GTEST_SKIP() << "only root can make links of other users";
@@ -542,6 +558,10 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   plan.changed = f.changed;
   if (fixClock) plan.fakeTime = "1996-03-07 09:05:00";
   f.setup(board, &plan);
+  if (ProgramIsWindows()) {
+    const std::string why = WhyNotOnWindows(f, board, plan);
+    if (!why.empty()) GTEST_SKIP() << "on Windows: " << why;
+  }
   if (f.unprivileged) OpenToNobody(board, &plan);
   const std::string typescript = board.root + "/.harness/typescript";
   if (f.onTerminal) {

@@ -279,12 +279,10 @@ TEST_F(StartupTest, FifthArgumentAndFurtherArgumentsChangeNoOutput) {
 class CommandTailTest : public BoardTest, public ::testing::WithParamInterface<ArgsCase> {};
 
 TEST_P(CommandTailTest, ArgumentsAreJoinedAndSplitAgainAtBlanks) {
-  TABUL_SKIP_ON_WINDOWS(
-      "the tail is the command line as Windows has it, where Wine quotes arguments holding blanks");
   SmallBoard(board);
-  RunResult r =
-      RunTabul(board, Plan(GetParam().args, {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")}));
-  EXPECT_EQ(r.exitCode, 0);
+  RunPlan plan = Plan(GetParam().args, {AreaRel("GEN", "10.HMN"), AreaRel("NET", "5.HMN")});
+  plan.typedOnWindows = true;
+  EXPECT_EQ(RunTabul(board, plan).exitCode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,10 +295,10 @@ INSTANTIATE_TEST_SUITE_P(
     LabelName());
 
 TEST_F(StartupTest, QuotationMarksAreOrdinaryCharacters) {
-  TABUL_SKIP_ON_WINDOWS(
-      "the tail is the command line as Windows has it, where Wine escapes quotation marks");
   SmallBoard(board);
-  RunResult r = RunTabul(board, Plan({"GT15", "BEFOREMAIL", "\"ROUTING.BBS\""}));
+  RunPlan plan = Plan({"GT15", "BEFOREMAIL", "\"ROUTING.BBS\""});
+  plan.typedOnWindows = true;  // a batch line leaves these quotation marks alone
+  RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(RowText(r.dump, 6), "SYSOP:  File NOT found:  C:\\GT\\\"ROUTING.BBS\"");
 }

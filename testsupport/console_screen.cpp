@@ -23,14 +23,13 @@ bool SameScreen(const ConsoleModel& a, const ConsoleModel& b) {
 }
 
 void SetArguments(const std::vector<std::string>& words) {
-  // The platform keeps the pointers, so the words live as long as the test program.
-  static std::vector<std::string> storage;
-  static std::vector<char*> argv;
-  storage = words;
-  argv.clear();
-  for (std::string& w : storage) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  EnvironmentInit(static_cast<int>(storage.size()), argv.data());
+  // As a POSIX host hands them over; a Windows host would read its own command line instead.
+  std::string tail;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (i > 1) tail += ' ';
+    tail += words[i];
+  }
+  EnvironmentTake(words.empty() ? "" : words[0], tail);
 }
 
 }  // namespace testsupport

@@ -1,13 +1,17 @@
 #include "testsupport/host_files.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace testsupport {
 
@@ -25,6 +29,29 @@ std::string ReadFile(const std::string& path) {
   s << f.rdbuf();
   return s.str();
 }
+
+#ifdef _WIN32
+
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+void MakeDir(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& e : std::filesystem::directory_iterator(dir, error))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+#else
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -48,6 +75,8 @@ std::vector<std::string> Entries(const std::string& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+#endif
 
 void WriteControlFile(const std::string& path, int base, long records, int extraBytes) {
   std::string bytes(static_cast<std::size_t>(records * 128 + extraBytes), '\0');
