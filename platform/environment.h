@@ -13,6 +13,8 @@
 void EnvironmentInit(int argc, char** argv);
 /// The value of environment variable `name`; empty when it is not set.
 std::string EnvironmentGet(std::string_view name);
+/// Whether the host reads variable names case-blind: Windows does, POSIX does not.
+bool EnvironmentNamesCaseBlind();
 /// Every variable of the process as "NAME=VALUE", in the environment's order. Never fails.
 std::vector<std::string> EnvironmentAll();
 /// Argument 0 exactly as passed.

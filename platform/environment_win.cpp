@@ -40,6 +40,8 @@ std::string EnvironmentGet(std::string_view name) {
   }
 }
 
+bool EnvironmentNamesCaseBlind() { return true; }
+
 std::vector<std::string> EnvironmentAll() {
   std::vector<std::string> all;
   wchar_t* block = GetEnvironmentStringsW();

@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(Names, MarkerNameTest,
                          LabelName());
 
 TEST_F(AfterMailTest, OfSeveralMarkersTheFirstInDirectoryOrderCounts) {
-  TABUL_SKIP_ON_WINDOWS("the order of a folder's entries differs between the hosts");
+  TABUL_SKIP_ON_WINDOWS_BUILD("the order of a folder's entries differs between the hosts");
   Populate(board, {{"A", "Alpha", 1000, 1, {"990.HMN", "900.HMN", "500.HMN", "999.HMN"}}});
   // Directory order is the host's: read it as the program will meet it.
   std::string first;
@@ -478,7 +478,7 @@ class UnopenableGtCnfTest : public BoardTest, public ::testing::WithParamInterfa
 TEST_P(UnopenableGtCnfTest, FolderOrFifoInPlaceOfGtCnfStopsThroughTheErrorLog) {
   Populate(board, {Counted("A", "Alpha", 1)});
   std::remove((board.gt + "/GT.CNF").c_str());
-  if (GetParam()) TABUL_SKIP_ON_WINDOWS(kWindowsHasNoFifos);
+  if (GetParam()) TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoFifos);
   if (GetParam())
     mkfifo((board.gt + "/GT.CNF").c_str(), 0644);
   else
@@ -544,7 +544,7 @@ TEST_F(AfterMailTest, ColourBulletinThatCannotBeCreatedLeavesThePlainOneAsItWas)
 }
 
 TEST_F(AfterMailTest, FailedBulletinWriteStopsWithRuntimeError101) {
-  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoSizeLimit);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoSizeLimit);
   // A plain bulletin of some 8,000 bytes, over a limit that leaves room for the screen dump.
   std::vector<AreaPlan> areas;
   for (int k = 100; k < 300; ++k)

@@ -217,7 +217,8 @@ void PrintTo(const NoControl& c, std::ostream* os) {
 class NoControlTest : public BoardTest, public ::testing::WithParamInterface<NoControl> {};
 
 TEST_P(NoControlTest, StopsWithTheSysopLineNamingTheControlFile) {
-  if (std::string_view(GetParam().label) == "AFifo") TABUL_SKIP_ON_WINDOWS(kWindowsHasNoFifos);
+  if (std::string_view(GetParam().label) == "AFifo")
+    TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoFifos);
   AreaPlan netmail{"NET", "", 1, 1};
   Populate(board, {{"A", "Alpha", 10, 1}, {"B", "Beta", 20, 1, {"3.HMN"}}}, &netmail);
   std::string folder = AreaFolder(board, "B");
@@ -301,7 +302,7 @@ class UnopenableGtmdirTest : public BoardTest, public ::testing::WithParamInterf
 TEST_P(UnopenableGtmdirTest, StopsThroughTheErrorLogAfterTheEchomailAreas) {
   Populate(board, {{"A", "Alpha", 10, 1}});
   std::remove((board.gt + "/gtmdir.bbs").c_str());
-  if (GetParam() == 2) TABUL_SKIP_ON_WINDOWS(kWindowsHasNoFifos);
+  if (GetParam() == 2) TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoFifos);
   if (GetParam() == 1) MakeDir(board.gt + "/gtmdir.bbs");
   if (GetParam() == 2) mkfifo((board.gt + "/gtmdir.bbs").c_str(), 0644);
   RunResult r = RunTabul(board, BeforeMail({AreaRel("A", "10.HMN"), "c/GT/tabul.err"}));

@@ -521,9 +521,9 @@ class BrokenBoardTest : public BoardTest, public ::testing::WithParamInterface<B
 TEST_P(BrokenBoardTest, ChecksTellTheCauseAndChangeNothing) {
   const BrokenBoard& c = GetParam();
   if (c.spoil == GtCnfDevice || c.spoil == BulletinDevice || c.spoil == BulletinForeignLink)
-    TABUL_SKIP_ON_WINDOWS(kWindowsHasNoLinks);
+    TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoLinks);
   if (c.env.count("TABUL_DRIVE_c"))
-    TABUL_SKIP_ON_WINDOWS(
+    TABUL_SKIP_ON_WINDOWS_BUILD(
         "variable names are case-blind: OnWindowsADriveVariableInLowerCaseMapsTheDrive");
   if (std::string(c.label) == "BulletinLinkOfAnotherUser" && geteuid() != 0)
     GTEST_SKIP() << "only root can give a link to another user";
@@ -626,7 +626,7 @@ TEST_F(CheckTest, TheRunStopsAsTheCheckForetold) {
 
 TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
   // CI runs as root, who may write anything: the check runs as nobody on a board of root's.
-  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoUsers);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoUsers);
   std::vector<std::string> wrapper;
   if (geteuid() == 0) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
@@ -680,7 +680,7 @@ TEST_F(CheckTest, TellsTheRunningUserWhatItMayNotWrite) {
 
 TEST_F(CheckTest, TakesNoLock) {
   // Another run holds the board; a run would give up at once, the check is not held up.
-  TABUL_SKIP_ON_WINDOWS(kWindowsLockIsAMutex);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsLockIsAMutex);
   GoodBoard(board);
   const int fd = open(board.gt.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(fd, 0);

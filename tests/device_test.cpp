@@ -73,7 +73,7 @@ const DeviceCase kDeviceCases[] = {
 class DeviceTest : public BoardTest, public ::testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(DeviceTest, DevicesFailToOpenAndNoReadRunsForEver) {
-  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoLinks);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoLinks);
   const DeviceCase& c = GetParam();
   if (access(c.device, F_OK) != 0) GTEST_SKIP() << c.device << " is not there";
   AreaPlan netmail{"NET", "", 5, 1, {"3.HMN"}};

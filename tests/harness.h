@@ -146,8 +146,9 @@ const std::string& Program();
 /// True when the program under test is a Windows build: TABUL_TEST_PROGRAM names a file ending
 /// in ".exe" or "-wine" (the build's Wine wrapper).
 bool ProgramIsWindows();
-/// Skips the test, giving `reason`, when the program under test is a Windows build.
-#define TABUL_SKIP_ON_WINDOWS(reason)                                              \
+/// Skips the test, giving `reason`, when the program under test is a Windows build (decided
+/// at run time, unlike the unit tests' TABUL_SKIP_ON_WINDOWS of testsupport/host_skips.h).
+#define TABUL_SKIP_ON_WINDOWS_BUILD(reason)                                        \
   do {                                                                             \
     if (::harness::ProgramIsWindows()) GTEST_SKIP() << "on Windows: " << (reason); \
   } while (0)

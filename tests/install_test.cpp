@@ -40,7 +40,7 @@ const std::string kSource = TABUL_SOURCE_DIR;
 struct InstallTest : ::testing::Test {
   std::string root, prefix, board, log;
   void SetUp() override {
-    TABUL_SKIP_ON_WINDOWS(kNotTheProgram);
+    TABUL_SKIP_ON_WINDOWS_BUILD(kNotTheProgram);
     root = MakeTempFolder("install");
     ASSERT_FALSE(root.empty());
     prefix = root + "/prefix";

@@ -39,7 +39,7 @@ std::string Refusal(const std::string& module, const fs::path& file, const std::
 }
 
 TEST(Layers, IncludeLinesFollowTheLayers) {
-  TABUL_SKIP_ON_WINDOWS(harness::kNotTheProgram);
+  TABUL_SKIP_ON_WINDOWS_BUILD(harness::kNotTheProgram);
   const fs::path root = TABUL_SOURCE_DIR;
   const std::regex include(R"(^\s*#\s*include\s*"([^"]*)\")");
   int checked = 0;
@@ -69,7 +69,7 @@ TEST(Layers, IncludeLinesFollowTheLayers) {
 
 // Whole-program tests run the binary; they reach nothing of it but through test support.
 TEST(Layers, WholeProgramTestsIncludeNoModule) {
-  TABUL_SKIP_ON_WINDOWS(harness::kNotTheProgram);
+  TABUL_SKIP_ON_WINDOWS_BUILD(harness::kNotTheProgram);
   const fs::path root = TABUL_SOURCE_DIR;
   const std::regex include(R"(^\s*#\s*include\s*"([^/"]*)/)");
   for (const char* folder : {"tests", "bench"}) {

@@ -78,7 +78,7 @@ class UnopenableRoutingTest : public BoardTest, public ::testing::WithParamInter
 TEST_P(UnopenableRoutingTest, FolderOrFifoInPlaceOfTheRoutingFileStopsThroughTheErrorLog) {
   LoadingBoard(board, "");
   std::remove((board.gt + "/ROUTING.BBS").c_str());
-  if (GetParam()) TABUL_SKIP_ON_WINDOWS(kWindowsHasNoFifos);
+  if (GetParam()) TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoFifos);
   if (GetParam())
     mkfifo((board.gt + "/ROUTING.BBS").c_str(), 0644);
   else

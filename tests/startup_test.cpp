@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(FewerThanTwoArguments, UsageScreenTest,
 class WrongWordsTest : public BoardTest, public ::testing::WithParamInterface<ArgsCase> {};
 
 TEST_P(WrongWordsTest, ComplainsInTwoLinesNamingArgumentZeroWithOneBell) {
-  TABUL_SKIP_ON_WINDOWS("argument 0 is the program's full Windows path");
+  TABUL_SKIP_ON_WINDOWS_BUILD("argument 0 is the program's full Windows path");
   // Argument 0 is shown as passed, not upper-cased.
   RunPlan plan = Plan(GetParam().args);
   plan.argv0 = "C:\\Bbs\\Tabul.exe";
@@ -171,7 +171,7 @@ TEST_F(StartupTest, HostPathAsGtPathFindsTheHome) {
 }
 
 TEST_F(StartupTest, DevelopmentLauncherRunsAfterMailOnRoutingBbsIntoTheDevelopmentBulletin) {
-  TABUL_SKIP_ON_WINDOWS("argument 0 is the program's full Windows path");
+  TABUL_SKIP_ON_WINDOWS_BUILD("argument 0 is the program's full Windows path");
   SmallBoard(board);
   WriteFile(AreaFolder(board, "GEN") + "/7.HMN", "");
   MakeDir(board.c + "/DEV");
@@ -237,7 +237,7 @@ class BulletinNameTest : public BoardTest, public ::testing::WithParamInterface<
 
 TEST_P(BulletinNameTest, AfterMailCreatesBothBulletinsUnderTheNamesOfItsFourthArgument) {
   if (std::string_view(GetParam().label) == "LettersAbove127")
-    TABUL_SKIP_ON_WINDOWS("argument bytes above 0x7F pass through Wine's code page");
+    TABUL_SKIP_ON_WINDOWS_BUILD("argument bytes above 0x7F pass through Wine's code page");
   SmallBoard(board);
   MakeDir(board.c + "/BBS.DIR");
   std::vector<std::string> args = {"GT15", "AFTERMAIL", "ROUTING.BBS"};

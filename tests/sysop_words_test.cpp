@@ -116,7 +116,7 @@ TEST_F(SysopWordsTest, OnlyTheFirstArgumentIsASysopWord) {
 TEST_F(SysopWordsTest, OnATerminalOnlyTheAnswerAppears) {
   // Under script(1) standard output is the terminal itself: nothing but the answer's lines
   // reach it, no clearing and no drawn screen.
-  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoTerminal);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoTerminal);
   if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "script is not installed";
   Populate(board, {{"GEN", "General", 10, 1}});
   const std::string log = board.root + "/.harness/typescript";

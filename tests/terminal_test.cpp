@@ -331,7 +331,7 @@ const Screen kScreens[] = {
 class TerminalTest : public BoardTest, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(TerminalTest, TerminalShowsTheDumpAsCp437GlyphsInItsColours) {
-  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoTerminal);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoTerminal);
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   GetParam().make(board);
   TmuxScreen t = RunInTmux(board, GetParam().args);
@@ -366,7 +366,7 @@ void PrintTo(const Size& c, std::ostream* os) {
 class TerminalSizeTest : public BoardTest, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(TerminalSizeTest, OtherTerminalSizesShowTheScreenClippedOrWithRoomAround) {
-  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoTerminal);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoTerminal);
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const Size& size = GetParam();
   ManyAreas(board);
@@ -396,7 +396,7 @@ std::string Typescript(const std::string& log) {
 }
 
 TEST_P(TerminalTest, BytesSentHoldNoRawControlFromDataAndEndWithColoursReset) {
-  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoTerminal);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoTerminal);
   GetParam().make(board);
   const std::string log = board.root + "/.harness/typescript";
   RunPlan plan = Plan(GetParam().args, GetParam().created);
@@ -532,7 +532,7 @@ class ConventionTest : public BoardTest, public ::testing::WithParamInterface<Co
 };
 
 TEST_P(ConventionTest, TerminalFollowsTheHostsConventionsAndTheDumpStaysTheSame) {
-  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoTerminal);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoTerminal);
   const Convention& c = GetParam();
   RawNetmail(board);
   Dump usual, dump;
@@ -576,7 +576,7 @@ INSTANTIATE_TEST_SUITE_P(Host, ConventionTest, ::testing::ValuesIn(kConventions)
 // No dump can show the loading lines: the run clears their region before it can stop. The
 // terminal gets them as they are written, so their order and figures are read there.
 TEST_F(BoardTest, LoadingLinesReachTheTerminalInTheirOrderBeforeTheRunClearsThem) {
-  TABUL_SKIP_ON_WINDOWS(kWindowsHasNoTerminal);
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoTerminal);
   AreaPlan netmail{"NET", "", 5, 1};
   Populate(board, {{"A", "Alpha", 10, 1}, {"B", "Beta", 20, 1}, {"C", "Gamma", 30, 1}}, &netmail);
   const std::string log = board.root + "/.harness/typescript";
