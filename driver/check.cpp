@@ -523,12 +523,10 @@ void CheckDrives(Check* c) {
   for (const EnvironmentEntry& e : EnvironmentStartingWith("TABUL_DRIVE_")) {
     std::string_view rest = std::string_view(e.name).substr(12);
     const bool prefixExact = e.name.compare(0, 12, "TABUL_DRIVE_") == 0;
-    const char letter = rest.size() == 1 ? DriveOf(std::string(rest) + ":") : 0;
-    // Where the host reads names case-blind, any spelling is the drive's variable.
-    if (letter && ((prefixExact && rest[0] == letter) || EnvironmentNamesCaseBlind())) {
-      set.insert(letter);
-    } else if (letter) {
-      lowerCase[letter] = e.name;
+    if (prefixExact && rest.size() == 1 && rest[0] >= 'A' && rest[0] <= 'Z') {
+      set.insert(rest[0]);
+    } else if (rest.size() == 1 && DriveOf(std::string(rest) + ":")) {
+      lowerCase[DriveOf(std::string(rest) + ":")] = e.name;
     } else {
       Say(c, &c->drives, Level::kNote, e.name + " is not a drive variable and is ignored");
     }

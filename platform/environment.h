@@ -13,9 +13,9 @@
 void EnvironmentInit(int argc, char** argv);
 /// The value of environment variable `name`; empty when it is not set.
 std::string EnvironmentGet(std::string_view name);
-/// Whether the host reads variable names case-blind: Windows does, POSIX does not.
-bool EnvironmentNamesCaseBlind();
-/// Every variable of the process as "NAME=VALUE", in the environment's order. Never fails.
+/// Every variable of the process as "NAME=VALUE", in the environment's order. Windows reads
+/// names without regard to letter case, so there the names come in upper case (ASCII letters),
+/// as the program asks for them. Never fails.
 std::vector<std::string> EnvironmentAll();
 /// Argument 0 exactly as passed.
 std::string ProgramPath();

@@ -19,8 +19,6 @@ std::string EnvironmentGet(std::string_view name) {
   return value ? value : "";
 }
 
-bool EnvironmentNamesCaseBlind() { return false; }
-
 std::vector<std::string> EnvironmentAll() {
   std::vector<std::string> all;
   for (char** e = environ; e && *e; ++e) all.emplace_back(*e);

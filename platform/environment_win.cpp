@@ -40,8 +40,6 @@ std::string EnvironmentGet(std::string_view name) {
   }
 }
 
-bool EnvironmentNamesCaseBlind() { return true; }
-
 std::vector<std::string> EnvironmentAll() {
   std::vector<std::string> all;
   wchar_t* block = GetEnvironmentStringsW();
@@ -51,7 +49,13 @@ std::vector<std::string> EnvironmentAll() {
   for (const wchar_t* e = block; *e; e += std::char_traits<wchar_t>::length(e) + 1) {
     if (*e == L'=') continue;
     std::wstring_view entry(e);
-    all.push_back(BytesFromUtf16(std::u16string(entry.begin(), entry.end())));
+    std::string bytes = BytesFromUtf16(std::u16string(entry.begin(), entry.end()));
+    // "tabul_drive_c" is TABUL_DRIVE_C to every lookup here: the name says so too.
+    for (char& c : bytes) {
+      if (c == '=') break;
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    all.push_back(std::move(bytes));
   }
   FreeEnvironmentStringsW(block);
   return all;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -28,6 +30,14 @@ TEST(EnvironmentWinTest, VariablesComeFromTheProcessAsUtf8) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"TABUL_ENV_TEST", nullptr));
   EXPECT_EQ(EnvironmentGet("TABUL_ENV_TEST"), "");
   EXPECT_EQ(EnvironmentGet(std::string_view("TABUL\0X", 7)), "");
+}
+
+TEST(EnvironmentWinTest, EveryVariableIsListedByTheNameLookupsUse) {
+  ASSERT_TRUE(SetEnvironmentVariableW(L"tabul_Env_Listed", L"Caf\u00e9=x"));
+  std::vector<std::string> all = EnvironmentAll();
+  ASSERT_TRUE(SetEnvironmentVariableW(L"tabul_Env_Listed", nullptr));
+  EXPECT_EQ(std::count(all.begin(), all.end(), "TABUL_ENV_LISTED=Caf\xc3\xa9=x"), 1);
+  for (const std::string& e : all) EXPECT_NE(e.substr(0, 1), "=") << e;
 }
 
 TEST(EnvironmentWinTest, ProgramPathIsThatOfTheCommandLine) {

@@ -222,6 +222,26 @@ TEST_F(HostFsTest, OpenTellsWhatItOpenedAndFreshFilesReplaceWhole) {
   EXPECT_FALSE(HostUserName().empty());
 }
 
+TEST_F(HostFsTest, EntriesAreThereOnlyInTheSpellingTheirFolderHolds) {
+  Make("Mixed.Txt", "x");
+  fs::create_directory(At("Sub"));
+  HostEntry e;
+  ASSERT_EQ(HostStat(At("Mixed.Txt"), &e), kDosOk);
+  EXPECT_TRUE(e.exists);
+  ASSERT_EQ(HostStat(At("MIXED.TXT"), &e), kDosOk);
+  EXPECT_FALSE(e.exists) << "another spelling is found case-blind above, in the listing";
+  ASSERT_EQ(HostStat(At("SUB"), &e), kDosOk);
+  EXPECT_FALSE(e.exists);
+#ifdef _WIN32
+  // A drive's folder is taken as its variable spells it, in any letter case.
+  std::string drive = At("SUB/");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TABUL_DRIVE_Q", fs::u8path(drive).c_str()));
+  ASSERT_EQ(HostStat(At("SUB"), &e), kDosOk);
+  EXPECT_TRUE(e.exists && e.folder);
+  SetEnvironmentVariableW(L"TABUL_DRIVE_Q", nullptr);
+#endif
+}
+
 TEST_F(HostFsTest, PathsBeyondTheClassicLimitWork) {
   std::string rel;
   for (int i = 0; i < 8; ++i) rel += std::string(40, static_cast<char>('a' + i)) + "/";

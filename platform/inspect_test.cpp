@@ -178,7 +178,13 @@ TEST_F(InspectTest, HostFoldersAndDriveVariables) {
   unsetenv("tabul_drive_q");
   std::sort(names.begin(), names.end());
   EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "TABUL_DRIVE_X"));
-  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "tabul_drive_q"));
+  // Windows reads names without regard to case, and lists them as its lookups take them.
+#ifdef _WIN32
+  const char* lower = "TABUL_DRIVE_Q";
+#else
+  const char* lower = "tabul_drive_q";
+#endif
+  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), lower)) << lower;
 }
 
 }  // namespace

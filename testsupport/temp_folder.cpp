@@ -39,10 +39,12 @@ std::string MakeTempFolder(std::string_view kind) {
   const char* tmp = std::getenv("TMPDIR");
   fs::path base = tmp && *tmp ? fs::path(tmp) : fs::temp_directory_path(error);
   base = fs::absolute(base, error);
-  // On another drive than the current one (Wine's C: beside the build's Z:), the current folder
-  // serves instead.
+  // On another drive than the current one (Wine's C: beside the build's Z:), the current
+  // drive's \tmp serves instead (under Wine the host's /tmp: short, as screens show these
+  // paths), or else the current folder.
   fs::path here = fs::current_path(error);
-  if (base.root_name() != here.root_name()) base = here;
+  if (base.root_name() != here.root_name())
+    base = fs::is_directory(here.root_path() / "tmp", error) ? here.root_path() / "tmp" : here;
   base = base.root_directory() / base.relative_path();
   // The n-th folder of the running test: its death tests' children ask for the same ones.
   static std::string test;
@@ -52,8 +54,8 @@ std::string MakeTempFolder(std::string_view kind) {
     test = now;
     made = 0;
   }
-  // Short, as screens show these paths: the test's name hashed.
-  std::string tag = std::to_string(std::hash<std::string>()(test) % 100000);
+  // Short, as screens show these paths: the test's name and the build it runs in hashed.
+  std::string tag = std::to_string(std::hash<std::string>()(test + here.generic_string()) % 100000);
   fs::path p = base / ("tabul-" + std::string(kind) + "-" + tag + "-" + std::to_string(++made));
   bool child = !GTEST_FLAG_GET(internal_run_death_test).empty();
   if (!child) fs::remove_all(p, error);
