@@ -422,11 +422,13 @@ int ResolveName(std::string_view name, HostLookup* out) {
   if (int err = FolderOf(name, &folder, &spelt, &last)) return err;
   if (int err = Lookup(folder, last, folder != spelt, out)) return err;
   // A folder found by name is the folder of the next names: the area folder, then its files.
+  // Where it is known that way, a name below it found later is found from its parent's listing.
   if (out->exists && out->entry.folder) {
     AppendPart(&spelt, last);
-    RememberFolder(spelt, out->path);
     if (!last.empty() && FolderPartEnd(name) != std::string_view::npos)
       KnowFolder(name, spelt, out->path);
+    else
+      RememberFolder(spelt, out->path);
   }
   lastResolved.valid = true;
   lastResolved.name = name;
