@@ -44,6 +44,20 @@ std::string pending;
 
 // The terminal is only a view of the model: a write that fails is dropped.
 timespec lastSend{};
+int scrolledSinceSend = 0;  // rows the terminal was asked to scroll since the last write
+bool redrawAtSend = false;  // a window scrolled by its height since: drawn afresh at the next write
+
+// Fast lines share one write: the bytes go out once enough has gathered or 30 ms have passed
+// since the last write; a bell, a flush and the end of the run send the rest.
+constexpr std::size_t kEnough = 8192;
+constexpr long kMaxDelayNs = 30'000'000;
+
+bool WriteDue() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - lastSend.tv_sec) * 1'000'000'000L + (now.tv_nsec - lastSend.tv_nsec) >=
+         kMaxDelayNs;
+}
 
 // Brings the view up to the model; what changed before is drawn now.
 void Draw() {
@@ -54,6 +68,8 @@ void Draw() {
 void Send() {
   if (!pending.empty()) (void)WriteWhole(ttyFd, pending);
   pending.clear();
+  scrolledSinceSend = 0;
+  redrawAtSend = false;
   clock_gettime(CLOCK_MONOTONIC, &lastSend);
 }
 
@@ -71,6 +87,7 @@ TerminalStyle StyleFromEnvironment() {
 bool TerminalAttach() {
   TerminalStyle style = StyleFromEnvironment();
   if (!style.draw) return false;
+  style.skipFrames = true;
   int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   int rows = kScreenRows, columns = kScreenColumns;
@@ -95,7 +112,13 @@ void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style) {
 bool TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
   if (ttyFd < 0 || !TerminalCanScroll(view, left, top, right, bottom)) return false;
+  // A window scrolled by its height before the next write is drawn afresh then, once.
+  if (view.style.skipFrames && (redrawAtSend || scrolledSinceSend > bottom - top) && !WriteDue()) {
+    redrawAtSend = true;
+    return false;
+  }
   Draw();
+  ++scrolledSinceSend;
   return TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
@@ -114,15 +137,10 @@ void ConsoleFlush() {
 
 void TerminalLineEnd() {
   if (ttyFd < 0) return;
+  const bool due = WriteDue();
+  if (redrawAtSend && !due) return;
   Draw();
-  // Fast lines share one write: the bytes go out once enough has gathered or 30 ms have passed
-  // since the last write; a bell, a flush and the end of the run send the rest.
-  constexpr std::size_t kEnough = 8192;
-  constexpr long kMaxDelayNs = 30'000'000;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  long waited = (now.tv_sec - lastSend.tv_sec) * 1'000'000'000L + (now.tv_nsec - lastSend.tv_nsec);
-  if (pending.size() >= kEnough || waited >= kMaxDelayNs) Send();
+  if (pending.size() >= kEnough || due) Send();
 }
 
 void TerminalDetach() {

@@ -787,6 +787,32 @@ TEST_F(TerminalRunTest, FinalScreenCursorAndResets) {
   EXPECT_EQ(terminal.Attr(), -1);
 }
 
+// Lines faster than the terminal: once the window has scrolled by its height before the next
+// write, the lines in between are never sent one by one; the screen ends the same.
+TEST_F(TerminalRunTest, FastLinesAreDrawnAsTheScreenTheyLeave) {
+  auto sentFor = [this](bool skipFrames) {
+    Attach(25, 80, TerminalStyle{.skipFrames = skipFrames});
+    FakeTerminal terminal(25, 80);
+    ConsoleWindow(1, 3, 80, 22);
+    ConsoleTextColor(11);
+    for (int i = 0; i < 3000; ++i)
+      ConsoleWriteLn("area " + std::to_string(i) + " " + std::string(40, 'a' + i % 26));
+    ConsoleWindow(1, 1, 80, 25);
+    ConsoleGotoXY(1, 24);
+    ConsoleWrite("done");
+    ConsoleShutdown();
+    const std::string sent = Sent();
+    terminal.Feed(sent);
+    EXPECT_TRUE(terminal.Shows(console)) << (skipFrames ? "frames skipped" : "every line");
+    EXPECT_EQ(terminal.top, 1);
+    EXPECT_EQ(terminal.bottom, 25);
+    return sent.size();
+  };
+  const std::size_t everyLine = sentFor(false);
+  const std::size_t skipped = sentFor(true);
+  EXPECT_LT(skipped * 2, everyLine) << skipped << " bytes against " << everyLine;
+}
+
 TEST_F(TerminalRunTest, SmallTerminalIsClipped) {
   Attach(20, 60);
   FakeTerminal terminal(20, 60);

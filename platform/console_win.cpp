@@ -19,6 +19,16 @@ DWORD savedMode = 0;     // the console's output mode before the run
 TerminalView view;
 std::string pending;
 ULONGLONG lastSend = 0;  // GetTickCount64 at the last write
+int scrolledSinceSend = 0;  // rows the console was asked to scroll since the last write
+bool redrawAtSend = false;  // a window scrolled by its height since: drawn afresh at the next write
+
+// Fast lines share one write, as on a POSIX terminal.
+constexpr std::size_t kEnough = 8192;
+constexpr ULONGLONG kMaxDelayMs = 30;
+
+bool WriteDue() {
+  return GetTickCount64() - lastSend >= kMaxDelayMs;
+}
 
 // The console is only a view of the model: a write that fails is dropped. A console takes the
 // glyphs as UTF-16, whatever its code page.
@@ -37,6 +47,8 @@ void Send() {
     (void)WriteWhole(out, pending);
   }
   pending.clear();
+  scrolledSinceSend = 0;
+  redrawAtSend = false;
   lastSend = GetTickCount64();
 }
 
@@ -89,6 +101,7 @@ bool TerminalAttach() {
   }
   int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
   int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  style.skipFrames = true;
   Attach(h, true, rows, columns, style);
   isConsole = true;
   savedMode = mode;
@@ -106,7 +119,12 @@ bool TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
   if (out == INVALID_HANDLE_VALUE || !TerminalCanScroll(view, left, top, right, bottom))
     return false;
+  if (view.style.skipFrames && (redrawAtSend || scrolledSinceSend > bottom - top) && !WriteDue()) {
+    redrawAtSend = true;
+    return false;
+  }
   Draw();
+  ++scrolledSinceSend;
   return TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
@@ -125,11 +143,10 @@ void ConsoleFlush() {
 
 void TerminalLineEnd() {
   if (out == INVALID_HANDLE_VALUE) return;
+  const bool due = WriteDue();
+  if (redrawAtSend && !due) return;
   Draw();
-  // Fast lines share one write, as on a POSIX terminal.
-  constexpr std::size_t kEnough = 8192;
-  constexpr ULONGLONG kMaxDelayMs = 30;
-  if (pending.size() >= kEnough || GetTickCount64() - lastSend >= kMaxDelayMs) Send();
+  if (pending.size() >= kEnough || due) Send();
 }
 
 void TerminalDetach() {

@@ -7,6 +7,9 @@
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -375,6 +378,21 @@ TEST_F(FilesTest, DriveSpellings) {
   }
   unsetenv("TABUL_DRIVE_Y");
 }
+
+#ifdef _WIN32
+// A drive's folder outside the ANSI code page: its variable is read in Unicode, never through
+// the code page's question marks.
+TEST_F(FilesTest, DriveFolderOutsideTheAnsiCodePageIsFound) {
+  const std::filesystem::path folder = std::filesystem::u8path(Host("Caf\xc3\xa9 \xe6\x8e\xb2"));
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  std::ofstream(folder / "f.txt", std::ios::binary).put('x');
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TABUL_DRIVE_Y", folder.c_str()));
+  NewRun();
+  EXPECT_EQ(Found("Y:\\F.TXT", 0x20), "f.txt");
+  EXPECT_EQ(OpenRead("Y:\\F.TXT"), 0);
+  SetEnvironmentVariableW(L"TABUL_DRIVE_Y", nullptr);
+}
+#endif
 
 TEST_F(FilesTest, UnmappedDriveAndNamesThatNameNothing) {
   unsetenv("TABUL_DRIVE_Q");

@@ -1,11 +1,11 @@
 #include "platform/host_path.h"
 
-#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/dot_parts.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -100,10 +100,10 @@ const DriveRoot& DriveRootOf(unsigned char letter) {
   if (!d.read) {
     char variable[] = "TABUL_DRIVE_X";
     variable[sizeof variable - 2] = static_cast<char>(letter & ~0x20);
-    const char* root = std::getenv(variable);
+    // Through the environment layer: on Windows a getenv value passes the ANSI code page.
+    d.root = EnvironmentGet(variable);
     d.read = true;
-    d.mapped = root && *root;
-    d.root = d.mapped ? root : "";
+    d.mapped = !d.root.empty();
     while (d.root.size() > 1 && d.root.back() == '/') d.root.pop_back();
   }
   return d;

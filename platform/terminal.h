@@ -12,6 +12,10 @@ struct TerminalStyle {
   bool draw = true;    ///< false for TERM=dumb: nothing is drawn
   bool colour = true;  ///< false when NO_COLOR is set and not empty
   bool utf8 = true;    ///< false in a locale whose character set is not UTF-8: ASCII stand-ins
+  /// Lines that come faster than a terminal can show them are drawn as the screen they leave:
+  /// once a window has scrolled by its height since the last write, it is drawn afresh at the
+  /// next write instead of line by line. The final screen is the same.
+  bool skipFrames = false;
 };
 
 /// What the terminal is known to show, so that only cells that differ are sent.
@@ -63,7 +67,8 @@ void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style = {});
 /// scrolls those rows itself: all else drawn, its view then moves with the model's rows.
 bool TerminalBeforeScroll(int left, int top, int right, int bottom);
 /// Draws what changed at a line end; sends it at once only when enough has gathered or some
-/// time has passed since the last send, so that fast lines share one write.
+/// time has passed since the last send, so that fast lines share one write (with skipFrames,
+/// nothing is drawn before then once a window has scrolled by its height).
 void TerminalLineEnd();
 /// Rings the terminal's bell after drawing what changed.
 void TerminalBell();

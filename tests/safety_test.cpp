@@ -144,14 +144,24 @@ int RunBelow(int pid) {
 }
 
 // The terminal's state after the last bytes that `typescript` recorded: what a sysop's
-// terminal is left with.
+// terminal is left with. A fast run may never have the terminal scroll (it draws the screen its
+// lines leave instead); whatever it set is reset at the end.
 void ExpectTerminalReset(const std::string& typescript) {
-  std::size_t region = typescript.rfind("\x1b[2;24r");
-  ASSERT_NE(region, std::string::npos) << "the report never scrolled its region";
-  std::size_t reset = typescript.rfind("\x1b[r");
-  EXPECT_TRUE(reset != std::string::npos && reset > region) << "scroll region left set";
-  std::size_t colours = typescript.rfind("\x1b[0m");
-  EXPECT_TRUE(colours != std::string::npos && colours > region) << "colours left set";
+  std::size_t regionSet = std::string::npos, regionReset = std::string::npos;
+  std::size_t colourSet = std::string::npos, colourReset = std::string::npos;
+  for (std::size_t at = typescript.find("\x1b["); at != std::string::npos;
+       at = typescript.find("\x1b[", at + 1)) {
+    const std::size_t end = typescript.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos) break;
+    const std::string params = typescript.substr(at + 2, end - at - 2);
+    if (typescript[end] == 'r') (params.empty() ? regionReset : regionSet) = at;
+    if (typescript[end] == 'm') (params == "0" ? colourReset : colourSet) = at;
+  }
+  ASSERT_NE(colourSet, std::string::npos) << "the run drew nothing in colour";
+  EXPECT_TRUE(regionSet == std::string::npos ||
+              (regionReset != std::string::npos && regionReset > regionSet))
+      << "scroll region left set";
+  EXPECT_TRUE(colourReset != std::string::npos && colourReset > colourSet) << "colours left set";
 }
 
 enum class Moment { kNone, kWaitingForTheLock, kBulletinsStaged };
