@@ -603,7 +603,7 @@ TEST_F(FilesTest, TextEofAtEndMark) {
 }
 
 TEST_F(FilesTest, AppendRemovesTheEndMarkTail) {
-  std::string far = "\x1a" + std::string(200, 'y');
+  std::string farMark = "\x1a" + std::string(200, 'y');
   std::string edge = "\x1a" + std::string(127, 'y');  // the mark is the 128th byte from the end
   struct {
     std::string before;
@@ -616,7 +616,7 @@ TEST_F(FilesTest, AppendRemovesTheEndMarkTail) {
        "b\x1a"
        "c",
        "anew\r\n"},
-      {far, far + "new\r\n"},
+      {farMark, farMark + "new\r\n"},
       {edge, "new\r\n"},
       {"z" + edge, "znew\r\n"},
   };
