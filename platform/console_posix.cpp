@@ -44,8 +44,6 @@ std::string pending;
 
 // The terminal is only a view of the model: a write that fails is dropped.
 timespec lastSend{};
-int scrolledSinceSend = 0;  // rows the terminal was asked to scroll since the last write
-bool redrawAtSend = false;  // a window scrolled by its height since: drawn afresh at the next write
 
 // Fast lines share one write: the bytes go out once enough has gathered or 30 ms have passed
 // since the last write; a bell, a flush and the end of the run send the rest.
@@ -68,8 +66,7 @@ void Draw() {
 void Send() {
   if (!pending.empty()) (void)WriteWhole(ttyFd, pending);
   pending.clear();
-  scrolledSinceSend = 0;
-  redrawAtSend = false;
+  TerminalWritten(&view);
   clock_gettime(CLOCK_MONOTONIC, &lastSend);
 }
 
@@ -112,13 +109,8 @@ void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style) {
 bool TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
   if (ttyFd < 0 || !TerminalCanScroll(view, left, top, right, bottom)) return false;
-  // A window scrolled by its height before the next write is drawn afresh then, once.
-  if (view.style.skipFrames && (redrawAtSend || scrolledSinceSend > bottom - top) && !WriteDue()) {
-    redrawAtSend = true;
-    return false;
-  }
+  if (!TerminalScrollsNow(&view, top, bottom, WriteDue())) return false;
   Draw();
-  ++scrolledSinceSend;
   return TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
@@ -138,7 +130,7 @@ void ConsoleFlush() {
 void TerminalLineEnd() {
   if (ttyFd < 0) return;
   const bool due = WriteDue();
-  if (redrawAtSend && !due) return;
+  if (!TerminalDrawsNow(view, due)) return;
   Draw();
   if (pending.size() >= kEnough || due) Send();
 }

@@ -19,8 +19,6 @@ DWORD savedMode = 0;     // the console's output mode before the run
 TerminalView view;
 std::string pending;
 ULONGLONG lastSend = 0;  // GetTickCount64 at the last write
-int scrolledSinceSend = 0;  // rows the console was asked to scroll since the last write
-bool redrawAtSend = false;  // a window scrolled by its height since: drawn afresh at the next write
 
 // Fast lines share one write, as on a POSIX terminal.
 constexpr std::size_t kEnough = 8192;
@@ -47,8 +45,7 @@ void Send() {
     (void)WriteWhole(out, pending);
   }
   pending.clear();
-  scrolledSinceSend = 0;
-  redrawAtSend = false;
+  TerminalWritten(&view);
   lastSend = GetTickCount64();
 }
 
@@ -119,12 +116,8 @@ bool TerminalBeforeScroll(int left, int top, int right, int bottom) {
   // Other windows are simply redrawn where they changed, at the next flush.
   if (out == INVALID_HANDLE_VALUE || !TerminalCanScroll(view, left, top, right, bottom))
     return false;
-  if (view.style.skipFrames && (redrawAtSend || scrolledSinceSend > bottom - top) && !WriteDue()) {
-    redrawAtSend = true;
-    return false;
-  }
+  if (!TerminalScrollsNow(&view, top, bottom, WriteDue())) return false;
   Draw();
-  ++scrolledSinceSend;
   return TerminalScrollRows(&view, left, top, right, bottom, console.attr, &pending);
 }
 
@@ -144,7 +137,7 @@ void ConsoleFlush() {
 void TerminalLineEnd() {
   if (out == INVALID_HANDLE_VALUE) return;
   const bool due = WriteDue();
-  if (redrawAtSend && !due) return;
+  if (!TerminalDrawsNow(view, due)) return;
   Draw();
   if (pending.size() >= kEnough || due) Send();
 }

@@ -125,6 +125,8 @@ void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle s
   view->cursorColumn = 1;
   view->regionTop = 0;
   view->regionBottom = 0;
+  view->scrolledSinceWrite = 0;
+  view->redrawAtWrite = false;
   view->style = style;
 }
 
@@ -159,6 +161,24 @@ void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::str
   }
 }
 
+bool TerminalScrollsNow(TerminalView* view, int top, int bottom, bool due) {
+  if (view->style.skipFrames && !due &&
+      (view->redrawAtWrite || view->scrolledSinceWrite > bottom - top)) {
+    view->redrawAtWrite = true;
+    return false;
+  }
+  return true;
+}
+
+bool TerminalDrawsNow(const TerminalView& view, bool due) {
+  return due || !view.redrawAtWrite;
+}
+
+void TerminalWritten(TerminalView* view) {
+  view->scrolledSinceWrite = 0;
+  view->redrawAtWrite = false;
+}
+
 // A scroll region needs two rows at least, and it always spans the terminal's full width.
 bool TerminalCanScroll(const TerminalView& view, int left, int top, int right, int bottom) {
   return left == 1 && right == kScreenColumns && top >= 1 && top < bottom && bottom <= view.rows;
@@ -167,6 +187,7 @@ bool TerminalCanScroll(const TerminalView& view, int left, int top, int right, i
 bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bottom,
                         unsigned char fill, std::string* out) {
   if (!TerminalCanScroll(*view, left, top, right, bottom)) return false;
+  ++view->scrolledSinceWrite;
   if (view->regionTop != top || view->regionBottom != bottom) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "\x1b[%d;%dr", top, bottom);

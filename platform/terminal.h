@@ -28,6 +28,8 @@ struct TerminalView {
   int attr;                                 ///< attribute the terminal draws in; -1 unknown
   int cursorRow, cursorColumn;              ///< where the next glyph lands; 0 unknown
   int regionTop, regionBottom;              ///< scroll region set on the terminal; 0 none
+  int scrolledSinceWrite;  ///< rows the terminal scrolled itself since the last write
+  bool redrawAtWrite;      ///< a window scrolled by its height since: drawn afresh at the next
   TerminalStyle style;
 };
 
@@ -48,6 +50,15 @@ bool TerminalCanScroll(const TerminalView& view, int left, int top, int right, i
 /// says no: the caller then leaves it to TerminalDrawChanges.
 bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bottom,
                         unsigned char fill, std::string* out);
+/// Whether the terminal is to scroll rows `top`..`bottom` itself now. With style.skipFrames
+/// not once they have scrolled by their height since the last write and that write is not
+/// `due`: they are drawn afresh at the next write instead (TerminalDrawsNow says when).
+bool TerminalScrollsNow(TerminalView* view, int top, int bottom, bool due);
+/// Whether what changed is to be drawn now: not while rows wait to be drawn afresh at a write
+/// that is not `due`.
+bool TerminalDrawsNow(const TerminalView& view, bool due);
+/// Records that everything drawn was written to the terminal.
+void TerminalWritten(TerminalView* view);
 /// Appends the closing bytes: what still differs, scroll region and colours reset, the
 /// terminal's cursor where the model's is (clipped to the terminal).
 void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* out);
