@@ -6,8 +6,8 @@
 // colours or region left set.
 //
 // Input: the terminal's rows and columns (which may be more than the screen's), its style
-// (bit 0: no colour, bit 1: ASCII only), then operations, each a byte and its arguments; see
-// Run below.
+// (bit 0: no colour, bit 1: ASCII only, bit 2: fast lines drawn as the screen they leave), then
+// operations, each a byte and its arguments; see Run below.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -229,6 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.columns = data[1] % 100 + 1;
   t.style.colour = !(data[2] & 1);
   t.style.utf8 = !(data[2] & 2);
+  t.style.skipFrames = data[2] & 4;
   t.shownRows = std::min(t.rows, kScreenRows);
   t.shownColumns = std::min(t.columns, kScreenColumns);
   t.cells.assign(t.rows, std::vector<Cell>(t.columns, Cell{U'?', 0x42}));
