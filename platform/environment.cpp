@@ -1,5 +1,6 @@
 #include "platform/environment.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +10,26 @@ namespace {
 std::string programPath;
 std::vector<std::string> tail;
 
+bool SameLettersAnyCase(std::string_view a, std::string_view b) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return upper(x) == upper(y); });
+}
+
 }  // namespace
+
+std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix) {
+  std::vector<EnvironmentEntry> out;
+  for (const std::string& e : EnvironmentAll()) {
+    std::string_view entry(e);
+    std::size_t eq = entry.find('=');
+    if (eq == std::string_view::npos || eq < prefix.size()) continue;
+    if (!SameLettersAnyCase(entry.substr(0, prefix.size()), prefix)) continue;
+    out.push_back(
+        EnvironmentEntry{std::string(entry.substr(0, eq)), std::string(entry.substr(eq + 1))});
+  }
+  return out;
+}
 
 void EnvironmentTake(std::string path, std::string_view commandTail) {
   programPath = std::move(path);

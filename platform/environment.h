@@ -17,6 +17,14 @@ std::string EnvironmentGet(std::string_view name);
 /// names without regard to letter case, so there the names come in upper case (ASCII letters),
 /// as the program asks for them. Never fails.
 std::vector<std::string> EnvironmentAll();
+/// An environment variable.
+struct EnvironmentEntry {
+  std::string name;
+  std::string value;
+};
+/// The variables whose names start with `prefix` in any letter case, in the environment's
+/// order. Never fails.
+std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix);
 /// Argument 0 exactly as passed.
 std::string ProgramPath();
 /// How many arguments the command tail holds.

@@ -11,17 +11,6 @@
 
 namespace {
 
-int AttributesOf(std::string_view name, const HostEntry& e) {
-  int attr = 0;
-  if (e.folder)
-    attr |= kAttrDirectory;
-  else if (e.system)
-    attr |= kAttrSystem;
-  if (e.hidden || (!name.empty() && name[0] == '.' && !IsDotName(name))) attr |= kAttrHidden;
-  if (e.readOnly) attr |= kAttrReadOnly;
-  return attr;
-}
-
 bool MaskAdmits(int attr, int mask) {
   return (attr & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~mask) == 0;
 }
@@ -55,15 +44,6 @@ int FindFile(std::string_view name, bool write, HostLookup* found) {
   // Checked here since the host lets root write to anything.
   if (write && found->entry.readOnly) return kDosAccessDenied;
   return kDosOk;
-}
-
-void StartText(TextFile* f, HostFile fd, bool writing) {
-  f->fd = fd;
-  f->writing = writing;
-  f->atEnd = false;
-  f->error = 0;
-  f->start = 0;
-  f->fill = 0;
 }
 
 // The next byte without taking it; -1 at the end of the file (physical or 0x1A) or on a failed
@@ -158,13 +138,33 @@ int CreateOrEmpty(std::string_view name, HostFile* fd, bool* again) {
 
 }  // namespace
 
+int DosAttributesOf(std::string_view name, const HostEntry& e) {
+  int attr = 0;
+  if (e.folder)
+    attr |= kAttrDirectory;
+  else if (e.system)
+    attr |= kAttrSystem;
+  if (e.hidden || (!name.empty() && name[0] == '.' && !IsDotName(name))) attr |= kAttrHidden;
+  if (e.readOnly) attr |= kAttrReadOnly;
+  return attr;
+}
+
+void TextStart(TextFile* f, HostFile fd, bool writing) {
+  f->fd = fd;
+  f->writing = writing;
+  f->atEnd = false;
+  f->error = 0;
+  f->start = 0;
+  f->fill = 0;
+}
+
 int FindFirst(std::string_view pattern, int mask, std::string* name) {
   if (!HasWildcard(pattern)) {
     // One name: a lookup, which costs a single stat when it is spelt as the host has it.
     static HostLookup found;  // its room is kept from call to call
     if (int err = ResolveName(pattern, &found)) return err;
     if (found.name.empty() || IsDotName(found.name)) return kDosFileNotFound;
-    if (!found.exists || !MaskAdmits(AttributesOf(found.name, found.entry), mask))
+    if (!found.exists || !MaskAdmits(DosAttributesOf(found.name, found.entry), mask))
       return kDosFileNotFound;
     *name = found.name;
     return kDosOk;
@@ -198,7 +198,7 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
     if (attr < 0) {
       HostEntry e;
       if (HostStat(HostJoin(folder, entryName), &e) != kDosOk || !e.exists) continue;
-      attr = AttributesOf(entryName, e);
+      attr = DosAttributesOf(entryName, e);
     }
     if (!MaskAdmits(attr, mask)) continue;
     --walk.next;  // at the match itself
@@ -211,13 +211,13 @@ int FileAttributes(std::string_view name) {
   static HostLookup found;  // its room is kept from call to call
   if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
     return -1;
-  return AttributesOf(found.name, found.entry);
+  return DosAttributesOf(found.name, found.entry);
 }
 
 int TextOpenRead(TextFile* f, std::string_view name) {
   HostFile fd = kNoHostFile;
   if (int err = OpenToRead(name, &fd, nullptr)) return err;
-  StartText(f, fd, false);
+  TextStart(f, fd, false);
   return kDosOk;
 }
 
@@ -227,7 +227,7 @@ int TextCreate(TextFile* f, std::string_view name) {
   int err = CreateOrEmpty(name, &fd, &again);
   if (again) err = CreateOrEmpty(name, &fd, &again);
   if (err) return err;
-  StartText(f, fd, true);
+  TextStart(f, fd, true);
   return kDosOk;
 }
 
@@ -247,7 +247,7 @@ int TextAppend(TextFile* f, std::string_view name) {
     HostClose(fd);
     return err;
   }
-  StartText(f, fd, true);
+  TextStart(f, fd, true);
   return kDosOk;
 }
 
@@ -302,7 +302,7 @@ int TextClose(TextFile* f) {
   int err = f->writing ? FlushText(f) : kDosOk;
   int closed = HostClose(f->fd);
   if (closed && f->writing && !err) err = closed;
-  StartText(f, kNoHostFile, false);
+  TextStart(f, kNoHostFile, false);
   return err;
 }
 

@@ -40,6 +40,9 @@ int FindFirst(std::string_view pattern, int mask, std::string* name);
 
 /// The attributes of the entry `name` (no wildcards), or a negative value when it is not found.
 int FileAttributes(std::string_view name);
+/// The DOS attributes of host entry `entry` whose bare name is `name` (a leading "." hides it).
+/// Never fails.
+int DosAttributesOf(std::string_view name, const HostEntry& entry);
 
 constexpr int kFileBufferSize = 16384;
 
@@ -56,6 +59,8 @@ struct TextFile {
   char buffer[kFileBufferSize];
 };
 
+/// Starts `f` on host file `fd`, just opened (kNoHostFile: closed). Never fails.
+void TextStart(TextFile* f, HostFile fd, bool writing);
 /// Opens `name` for reading. A folder, device, FIFO or socket fails with 5; a missing file
 /// with 2.
 int TextOpenRead(TextFile* f, std::string_view name);

@@ -2,7 +2,6 @@
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/host_fs.h"
 #include "platform/host_path.h"
@@ -38,9 +37,10 @@ int InspectEntry(std::string_view name, EntryFacts* facts) {
   facts->folder = found.folder;
   facts->hostPath = found.path;
   if (found.name.empty()) return kDosFileNotFound;
+  if (int err = StatFound(&found)) return err;
   facts->exists = found.exists;
   if (found.exists) {
-    facts->attributes = FileAttributes(found.path);
+    facts->attributes = DosAttributesOf(found.name, found.entry);
     facts->readable = HostMayAccess(found.path, kHostMayRead);
     facts->writable = HostMayAccess(found.path, kHostMayWrite);
   }
@@ -88,19 +88,19 @@ int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out) {
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();
   if (last.empty() || IsDotName(last)) return kDosOk;
+  // The walk leaves out, as the searches do, entries that no DOS name could name again.
   std::vector<std::string> matching;
   DirWalk walk{folder};
   DirEntry entry;
   for (bool more = true;;) {
-    if (int err = DirWalkNext(&walk, &entry, &more)) return err;
+    if (int err = DirWalkNextMatch(&walk, last, &entry, &more)) return err;
     if (!more) break;
-    // As the searches do, entries that no DOS name could name again are left out.
-    if (WildcardMatch(last, entry.name) && DosCanName(entry.name))
-      matching.push_back(std::move(entry.name));
+    matching.push_back(std::move(entry.name));
   }
-  for (const std::string& entry : matching) {
-    int attributes = FileAttributes(HostJoin(folder, entry));
-    if (attributes >= 0) out->push_back(MatchedEntry{entry, attributes});
+  for (const std::string& name : matching) {
+    HostEntry e;
+    if (HostStat(HostJoin(folder, name), &e) == kDosOk && e.exists)
+      out->push_back(MatchedEntry{name, DosAttributesOf(name, e)});
   }
   return kDosOk;
 }
@@ -113,19 +113,6 @@ HostFolderFacts InspectHostFolder(const std::string& path) {
   facts.folder = e.folder;
   facts.searchable = facts.folder && HostMayAccess(path, kHostMaySearch);
   return facts;
-}
-
-std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix) {
-  std::vector<EnvironmentEntry> out;
-  for (const std::string& e : EnvironmentAll()) {
-    std::string_view entry(e);
-    std::size_t eq = entry.find('=');
-    if (eq == std::string_view::npos || eq < prefix.size()) continue;
-    if (!SameNameCaseBlind(entry.substr(0, prefix.size()), prefix)) continue;
-    out.push_back(
-        EnvironmentEntry{std::string(entry.substr(0, eq)), std::string(entry.substr(eq + 1))});
-  }
-  return out;
 }
 
 std::string RunningUserName() {

@@ -1,5 +1,5 @@
 // Host facts behind DOS names, for a check that must change nothing: where a name leads, who
-// may write there, entries that differ only in letter case, the drive variables.
+// may write there, entries that differ only in letter case, host folders as given.
 //
 // Every function here only looks: it opens, creates, erases and locks nothing.
 #ifndef TABUL_PLATFORM_INSPECT_H_
@@ -61,15 +61,6 @@ struct HostFolderFacts {
 /// What is at host path `path`, taken as it is. Never fails: what cannot be looked at counts as
 /// not there.
 HostFolderFacts InspectHostFolder(const std::string& path);
-
-/// An environment variable.
-struct EnvironmentEntry {
-  std::string name;
-  std::string value;
-};
-/// The variables whose names start with `prefix` in any letter case, in the environment's
-/// order. Never fails.
-std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix);
 
 /// The running user's name ("uid N" when the host knows none). Never fails.
 std::string RunningUserName();

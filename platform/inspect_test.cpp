@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
 #include "testsupport/drive_x.h"
@@ -133,7 +135,14 @@ TEST_F(InspectTest, CaseTwinsInALargeFolderAreFoundByIndex) {
 }
 
 TEST_F(InspectTest, MatchAllGivesEveryMatchWithItsAttributes) {
-  TABUL_SKIP_ON_WINDOWS("names holding \\, * or ?");
+#ifdef _WIN32
+  // A drive's folder as a sysop gives it there, drive letter and all: a host path, never a
+  // DOS name again.
+  setenv("TABUL_DRIVE_X", std::filesystem::absolute(root_).string().c_str(), 1);
+  ASSERT_EQ(std::filesystem::absolute(root_).string()[1], ':');
+  DirCacheClear();
+  ForgetResolvedFolders();
+#endif
   Folder("a");
   Put("a/10.HMN");
   Put("a/.5.hmn");
@@ -141,7 +150,9 @@ TEST_F(InspectTest, MatchAllGivesEveryMatchWithItsAttributes) {
   chmod(Host("a/7.HMN").c_str(), 0444);
   Folder("a/OLD.HMN");
   Put("a/MESSAGE.CTL");
-  Put("a/x*.HMN");  // no DOS name names it
+#ifndef _WIN32
+  Put("a/x*.HMN");  // no DOS name names it (and no Windows folder holds it)
+#endif
   std::vector<MatchedEntry> out;
   ASSERT_EQ(MatchAll("X:\\A\\*.HMN", &out), kDosOk);
   std::vector<std::pair<std::string, int>> got;

@@ -93,12 +93,7 @@ int TextCreateStaged(TextFile* f, std::string_view name) {
     slot->used = 0;
     return TextCreate(f, name);  // the folder refuses a new file: written in place
   }
-  f->fd = fd;
-  f->writing = true;
-  f->atEnd = false;
-  f->error = 0;
-  f->start = 0;
-  f->fill = 0;
+  TextStart(f, fd, true);
   return kDosOk;
 }
 
