@@ -9,6 +9,8 @@
 #include "driver/check_reasons.h"
 #include "driver/command_line.h"
 #include "driver/startup.h"
+#include "history/record.h"
+#include "history/traffic.h"
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
@@ -493,6 +495,49 @@ void CheckErrorLog(Check* c) {
             "; a stop that logs would end with no message on the screen");
 }
 
+// The history AFTERMAIL appends to: one that cannot be written costs the night's record, not
+// the bulletins, so it is a warning.
+void CheckHistory(Check* c) {
+  const std::string name = EnvironmentGet(kHistoryVariable);
+  if (name.empty()) return;
+  bool willCreate = false;
+  int code = kDosOk;
+  const std::string why = WhyNotWritable(name, c->user, &willCreate, &code);
+  if (!why.empty()) {
+    Say(c, Level::kWarning,
+        "history " + name + ": " + why +
+            "; the run puts its bulletins in place, then ends with exit code 1 and " +
+            Quoted("File error:  " + Text<255>(name).str()) + " (logged in tabul.err)");
+    return;
+  }
+  if (willCreate) {
+    Say(c, Level::kOk,
+        "history: " + WithHost(name) + ", not there yet; " + c->user + " may create it");
+    return;
+  }
+  TrafficSummary survey;
+  if (SurveyHistory(name, &survey) != kDosOk) {
+    Say(c, Level::kWarning,
+        "history " + name + ": " + WhyUnreadable(name, c->user) +
+            "; the run cannot add to it and ends with exit code 1 after its bulletins");
+    return;
+  }
+  Say(c, Level::kOk,
+      "history: " + WithHost(name) + ", there; " + c->user + " may add to it; " +
+          (survey.records == 0
+               ? std::string("no records yet")
+               : NumberText(survey.records) + (survey.records == 1 ? " record" : " records") +
+                     " from " + DayText(survey.firstRecordDay) + " to " +
+                     DayText(survey.lastRecordDay)));
+  for (const SkippedLine& line : survey.skipped)
+    Say(c, Level::kNote,
+        "history line " + NumberText(line.line) + " cannot be read (" + line.why +
+            "); tabul --history skips it");
+  if (survey.skippedCount > static_cast<int64_t>(survey.skipped.size()))
+    Say(c, Level::kNote,
+        NumberText(survey.skippedCount) + " lines of the history cannot be read in all");
+}
+
 void CheckUnmarked(Check* c) {
   if (c->unmarked.empty()) return;
   if (static_cast<int>(c->unmarked.size()) == c->markersLookedFor) {
@@ -640,6 +685,7 @@ CheckReport CheckRun(const std::vector<std::string>& words, std::string_view pro
         NumberText(c.areaLinesHidden) + " more findings about single areas are not shown");
   if (c.afterMail) CheckBulletins(&c);
   if (c.gtHomeFound) CheckErrorLog(&c);
+  if (c.afterMail) CheckHistory(&c);
   CheckDrives(&c);
 
   CheckReport report = c.report;

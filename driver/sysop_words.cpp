@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
 #include "driver/check.h"
+#include "driver/history_command.h"
 #include "driver/startup.h"
 #include "platform/environment.h"
 #include "platform/standard_output.h"
+#include "platform/text.h"
 
 const char kHelpText[] =
     "TaBuL v.08: the incoming echomail of a GT board, counted around each import.\n"
@@ -79,19 +80,21 @@ SysopWord SysopWordOf(std::string_view firstArgument) {
   if (word == "--HELP" || word == "-H") return SysopWord::kHelp;
   if (word == "--VERSION") return SysopWord::kVersion;
   if (word == "--CHECK") return SysopWord::kCheck;
+  if (word == "--HISTORY") return SysopWord::kHistory;
   return SysopWord::kNone;
 }
 
 int AnswerSysopWord(SysopWord word) {
   std::string text;
   int code = 0;
+  std::vector<std::string> words;
+  for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
+  if (word == SysopWord::kHistory) return RunHistoryCommand(words);
   if (word == SysopWord::kHelp) {
     text = kHelpText;
   } else if (word == SysopWord::kVersion) {
     text = std::string(kProgramTitle) + "\n";
   } else {
-    std::vector<std::string> words;
-    for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
     const CheckReport report = CheckRun(words, ProgramPath());
     text = report.text;
     code = CheckExitCode(report);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/terminal.h"
 #include "platform/write_whole.h"
 
@@ -16,26 +17,6 @@ namespace {
 bool Set(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
-}
-
-// The character set named by a locale such as "de_DE.UTF-8@euro"; C and POSIX name none.
-bool LocaleIsUtf8() {
-  const char* locale = nullptr;
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
-    if (Set(name)) {
-      locale = std::getenv(name);
-      break;
-    }
-  if (!locale) return false;
-  std::string_view s(locale);
-  std::size_t dot = s.find('.');
-  if (dot == std::string_view::npos) return false;
-  std::string_view codeset = s.substr(dot + 1);
-  codeset = codeset.substr(0, codeset.find('@'));
-  std::string folded;
-  for (char c : codeset)
-    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return folded == "utf8";
 }
 
 int ttyFd = -1;

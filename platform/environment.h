@@ -25,6 +25,10 @@ struct EnvironmentEntry {
 /// The variables whose names start with `prefix` in any letter case, in the environment's
 /// order. Never fails.
 std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix);
+/// Whether the locale's character set is UTF-8: LC_ALL, else LC_CTYPE, else LANG, the first
+/// one set and not empty, as the C library chooses ("de_DE.UTF-8@euro" is; C and POSIX are
+/// not). Never fails.
+bool LocaleIsUtf8();
 /// Argument 0 exactly as passed.
 std::string ProgramPath();
 /// How many arguments the command tail holds.

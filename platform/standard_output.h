@@ -8,4 +8,11 @@
 /// a full disk); a reader that has gone away ends the process by SIGPIPE, as a filter does.
 bool StandardOutputWrite(std::string_view text);
 
+/// The same on standard error.
+bool StandardErrorWrite(std::string_view text);
+
+/// Whether standard output takes UTF-8: on Windows always (a console is written in UTF-16,
+/// a file or pipe gets UTF-8), elsewhere in a UTF-8 locale (LocaleIsUtf8). Never fails.
+bool StandardOutputTakesUtf8();
+
 #endif  // TABUL_PLATFORM_STANDARD_OUTPUT_H_

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/stops.h"
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
@@ -23,13 +24,18 @@ void AppendTwoDigits(Text<80>* title, uint16_t n) {
 
 }  // namespace
 
+Text<80> ReportDate(const StartTime& start) {
+  Text<80> date(NumberText(start.month));
+  date += "/";
+  AppendTwoDigits(&date, start.day);
+  date += "/";
+  date += NumberText(start.year < 2000 ? start.year - 1900 : start.year - 2000);
+  return date;
+}
+
 Text<80> BuildReportTitle(const StartTime& start) {
   Text<80> title = "Message Traffic Report of incoming EchoMail  ";
-  title += NumberText(start.month);
-  title += "/";
-  AppendTwoDigits(&title, start.day);
-  title += "/";
-  title += NumberText(start.year < 2000 ? start.year - 1900 : start.year - 2000);
+  title += ReportDate(start);
   title += "  ";
   title += NumberText(start.hour);
   title += ":";
@@ -56,6 +62,7 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   ConsoleClear();
   AfterMailReport report;
   report.colours = colours;
+  report.history = StartHistoryNight(run.start);
   const Text<kColourLength>& colorW = colours.colorW;
   const Text<kColourLength>& colorH = colours.colorH;
   Bulletins* out = &report.bulletins;
@@ -89,10 +96,10 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
 
   const std::string countText = NumberText(report.totalNew);
   ConsoleTextColor(11);
-  WriteAll(out, colorW, "Total Messages Received:  ");
+  WriteAll(out, colorW, kTotalLabel);
   WriteAll(out, colorH, countText);
   WriteAll(out, colorW, "");
-  PadAll(out, 42, ' ');
+  PadAll(out, kSignOffColumn, ' ');
   WriteAll(out, colorH, kSignOff);
   WriteAllLine(out, ansiReset, "");
   WriteAllLine(out, "", "");
@@ -100,6 +107,8 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   IoCheck(TextClose(&out->plain), kLocation);
   IoCheck(TextClose(&out->colour), kLocation);
   IoCheck(StagedCommit(), kLocation);
+  // Signals are held from the commit on, so a night is recorded whole once its report is.
+  CheckFileError(RecordHistoryNight(report.history), report.history.fileName);
 }
 
 void ReportArea(AfterMailReport* report, std::string_view messagePath, std::string_view areaName,
@@ -108,6 +117,7 @@ void ReportArea(AfterMailReport* report, std::string_view messagePath, std::stri
   if (!previousHigh) return;
   const int16_t count = static_cast<int16_t>(static_cast<uint16_t>(high - *previousHigh));
   report->totalNew += count;
+  NoteHistoryArea(&report->history, messagePath, areaName, *previousHigh, high, count);
 
   // Up to 6 characters: every 16-bit count is shown whole.
   const std::string countText = NumberText(count);
@@ -117,11 +127,11 @@ void ReportArea(AfterMailReport* report, std::string_view messagePath, std::stri
   Bulletins* out = &report->bulletins;
   ++report->reportedEntries;
   if (report->reportedEntries % 2 == 1) {
-    PadAll(out, static_cast<int16_t>(6 - length), ' ');
+    PadAll(out, static_cast<int16_t>(kLeftCountColumn - length), ' ');
     WriteAll(out, colours.colorH, countText);
     WriteAll(out, colours.colorW, name);
   } else {
-    PadAll(out, static_cast<int16_t>(47 - length), ' ');
+    PadAll(out, static_cast<int16_t>(kRightCountColumn - length), ' ');
     WriteAll(out, colours.colorH, countText);
     WriteAllLine(out, colours.colorW, name);
   }
