@@ -1,7 +1,7 @@
 // The --history command: its words, the summary of the history, and where it goes.
 #include "driver/history_command.h"
 
-#include "base/stops.h"
+#include "base/file_exists.h"
 #include "colours/colour_config.h"
 #include "driver/check_reasons.h"
 #include "driver/startup.h"

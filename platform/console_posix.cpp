@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/terminal.h"
-#include "platform/write_whole.h"
+#include "platform/write_whole_posix.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+#include "platform/standard_output.h"
+
 #include <unistd.h>
 
 #include "platform/environment.h"
-#include "platform/standard_output.h"
-#include "platform/write_whole.h"
+#include "platform/write_whole_posix.h"
 
 bool StandardOutputWrite(std::string_view text) {
   return WriteWhole(STDOUT_FILENO, text);
