@@ -66,7 +66,10 @@ const char kStyle[] =
     "th,td{padding:0.25em 0.4em;text-align:left;border-bottom:1px solid #ddd;vertical-align:middle}"
     "td.n,th.n{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}"
     "td.bar{width:35%;min-width:4em}td.bar span{display:block;height:0.8em;background:#2a6fb0}"
-    "tr.dead td{color:#777}p.foot{color:#666;font-size:0.85em}";
+    "tr.dead td{color:#777}p.foot{color:#666;font-size:0.85em}"
+    // On a phone the chart shrinks to half its size: its labels grow to stay readable.
+    "@media (max-width:480px){body{padding:0.4em 0.6em}.chart text{font-size:20px}"
+    "th,td{padding:0.2em 0.25em}td.bar{width:22%;min-width:2em}}";
 
 std::string Chart(const TrafficSummary& s) {
   int64_t top = 0;

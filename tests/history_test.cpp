@@ -257,6 +257,8 @@ class ReadingTest : public BoardTest, public ::testing::WithParamInterface<Readi
 TEST_P(ReadingTest, PrintsTheTrafficOfThePeriod) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
   const Reading& c = GetParam();
+  if (!c.env.count("LANG") && !c.out.empty())
+    TABUL_SKIP_ON_WINDOWS_BUILD("standard output is UTF-8 in any locale there");
   if (!c.history.empty()) WriteFile(board.root + "/" + kHistoryFile, c.history);
   RunPlan plan = History(c.words);
   for (const auto& [name, value] : c.env) plan.env[name] = value;
@@ -299,13 +301,13 @@ INSTANTIATE_TEST_SUITE_P(
         Reading{"LastDay",
                 {"1"},
                 kWeek,
-                {},
+                {{"LANG", "C.UTF-8"}},
                 2,
                 "Message traffic of the last day, 2026-12-25\n"
                 "Messages  Per day   Share  Last traffic  Days  Area\n"
-                "       0      0.0    0.0%  none          _     Quiet Area  dead\n"
-                "       4      4.0   57.1%  2026-12-25    #     General Chat (renamed)\n"
-                "       3      3.0   42.9%  2026-12-25    #     Net, \"mail\" a?#\n"
+                "       0      0.0    0.0%  none          ▁     Quiet Area  dead\n"
+                "       4      4.0   57.1%  2026-12-25    █     General Chat (renamed)\n"
+                "       3      3.0   42.9%  2026-12-25    █     Net, \"mail\" ä☺▒\n"
                 "       7      7.0  in all, 3 areas\n"
                 "No traffic in the last day: Quiet Area\n",
                 kSkipped},
@@ -313,15 +315,15 @@ INSTANTIATE_TEST_SUITE_P(
         Reading{"SeventyDaysByWeeks",
                 {"70"},
                 kWeek,
-                {},
+                {{"LANG", "C.UTF-8"}},
                 2,
                 "Message traffic of the last 70 days, 2026-10-17 to 2026-12-25\n"
                 "Messages  Per day   Share  Last traffic  Weeks       Area\n"
-                "       0      0.0    0.0%  none          __________  Quiet Area  dead\n"
-                "      25      0.4   75.8%  2026-12-25    ________:#  General Chat (renamed)\n"
-                "       3      0.0    9.1%  2026-12-25    _________#  Net, \"mail\" a?#\n"
-                "       4      0.1   12.1%  2026-12-20    _________#  Left the Routing File\n"
-                "       1      0.0    3.0%  2026-12-10    _______#__  Old Area\n"
+                "       0      0.0    0.0%  none          ▁▁▁▁▁▁▁▁▁▁  Quiet Area  dead\n"
+                "      25      0.4   75.8%  2026-12-25    ▁▁▁▁▁▁▁▁▃█  General Chat (renamed)\n"
+                "       3      0.0    9.1%  2026-12-25    ▁▁▁▁▁▁▁▁▁█  Net, \"mail\" ä☺▒\n"
+                "       4      0.1   12.1%  2026-12-20    ▁▁▁▁▁▁▁▁▁█  Left the Routing File\n"
+                "       1      0.0    3.0%  2026-12-10    ▁▁▁▁▁▁▁█▁▁  Old Area\n"
                 "      33      0.5  in all, 5 areas\n"
                 "No traffic in the last 70 days: Quiet Area\n",
                 kSkipped},
