@@ -50,7 +50,8 @@ const char kHelpText[] =
     "              Exit code 0; 1: it failed (one line on standard error); 2:\n"
     "              lines of the history were skipped; 64: too many words.\n"
     "  --help, -h  this text.    --version  the name and version.\n"
-    "  These words count as the first argument only, in any letter case.\n"
+    "  These words count as the first argument only, in any letter case; any\n"
+    "  other first argument that begins with \"-\" is refused (exit code 64).\n"
     "\n"
     "Environment:\n"
     "  GTPATH             the GT home folder as the board sees it (C:\\GT), or a\n"
@@ -81,6 +82,7 @@ const char kHelpText[] =
     "  103            a file was not open\n"
     "  203            the area list does not fit the memory\n"
     "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM\n"
+    "  64             an unknown option: nothing was run\n"
     "\n"
     "Failures are logged in tabul.err in the GT home folder. More in tabul(1).\n";
 
@@ -90,11 +92,16 @@ SysopWord SysopWordOf(std::string_view firstArgument) {
   if (word == "--VERSION") return SysopWord::kVersion;
   if (word == "--CHECK") return SysopWord::kCheck;
   if (word == "--HISTORY") return SysopWord::kHistory;
+  if (firstArgument.starts_with('-')) return SysopWord::kUnknownOption;
   return SysopWord::kNone;
 }
 
 int AnswerSysopWord(SysopWord word) {
   std::string text;
+  if (word == SysopWord::kUnknownOption) {
+    StandardErrorWrite("tabul: unknown option '" + ParamStr(1) + "' (try 'tabul --help')\n");
+    return kUnknownOptionExitCode;
+  }
   int code = 0;
   std::vector<std::string> words;
   for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
