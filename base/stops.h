@@ -14,11 +14,11 @@
 #include "platform/text.h"
 
 /// True when a search with mask 0x3F finds at least one entry for `name` (wildcards allowed in
-/// the last component). Never fails.
-bool FileExists(std::string_view name);
+/// the last component); false for a cut name (FileName). Never fails.
+bool FileExists(FileName name);
 /// The bare name of the first entry matching `name`; when none is found, stops through
 /// FatalMissingFile(name).
-Text<255> ResolveFirstMatch(std::string_view name);
+Text<255> ResolveFirstMatch(FileName name);
 /// Shows BEL, "SYSOP:  File NOT found:  " and `name`, ends the line, stops with exit code 1.
 [[noreturn]] void FatalMissingFile(std::string_view name);
 /// Returns when `error` (the DOS error number of a lenient operation on `name`) is 0;
