@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/write_whole.h"
+#include "platform/write_whole_posix.h"
 
 bool StandardOutputWrite(std::string_view text) {
   return WriteWhole(STDOUT_FILENO, text);
