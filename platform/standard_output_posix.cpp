@@ -1,7 +1,7 @@
-#include "platform/standard_output.h"
-
+// Standard output on POSIX: the bytes as they are.
 #include <unistd.h>
 
+#include "platform/standard_output.h"
 #include "platform/write_whole_posix.h"
 
 bool StandardOutputWrite(std::string_view text) {

@@ -1,3 +1,4 @@
+// Standard output on Windows: UTF-16 to a console, the bytes as they are to a file or pipe.
 #include <windows.h>
 
 #include "platform/standard_output.h"
@@ -6,5 +7,5 @@
 bool StandardOutputWrite(std::string_view text) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
-  return WriteWhole(out, text);
+  return IsConsole(out) ? WriteConsoleWhole(out, text) : WriteWhole(out, text);
 }
