@@ -1,7 +1,8 @@
-// Standard output on POSIX: the bytes as they are.
+// Standard output and standard error on POSIX: the bytes as they are.
+#include "platform/standard_output.h"
+
 #include <unistd.h>
 
-#include "platform/standard_output.h"
 #include "platform/write_whole_posix.h"
 
 bool StandardOutputWrite(std::string_view text) {
