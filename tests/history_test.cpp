@@ -417,3 +417,74 @@ TEST_F(HistoryTest, WeeklyBulletinsInTheNightlyLayout) {
 
 }  // namespace
 }  // namespace harness
+
+namespace harness {
+namespace {
+
+struct Checked {
+  const char* label;
+  std::string name;  // TABUL_HISTORY
+  std::function<void(const Board&)> setup;
+  int exitCode;
+  std::vector<std::string> lines;  // the history's lines of the report, ROOT for the board
+};
+
+void PrintTo(const Checked& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class CheckedTest : public BoardTest, public ::testing::WithParamInterface<Checked> {};
+
+// --check tells whether the night can be recorded, and what the history holds: a history that
+// cannot be written costs the record, not the bulletins, so it is a warning.
+TEST_P(CheckedTest, CheckTellsWhatTheHistoryHoldsAndWhetherItCanBeWritten) {
+  const Checked& c = GetParam();
+  TABUL_SKIP_ON_WINDOWS_BUILD("the check names host paths in the host's own form");
+  NightBoard(board);
+  c.setup(board);
+  RunPlan plan = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"});
+  plan.expectDump = false;
+  plan.printsOnStandardOutput = true;
+  plan.env["TABUL_HISTORY"] = c.name;
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+  std::vector<std::string> got;
+  for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = r.out.substr(at, end - at);
+    if (line.find("history") == std::string::npos || line.find("checks the run") != line.npos)
+      continue;
+    ReplaceAll(&line, board.root, "ROOT");
+    ReplaceAll(&line, "user " + std::string(getenv("USER") ? getenv("USER") : "root"), "user U");
+    got.push_back(line);
+  }
+  EXPECT_EQ(got, c.lines) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, CheckedTest,
+    ::testing::Values(
+        Checked{"NotThereYet",
+                "history.csv",
+                [](const Board&) {},
+                2,
+                {"ok       history: history.csv in the current folder, not there yet; user U may "
+                 "create it"}},
+        Checked{"RecordsAndAnUnreadableLine",
+                "history.csv",
+                [](const Board& b) { WriteFile(b.root + "/history.csv", kWeek); },
+                2,
+                {"ok       history: history.csv in the current folder, there; user U may add to "
+                 "it; 12 records from 2026-12-10 to 2026-12-25",
+                 "note     history line 11 cannot be read (it has fewer than 6 fields); tabul "
+                 "--history skips it"}},
+        Checked{"FolderMissing",
+                "gone/history.csv",
+                [](const Board&) {},
+                2,
+                {"warning  history gone/history.csv: the folder gone is not there; the run puts "
+                 "its bulletins in place, then ends with exit code 1 and \"File error:  "
+                 "gone/history.csv\" (logged in tabul.err)"}}),
+    LabelName());
+
+}  // namespace
+}  // namespace harness
