@@ -36,6 +36,7 @@ int InspectEntry(std::string_view name, EntryFacts* facts) {
   if (int err = ResolveName(name, &found)) return err;
   facts->folder = found.folder;
   facts->hostPath = found.path;
+  facts->name = found.name;
   if (found.name.empty()) return kDosFileNotFound;
   if (int err = StatFound(&found)) return err;
   facts->exists = found.exists;
