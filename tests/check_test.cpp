@@ -801,6 +801,51 @@ TEST_F(CheckTest, TakesNoLock) {
   EXPECT_NE(r.out.find("\n0 problems, 0 warnings: "), std::string::npos) << r.out;
 }
 
+// Board files may hold any byte; a sysop reads the check on a terminal. An OSC 52 clipboard
+// write in a routing line, a screen clear in an area's folder and a C1 CSI in the netmail name
+// reach standard output as the PC screen shows them: code page 437 glyphs in a UTF-8 locale, ASCII
+// stand-ins otherwise, never as control bytes.
+TEST_F(CheckTest, ControlBytesOfBoardFilesAreShownNeverSent) {
+  AreaPlan netmail{"NET",
+                   "Net\x9b"
+                   "31m\x1b[5m",
+                   5,
+                   1,
+                   {"5.HMN"}};
+  Populate(board, {{"GEN", "Gen\x1b]52;c;eA==\x07", 10, 1, {"10.HMN"}}}, &netmail);
+  WriteRouting(board, {"\x1b]52;c;eA==\x07", "C:\\GT\\MSG\\\x1b[2J 1:100/1 ,;Gone\x1b[H"});
+  struct Case {
+    const char* locale;
+    bool utf8;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"C.UTF-8",
+       true,
+       {"(line \"\xE2\x86\x90]52;c;eA==\xE2\x80\xA2\")", "C:\\GT\\MSG\\\xE2\x86\x90[2J",
+        "shown as \"Net\xC2\xA2"
+        "31m\xE2\x86\x90[5m\""}},
+      {"",
+       false,
+       {"(line \"<]52;c;eA==.\")", "C:\\GT\\MSG\\<[2J", "shown as \"Netc31m<[5m\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8 ? "UTF-8" : "no UTF-8");
+    RunPlan plan = CheckPlan(kBefore);
+    if (*c.locale) plan.env["LANG"] = c.locale;
+    RunResult r = RunTabul(board, plan);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    for (const std::string& text : c.shown)
+      EXPECT_NE(r.out.find(text), std::string::npos) << text << "\nin:\n" << r.out;
+    for (std::size_t i = 0; i < r.out.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(r.out[i]);
+      EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << int{b} << " at " << i;
+      if (!c.utf8) EXPECT_LT(b, 0x80) << "at " << i;
+      if (c.utf8 && b == 0xC2 && i + 1 < r.out.size())
+        EXPECT_GE(static_cast<unsigned char>(r.out[i + 1]), 0xA0) << "a C1 control at " << i;
+    }
+  }
+}
+
 TEST_F(CheckTest, BeyondThirtyAreaFindingsTheRestAreCounted) {
   std::vector<std::string> lines;
   for (int i = 0; i < 40; ++i) lines.push_back(RoutingLine("GONE" + std::to_string(i), "Gone"));
