@@ -7,3 +7,7 @@
 bool StandardOutputWrite(std::string_view text) {
   return WriteWhole(STDOUT_FILENO, text);
 }
+
+bool StandardErrorWrite(std::string_view text) {
+  return WriteWhole(STDERR_FILENO, text);
+}

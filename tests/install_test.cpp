@@ -292,6 +292,28 @@ TEST_F(InstallTest, TheReadmesInstallBuildsOnlyTheProgramIntoAPrefix) {
   EXPECT_NE(ReadFile(board + "/c/GT/NEWS").find("    3 Tech Talk & Hardware"), std::string::npos);
 }
 
+// The README's walk-through through the sample board, its folder replaced by the test's, with
+// the installed tabul on PATH: it gives the bulletin that the README shows, but for the time.
+TEST_F(InstallTest, TheReadmesWalkThroughGivesTheBulletinItShows) {
+  const std::string readme = ReadFile(kSource + "/README.md");
+  const std::size_t start = readme.find("```sh\ncp -r sample /tmp/board\n");
+  ASSERT_NE(start, std::string::npos) << "the walk-through was not found";
+  std::string commands = readme.substr(start + 6, readme.find("```", start + 6) - start - 6);
+  ReplaceAll(&commands, "cp -r sample", "cp -r " + ShellQuote(kSource + "/sample"));
+  ReplaceAll(&commands, "/tmp/board", ShellQuote(root + "/walk"));
+  Shelled r = Sh("cd " + ShellQuote(root) + " && export PATH=" + ShellQuote(prefix + "/bin") +
+                 ":/usr/bin:/bin && setsid -w sh -e -c " + ShellQuote(commands) + " </dev/null");
+  ASSERT_EQ(r.status, 0) << commands << r.err;
+  const std::size_t shown = readme.find("```\n", readme.find("The bulletin (", start)) + 4;
+  std::string expected = readme.substr(shown, readme.find("```", shown) - shown);
+  ReplaceAll(&expected, "\n", "\r\n");
+  std::string bulletin = r.out;
+  const std::size_t title = bulletin.find("EchoMail  ") + 10;
+  ASSERT_NE(title, std::string::npos + 10) << bulletin;
+  bulletin.replace(title, bulletin.find('\r', title) - title, "12/22/26  13:57");
+  EXPECT_EQ(bulletin, expected);
+}
+
 // Without GoogleTest the build still configures, and says in one line that the tests are off.
 TEST_F(InstallTest, ConfigureWithoutGoogleTestSaysTheTestsAreOff) {
   Shelled r = Sh("cmake -S " + ShellQuote(kSource) + " -B " + ShellQuote(root + "/build") +
