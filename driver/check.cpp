@@ -4,8 +4,8 @@
 #include "driver/check_findings.h"
 #include "driver/startup.h"
 #include "platform/cp437.h"
-#include "platform/environment.h"
 #include "platform/inspect.h"
+#include "platform/terminal.h"
 #include "platform/text.h"
 
 namespace {
@@ -33,7 +33,7 @@ CheckReport Report(const Check& c) {
   for (const std::vector<Finding>* part : {&c.drives, &c.findings})
     for (const Finding& f : *part) text += Tagged(f);
   text += Verdict(c);
-  report.text = Cp437PlainText(text, LocaleIsUtf8());
+  report.text = Cp437PlainText(text, TerminalShowsUtf8());
   report.problems = c.problems;
   report.warnings = c.warnings;
   return report;
