@@ -814,33 +814,27 @@ TEST_F(CheckTest, ControlBytesOfBoardFilesAreShownNeverSent) {
                    {"5.HMN"}};
   Populate(board, {{"GEN", "Gen\x1b]52;c;eA==\x07", 10, 1, {"10.HMN"}}}, &netmail);
   WriteRouting(board, {"\x1b]52;c;eA==\x07", "C:\\GT\\MSG\\\x1b[2J 1:100/1 ,;Gone\x1b[H"});
-  struct Case {
-    const char* locale;
-    bool utf8;
-    std::vector<std::string> shown;
-  } cases[] = {
-      {"C.UTF-8",
-       true,
-       {"(line \"\xE2\x86\x90]52;c;eA==\xE2\x80\xA2\")", "C:\\GT\\MSG\\\xE2\x86\x90[2J",
-        "shown as \"Net\xC2\xA2"
-        "31m\xE2\x86\x90[5m\""}},
-      {"",
-       false,
-       {"(line \"<]52;c;eA==.\")", "C:\\GT\\MSG\\<[2J", "shown as \"Netc31m<[5m\""}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.utf8 ? "UTF-8" : "no UTF-8");
+  const std::vector<std::string> glyphs = {"(line \"\xE2\x86\x90]52;c;eA==\xE2\x80\xA2\")",
+                                           "C:\\GT\\MSG\\\xE2\x86\x90[2J",
+                                           "shown as \"Net\xC2\xA2"
+                                           "31m\xE2\x86\x90[5m\""};
+  const std::vector<std::string> standIns = {"(line \"<]52;c;eA==.\")", "C:\\GT\\MSG\\<[2J",
+                                             "shown as \"Netc31m<[5m\""};
+  for (const char* locale : {"C.UTF-8", ""}) {
+    // A Windows console takes every glyph, whatever the locale.
+    const bool utf8 = *locale || ProgramIsWindows();
+    SCOPED_TRACE(utf8 ? "UTF-8" : "no UTF-8");
     RunPlan plan = CheckPlan(kBefore);
-    if (*c.locale) plan.env["LANG"] = c.locale;
+    if (*locale) plan.env["LANG"] = locale;
     RunResult r = RunTabul(board, plan);
     EXPECT_EQ(r.exitCode, 1) << r.out;
-    for (const std::string& text : c.shown)
+    for (const std::string& text : utf8 ? glyphs : standIns)
       EXPECT_NE(r.out.find(text), std::string::npos) << text << "\nin:\n" << r.out;
     for (std::size_t i = 0; i < r.out.size(); ++i) {
       const unsigned char b = static_cast<unsigned char>(r.out[i]);
       EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << int{b} << " at " << i;
-      if (!c.utf8) EXPECT_LT(b, 0x80) << "at " << i;
-      if (c.utf8 && b == 0xC2 && i + 1 < r.out.size())
+      if (!utf8) EXPECT_LT(b, 0x80) << "at " << i;
+      if (utf8 && b == 0xC2 && i + 1 < r.out.size())
         EXPECT_GE(static_cast<unsigned char>(r.out[i + 1]), 0xA0) << "a C1 control at " << i;
     }
   }
