@@ -803,8 +803,9 @@ TEST_F(CheckTest, TakesNoLock) {
 
 // Board files may hold any byte; a sysop reads the check on a terminal. An OSC 52 clipboard
 // write in a routing line, a screen clear in an area's folder and a C1 CSI in the netmail name
-// reach standard output as the PC screen shows them: code page 437 glyphs in a UTF-8 locale, ASCII
-// stand-ins otherwise, never as control bytes.
+// reach standard output as the PC screen shows them: code page 437 glyphs in a UTF-8 locale
+// (and always on Windows, whose console takes every glyph), ASCII stand-ins otherwise, never
+// as control bytes.
 TEST_F(CheckTest, ControlBytesOfBoardFilesAreShownNeverSent) {
   AreaPlan netmail{"NET",
                    "Net\x9b"
