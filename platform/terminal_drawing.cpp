@@ -35,7 +35,7 @@ TerminalStyle StyleFromEnvironment() {
   TerminalStyle style;
   style.draw = EnvironmentGet("TERM") != "dumb";
   style.colour = !Set("NO_COLOR");
-  style.utf8 = TtyTakesUnicode() || LocaleIsUtf8();
+  style.utf8 = TerminalShowsUtf8();
   return style;
 }
 
@@ -68,6 +68,10 @@ void Attach(const Tty& tty, int rows, int columns, TerminalStyle style) {
 }
 
 }  // namespace
+
+bool TerminalShowsUtf8() {
+  return TtyTakesUnicode() || LocaleIsUtf8();
+}
 
 bool TerminalAttach() {
   TerminalDetach();
