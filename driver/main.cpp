@@ -18,7 +18,8 @@
 int main(int argc, char** argv) {
   SignalsInstall();
   EnvironmentInit(argc, argv);
-  // --help, --version and --check answer on standard output and leave console and board alone.
+  // --help, --version and --check answer on standard output, an unknown option on standard
+  // error, and they leave console and board alone.
   if (SysopWord word = SysopWordOf(ParamStr(1)); word != SysopWord::kNone)
     return AnswerSysopWord(word);
   ConsoleInit(true);

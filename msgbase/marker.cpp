@@ -27,7 +27,7 @@ void ReplaceMarker(std::string_view messagePathIn, int16_t high) {
   std::string found;
   while (FindFirst(pattern, kAttrAnyFile, &found) == kDosOk) {
     const Text<255> oldMarker = Join(Join(messagePath, "\\"), Text<255>(found));
-    IoCheck(FileErase(oldMarker), "MarkArea");
+    IoCheck(FileErase(oldMarker), kMarkArea);
   }
 
   const Text<255> markerName = MarkerName(messagePath, high);

@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "platform/write_whole.h"
+#include "platform/write_whole_posix.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/link_rule.h"
 #include "platform/staged.h"
-#include "platform/write_whole.h"
+#include "platform/write_whole_posix.h"
 
 bool ConsoleWriteDump(const char* path) {
   if (!path) return false;

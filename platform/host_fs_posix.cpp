@@ -11,7 +11,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_fs.h"
-#include "platform/write_whole.h"
+#include "platform/write_whole_posix.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ void Halt(int code) {
   std::exit(code);
 }
 
-void RunError(int code, const char* location) {
+std::string RuntimeErrorText(int code, const char* location) {
   char number[16];
   std::snprintf(number, sizeof number, "%03d", code);
   std::string line = "Runtime error ";
@@ -22,6 +22,11 @@ void RunError(int code, const char* location) {
   line += " at ";
   line += location ? location : "";
   line += '.';
+  return line;
+}
+
+void RunError(int code, const char* location) {
+  const std::string line = RuntimeErrorText(code, location);
   if (console.windowTop == console.windowBottom) {
     // In a one-row window the line end would scroll the report away at once, leaving a stop
     // without a word; the report takes the row instead.

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
-#include "platform/write_whole.h"
+#include "platform/write_whole_posix.h"
 
 bool StandardOutputWrite(std::string_view text) {
   return WriteWhole(STDOUT_FILENO, text);
+}
+
+bool StandardErrorWrite(std::string_view text) {
+  return WriteWhole(STDERR_FILENO, text);
 }

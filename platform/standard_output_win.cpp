@@ -8,3 +8,9 @@ bool StandardOutputWrite(std::string_view text) {
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
   return WriteWhole(out, text);
 }
+
+bool StandardErrorWrite(std::string_view text) {
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) return false;
+  return WriteWhole(err, text);
+}

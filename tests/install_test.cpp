@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,10 +60,10 @@ struct InstallTest : ::testing::Test {
 
   // The mail event under cron's environment, in a new session, on the board copy.
   Shelled MailEvent(const std::string& installed, const std::string& settings) {
-    return Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" +
-              ShellQuote(board + "/c") + " LOGDIR=" + ShellQuote(log) +
-              " BULLETIN='C:\\GT\\NEWS' " + settings + " setsid -w " +
-              ShellQuote(installed + "/share/doc/tabul/mail-event") + " </dev/null");
+    return Sh("cd " + ShellQuote(root) +
+              " && env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" + ShellQuote(board + "/c") +
+              " LOGDIR=" + ShellQuote(log) + " BULLETIN='C:\\GT\\NEWS' " + settings +
+              " setsid -w " + ShellQuote(installed + "/share/tabul/mail-event") + " </dev/null");
   }
   // What `tabul --check` says about these arguments on the board, as the script shows it
   // (control bytes but the line end as blanks).
@@ -88,7 +90,7 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
   std::string binary = prefix + "/bin/tabul", page = prefix + "/share/man/man1/tabul.1";
   ASSERT_EQ(access(binary.c_str(), X_OK), 0);
   ASSERT_EQ(access(page.c_str(), R_OK), 0);
-  ASSERT_EQ(access((prefix + "/share/doc/tabul/mail-event").c_str(), X_OK), 0);
+  ASSERT_EQ(access((prefix + "/share/tabul/mail-event").c_str(), X_OK), 0);
   EXPECT_EQ(ReadFile(prefix + "/share/doc/tabul/README.md"), ReadFile(kSource + "/README.md"));
 
   std::string env = "cd " + ShellQuote(root) + " && TABUL_DRIVE_C=" + ShellQuote(board + "/c") +
@@ -114,17 +116,26 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
         std::string("TABUL_SCREEN_DUMP"), std::string("EXIT STATUS"), std::string("EXAMPLE"),
         std::string("FILES"), std::string("--check"), std::string("NO_COLOR"),
         std::string("TABUL_LOCK_WAIT"), std::string("129, 130, 143"),
-        prefix + "/share/doc/tabul/mail-event", prefix + "/share/doc/tabul/README.md"})
+        prefix + "/share/tabul/mail-event", prefix + "/share/doc/tabul/README.md"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece;
 }
 
-// The installed script is the README's, word for word, but for the prefix it names.
-TEST_F(InstallTest, MailEventIsTheReadmesScriptForItsPrefix) {
-  std::string script = ReadFile(prefix + "/share/doc/tabul/mail-event");
+// The installed script names the tabul of its prefix, and the README shows its settings
+// block, as installed into /usr/local, and the cron entry that runs it from there.
+TEST_F(InstallTest, MailEventNamesItsPrefixAndTheReadmeShowsItsSettings) {
+  std::string script = ReadFile(prefix + "/share/tabul/mail-event");
   EXPECT_NE(script.find(": \"${TABUL:=" + prefix + "/bin/tabul}\""), std::string::npos);
   ReplaceAll(&script, prefix + "/", "/usr/local/");
-  EXPECT_NE(ReadFile(kSource + "/README.md").find(script), std::string::npos)
-      << "the README no longer shows the installed mail-event";
+  std::string settings;
+  for (std::size_t at = script.find("\n: \""); at != std::string::npos;
+       at = script.find("\n: \"", at + 1))
+    settings += script.substr(at + 1, script.find('\n', at + 1) - at);
+  EXPECT_GE(std::count(settings.begin(), settings.end(), '\n'), 7) << settings;
+  const std::string readme = ReadFile(kSource + "/README.md");
+  EXPECT_NE(readme.find("```sh\n" + settings + "```\n"), std::string::npos)
+      << "the README no longer shows the settings of mail-event:\n"
+      << settings;
+  EXPECT_NE(readme.find(" /usr/local/share/tabul/mail-event\n"), std::string::npos);
 }
 
 // Each case: an import command, what else the case changes, and what the event must do.
@@ -241,28 +252,35 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
   }
 }
 
-// The README's install commands on a build without GoogleTest: the program, its page, the
-// README and the mail event land in the prefix, the program stripped, the script naming it.
-TEST_F(InstallTest, BuildWithoutGoogleTestInstallsIntoAPrefix) {
+// The README's install commands, its folders replaced by the test's: only the program is
+// built, and the program, its page, the README and the mail event land in the prefix, the
+// program stripped, the script naming it.
+TEST_F(InstallTest, TheReadmesInstallBuildsOnlyTheProgramIntoAPrefix) {
   std::string build = root + "/build", other = root + "/other";
-  Shelled r = Sh("cmake -S " + ShellQuote(kSource) + " -B " + ShellQuote(build) +
-                 " -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_INSTALL_PREFIX=" +
-                 ShellQuote(other));
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("-- GoogleTest (libgtest-dev) not found: the tests are off, the program "
-                       "builds\n"),
-            std::string::npos)
-      << r.out;
-  r = Sh("ninja -C " + ShellQuote(build) + " -j4");
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  r = Sh("cmake --install " + ShellQuote(build) + " --strip");
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string readme = ReadFile(kSource + "/README.md");
+  const std::size_t section = readme.find("\n## Installing\n");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = readme.find("```sh\n", section) + 6;
+  std::istringstream commands(readme.substr(start, readme.find("```", start) - start));
+  int ran = 0;
+  for (std::string line; std::getline(commands, line);) {
+    line = line.substr(0, line.find("  #"));
+    if (line.rfind("man ", 0) == 0) continue;  // the page is read below
+    ReplaceAll(&line, "-S . ", "-S " + ShellQuote(kSource) + " ");
+    ReplaceAll(&line, " build", " " + ShellQuote(build));
+    ReplaceAll(&line, "/usr/local", ShellQuote(other));
+    if (line.rfind("ninja ", 0) == 0) line += " -j4";
+    Shelled r = Sh(line);
+    ASSERT_EQ(r.status, 0) << line << "\n" << r.out << r.err;
+    ++ran;
+  }
+  EXPECT_EQ(ran, 3) << "the README's install block changed";
 
   EXPECT_EQ(Sh("ls " + ShellQuote(build) + "/*tests 2>/dev/null").out, "") << "tests were built";
   EXPECT_EQ(ReadFile(other + "/share/doc/tabul/README.md"), ReadFile(kSource + "/README.md"));
   EXPECT_NE(ReadFile(other + "/share/man/man1/tabul.1").find(other + "/share/doc/tabul/"),
             std::string::npos);
-  r = Sh("readelf -S " + ShellQuote(other + "/bin/tabul"));
+  Shelled r = Sh("readelf -S " + ShellQuote(other + "/bin/tabul"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find(".symtab"), std::string::npos) << "the program is not stripped";
 
@@ -272,6 +290,39 @@ TEST_F(InstallTest, BuildWithoutGoogleTestInstallsIntoAPrefix) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
   EXPECT_NE(ReadFile(board + "/c/GT/NEWS").find("    3 Tech Talk & Hardware"), std::string::npos);
+}
+
+// The README's walk-through through the sample board, its folder replaced by the test's, with
+// the installed tabul on PATH: it gives the bulletin that the README shows, but for the time.
+TEST_F(InstallTest, TheReadmesWalkThroughGivesTheBulletinItShows) {
+  const std::string readme = ReadFile(kSource + "/README.md");
+  const std::size_t start = readme.find("```sh\ncp -r sample /tmp/board\n");
+  ASSERT_NE(start, std::string::npos) << "the walk-through was not found";
+  std::string commands = readme.substr(start + 6, readme.find("```", start + 6) - start - 6);
+  ReplaceAll(&commands, "cp -r sample", "cp -r " + ShellQuote(kSource + "/sample"));
+  ReplaceAll(&commands, "/tmp/board", ShellQuote(root + "/walk"));
+  Shelled r = Sh("cd " + ShellQuote(root) + " && export PATH=" + ShellQuote(prefix + "/bin") +
+                 ":/usr/bin:/bin && setsid -w sh -e -c " + ShellQuote(commands) + " </dev/null");
+  ASSERT_EQ(r.status, 0) << commands << r.err;
+  const std::size_t shown = readme.find("```\n", readme.find("The bulletin (", start)) + 4;
+  std::string expected = readme.substr(shown, readme.find("```", shown) - shown);
+  ReplaceAll(&expected, "\n", "\r\n");
+  std::string bulletin = r.out;
+  const std::size_t title = bulletin.find("EchoMail  ") + 10;
+  ASSERT_NE(title, std::string::npos + 10) << bulletin;
+  bulletin.replace(title, bulletin.find('\r', title) - title, "12/22/26  13:57");
+  EXPECT_EQ(bulletin, expected);
+}
+
+// Without GoogleTest the build still configures, and says in one line that the tests are off.
+TEST_F(InstallTest, ConfigureWithoutGoogleTestSaysTheTestsAreOff) {
+  Shelled r = Sh("cmake -S " + ShellQuote(kSource) + " -B " + ShellQuote(root + "/build") +
+                 " -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("-- GoogleTest (libgtest-dev) not found: the tests are off, the program "
+                       "builds\n"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Writing a whole buffer to a host file descriptor.
-#ifndef TABUL_PLATFORM_WRITE_WHOLE_H_
-#define TABUL_PLATFORM_WRITE_WHOLE_H_
+#ifndef TABUL_PLATFORM_WRITE_WHOLE_POSIX_H_
+#define TABUL_PLATFORM_WRITE_WHOLE_POSIX_H_
 
 #include <unistd.h>
 
@@ -29,4 +29,4 @@ inline void IgnoreFileSizeSignal() {
   done = true;
 }
 
-#endif  // TABUL_PLATFORM_WRITE_WHOLE_H_
+#endif  // TABUL_PLATFORM_WRITE_WHOLE_POSIX_H_
