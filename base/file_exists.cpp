@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
-bool FileExists(std::string_view name) {
+bool FileExists(FileName name) {
   std::string found;
-  return FindFirst(Text<255>(name), kAttrAnyFile, &found) == kDosOk;
+  return FindFirst(name, kAttrAnyFile, &found) == kDosOk;
 }

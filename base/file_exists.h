@@ -2,10 +2,10 @@
 #ifndef TABUL_BASE_FILE_EXISTS_H_
 #define TABUL_BASE_FILE_EXISTS_H_
 
-#include <string_view>
+#include "platform/text.h"
 
 /// True when a search with mask 0x3F finds at least one entry for `name` (wildcards allowed in
-/// the last component). Never fails.
-bool FileExists(std::string_view name);
+/// the last component); false for a cut name (FileName). Never fails.
+bool FileExists(FileName name);
 
 #endif  // TABUL_BASE_FILE_EXISTS_H_

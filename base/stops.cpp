@@ -9,9 +9,9 @@
 #include "platform/files.h"
 #include "platform/process.h"
 
-Text<255> ResolveFirstMatch(std::string_view name) {
+Text<255> ResolveFirstMatch(FileName name) {
   std::string found;
-  if (FindFirst(Text<255>(name), kAttrAnyFile, &found) != kDosOk) FatalMissingFile(name);
+  if (FindFirst(name, kAttrAnyFile, &found) != kDosOk) FatalMissingFile(name.text);
   return Text<255>(found);
 }
 

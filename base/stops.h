@@ -19,7 +19,7 @@ constexpr char kFileNotFound[] = "SYSOP:  File NOT found:  ";
 constexpr char kFileError[] = "File error:  ";
 /// The bare name of the first entry matching `name`; when none is found, stops through
 /// FatalMissingFile(name).
-Text<255> ResolveFirstMatch(std::string_view name);
+Text<255> ResolveFirstMatch(FileName name);
 /// Shows BEL, kFileNotFound and `name`, ends the line, stops with exit code 1.
 [[noreturn]] void FatalMissingFile(std::string_view name);
 /// Returns when `error` (the DOS error number of a lenient operation on `name`) is 0;

@@ -9,7 +9,7 @@
 #include "platform/lock.h"
 #include "platform/process.h"
 
-BulletinNames NameBulletins(std::string_view bulletinArgument) {
+BulletinNames NameBulletins(const Text<255>& bulletinArgument) {
   Text<255> bulletinBase(bulletinArgument);
   int dot = bulletinBase.Pos('.');
   if (dot > 0) bulletinBase.Truncate(dot - 1);

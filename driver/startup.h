@@ -37,6 +37,6 @@ void RestoreScreen();
 /// Both bulletin names from the bulletin argument: bulletinBase is the argument cut at its
 /// first ".", or "TaBuL" when that leaves nothing; the colour bulletin adds ".CBS". Opens no
 /// file; never fails.
-BulletinNames NameBulletins(std::string_view bulletinArgument);
+BulletinNames NameBulletins(const Text<255>& bulletinArgument);
 
 #endif  // TABUL_DRIVER_STARTUP_H_

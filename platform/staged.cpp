@@ -70,10 +70,11 @@ bool StagedPaths(const std::string& path, std::string* target, std::string* temp
   return true;
 }
 
-int TextCreateStaged(TextFile* f, std::string_view name) {
+int TextCreateStaged(TextFile* f, FileName name) {
+  if (name.cut) return kDosPathNotFound;
   // Everything that is no plain replacement goes the old way, to meet the same errors.
   HostLookup found;
-  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk)
+  if (ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk)
     return TextCreate(f, name);
   bool fresh = !found.exists;
   if (fresh ? found.name.empty() || HasWildcard(found.name) || IsLink(found.path)

@@ -19,7 +19,7 @@ constexpr char kStagedSuffix[] = ".TaBuL-new";
 /// permission bits and, where the run may set them, its owner and group; a new one gets 0666
 /// less the umask. Where the folder refuses a new file (or the target is no plain file), the
 /// target itself is created as TextCreate does, written in place.
-int TextCreateStaged(TextFile* f, std::string_view name);
+int TextCreateStaged(TextFile* f, FileName name);
 
 /// Puts every temporary file made since the last commit in place, in the order they were
 /// made, after their TextFile has been closed: renamed over its target, or where the folder

@@ -1,3 +1,4 @@
+// Standard output and standard error on POSIX: the bytes as they are.
 #include "platform/standard_output.h"
 
 #include <unistd.h>
