@@ -10,11 +10,18 @@
 #include "platform/staged.h"
 
 const char kSignOff[] = "TaBuL - traffic counted, see you soon!";
-static_assert(sizeof(kSignOff) - 1 == 38, "the sign-off fills columns 42 to 79");
 
 namespace {
 
 constexpr char kLocation[] = "RunAfterMail";
+
+// The report's two columns: a count stands right-aligned just before the column named here,
+// its name after a space (a left count ends on column 5, a right one on column 46); the
+// total's sign-off starts on its own column.
+constexpr int16_t kLeftCountEnd = 6;
+constexpr int16_t kRightCountEnd = 47;
+constexpr int16_t kSignOffColumn = 42;
+static_assert(kSignOffColumn + sizeof(kSignOff) - 2 == 79, "the sign-off ends on column 79");
 
 void AppendTwoDigits(Text<80>* title, uint16_t n) {
   if (n < 10) *title += "0";
@@ -60,7 +67,7 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   const Text<kColourLength>& colorH = colours.colorH;
   Bulletins* out = &report.bulletins;
 
-  ConsoleTextColor(11);
+  ConsoleTextColour(11);
   ConsoleWindow(1, 1, 80, 1);
   ConsoleGotoXY(1, 1);
   ConsoleClearEol();
@@ -70,7 +77,7 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   WriteStatusLine(20);
 
   ConsoleWindow(1, 2, 80, 24);
-  ConsoleTextColor(14);
+  ConsoleTextColour(14);
   ConsoleClear();
   ConsoleWriteLn();
 
@@ -88,13 +95,13 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   WriteAllLine(out, "", "");
 
   const std::string countText = NumberText(report.totalNew);
-  ConsoleTextColor(11);
+  ConsoleTextColour(11);
   WriteAll(out, colorW, "Total Messages Received:  ");
   WriteAll(out, colorH, countText);
   WriteAll(out, colorW, "");
-  PadAll(out, 42, ' ');
+  PadAll(out, kSignOffColumn, ' ');
   WriteAll(out, colorH, kSignOff);
-  WriteAllLine(out, ansiReset, "");
+  WriteAllLine(out, kAnsiReset, "");
   WriteAllLine(out, "", "");
 
   IoCheck(TextClose(&out->plain), kLocation);
@@ -117,11 +124,11 @@ void ReportArea(AfterMailReport* report, std::string_view messagePath, std::stri
   Bulletins* out = &report->bulletins;
   ++report->reportedEntries;
   if (report->reportedEntries % 2 == 1) {
-    PadAll(out, static_cast<int16_t>(6 - length), ' ');
+    PadAll(out, static_cast<int16_t>(kLeftCountEnd - length), ' ');
     WriteAll(out, colours.colorH, countText);
     WriteAll(out, colours.colorW, name);
   } else {
-    PadAll(out, static_cast<int16_t>(47 - length), ' ');
+    PadAll(out, static_cast<int16_t>(kRightCountEnd - length), ' ');
     WriteAll(out, colours.colorH, countText);
     WriteAllLine(out, colours.colorW, name);
   }
