@@ -7,7 +7,7 @@
 #include "base/stops.h"
 #include "platform/files.h"
 
-const Text<kColourLength> ansiReset("\x1b[0m");
+const Text<kColourLength> kAnsiReset("\x1b[0m");
 
 Text<kColourLength> BuildAnsiColor(uint8_t foreground, uint8_t background) {
   if (background == 0) {

@@ -1,4 +1,7 @@
 // The report colours from GT.CNF, as ANSI colour sequences.
+//
+// colorW, colorH, ReadColorConfig and BuildAnsiColor keep their established spelling; every
+// other name of ours spells "colour".
 #ifndef TABUL_COLOURS_COLOUR_CONFIG_H_
 #define TABUL_COLOURS_COLOUR_CONFIG_H_
 
@@ -20,7 +23,8 @@ struct ReportColours {
   Text<kColourLength> colorH;  ///< sequence for numbers
 };
 
-extern const Text<kColourLength> ansiReset;  ///< ESC "[0m"
+/// ESC "[0m", which ends the colour bulletin's last coloured line (ansiReset).
+extern const Text<kColourLength> kAnsiReset;
 
 /// The "WF" and "HF" entries of gtPath + "GT.CNF". A missing file stops through
 /// FatalMissingFile; one that cannot be opened through CheckFileError. A read that fails

@@ -11,11 +11,12 @@
 #include "platform/staged.h"
 
 const char kSignOff[] = "TaBuL - traffic counted, see you soon!";
-static_assert(sizeof(kSignOff) - 1 == 38, "the sign-off fills columns 42 to 79");
 
 namespace {
 
 constexpr char kLocation[] = "RunAfterMail";
+
+static_assert(kSignOffColumn + sizeof(kSignOff) - 2 == 79, "the sign-off ends on column 79");
 
 void AppendTwoDigits(Text<80>* title, uint16_t n) {
   if (n < 10) *title += "0";
@@ -67,7 +68,7 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   const Text<kColourLength>& colorH = colours.colorH;
   Bulletins* out = &report.bulletins;
 
-  ConsoleTextColor(11);
+  ConsoleTextColour(11);
   ConsoleWindow(1, 1, 80, 1);
   ConsoleGotoXY(1, 1);
   ConsoleClearEol();
@@ -77,7 +78,7 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   WriteStatusLine(20);
 
   ConsoleWindow(1, 2, 80, 24);
-  ConsoleTextColor(14);
+  ConsoleTextColour(14);
   ConsoleClear();
   ConsoleWriteLn();
 
@@ -95,13 +96,13 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   WriteAllLine(out, "", "");
 
   const std::string countText = NumberText(report.totalNew);
-  ConsoleTextColor(11);
+  ConsoleTextColour(11);
   WriteAll(out, colorW, kTotalLabel);
   WriteAll(out, colorH, countText);
   WriteAll(out, colorW, "");
   PadAll(out, kSignOffColumn, ' ');
   WriteAll(out, colorH, kSignOff);
-  WriteAllLine(out, ansiReset, "");
+  WriteAllLine(out, kAnsiReset, "");
   WriteAllLine(out, "", "");
 
   IoCheck(TextClose(&out->plain), kLocation);
@@ -127,11 +128,11 @@ void ReportArea(AfterMailReport* report, std::string_view messagePath, std::stri
   Bulletins* out = &report->bulletins;
   ++report->reportedEntries;
   if (report->reportedEntries % 2 == 1) {
-    PadAll(out, static_cast<int16_t>(kLeftCountColumn - length), ' ');
+    PadAll(out, static_cast<int16_t>(kLeftCountEnd - length), ' ');
     WriteAll(out, colours.colorH, countText);
     WriteAll(out, colours.colorW, name);
   } else {
-    PadAll(out, static_cast<int16_t>(kRightCountColumn - length), ' ');
+    PadAll(out, static_cast<int16_t>(kRightCountEnd - length), ' ');
     WriteAll(out, colours.colorH, countText);
     WriteAllLine(out, colours.colorW, name);
   }

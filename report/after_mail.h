@@ -16,11 +16,12 @@
 extern const char kSignOff[];
 /// The total line's label.
 constexpr char kTotalLabel[] = "Total Messages Received:  ";
-/// A left entry's count ends just before this column, a right entry's just before the other.
-constexpr int kLeftCountColumn = 6;
-constexpr int kRightCountColumn = 47;
-/// The column the sign-off starts on.
-constexpr int kSignOffColumn = 42;
+/// The report's two columns: a count stands right-aligned just before the column named here,
+/// its name after a space (a left count ends on column 5, a right one on column 46); the
+/// total's sign-off starts on its own column.
+constexpr int16_t kLeftCountEnd = 6;
+constexpr int16_t kRightCountEnd = 47;
+constexpr int16_t kSignOffColumn = 42;
 
 /// One AFTERMAIL report as it is written.
 struct AfterMailReport {

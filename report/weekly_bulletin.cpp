@@ -67,11 +67,11 @@ WeeklyBulletins LayWeeklyBulletins(const TrafficSummary& summary, const ReportCo
     const int length = static_cast<int>(countText.size());
     const Text<255> name = Join(" ", Cp437Bytes(area.description));
     if (++entries % 2 == 1) {
-      Pad(&l, kLeftCountColumn - length, ' ');
+      Pad(&l, kLeftCountEnd - length, ' ');
       Put(&l, colorH, countText);
       Put(&l, colorW, name);
     } else {
-      Pad(&l, kRightCountColumn - length, ' ');
+      Pad(&l, kRightCountEnd - length, ' ');
       Put(&l, colorH, countText);
       PutLine(&l, colorW, name);
     }
@@ -83,7 +83,7 @@ WeeklyBulletins LayWeeklyBulletins(const TrafficSummary& summary, const ReportCo
   Put(&l, colorW, "");
   Pad(&l, kSignOffColumn, ' ');
   Put(&l, colorH, kSignOff);
-  PutLine(&l, ansiReset, "");
+  PutLine(&l, kAnsiReset, "");
   PutLine(&l, "", "");
   return l.out;
 }
