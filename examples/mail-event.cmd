@@ -9,7 +9,9 @@ rem the same command line (check.before.txt or check.after.txt), so a scheduled 
 rem console still tells what went wrong. A good night writes nothing.
 rem
 rem With HISTORY set, every complete AFTERMAIL adds the night's counts to that file
-rem (TABUL_HISTORY; its folder is made as LOGDIR is). A history that cannot be written leaves
+rem (TABUL_HISTORY). A drive letter there is a board drive, as in every name TaBuL reads
+rem (C:\GT\HISTORY.CSV); a path without one, such as \BBS\tabul-log\history.csv, is a folder
+rem of the current drive, made as LOGDIR is. A history that cannot be written leaves
 rem the night's bulletins in place and ends AFTERMAIL with exit code 1, "File error:  " and the
 rem history's name on its screen and in tabul.err. With WEEKLY set too, a good AFTERMAIL is
 rem followed by "tabul --history 7 WEEKLY": the last 7 days as WEEKLY, WEEKLY.CBS and
@@ -43,8 +45,8 @@ if not exist "%LOGDIR%\" (
   set "LOGDIR="
 )
 if defined HISTORY (
-  for %%f in ("%HISTORY%") do if not exist "%%~dpf" mkdir "%%~dpf" 2>nul
   set "TABUL_HISTORY=%HISTORY%"
+  if not "%HISTORY:~1,1%"==":" for %%f in ("%HISTORY%") do if not exist "%%~dpf" mkdir "%%~dpf" 2>nul
 )
 
 rem The variables of this file end in _code or begin with ev_, apart from the settings.
