@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/stops.h"
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr char kLocation[] = "RunAfterMail";
 
-// The report's two columns: a count stands right-aligned just before the column named here,
-// its name after a space (a left count ends on column 5, a right one on column 46); the
-// total's sign-off starts on its own column.
-constexpr int16_t kLeftCountEnd = 6;
-constexpr int16_t kRightCountEnd = 47;
-constexpr int16_t kSignOffColumn = 42;
 static_assert(kSignOffColumn + sizeof(kSignOff) - 2 == 79, "the sign-off ends on column 79");
 
 void AppendTwoDigits(Text<80>* title, uint16_t n) {
@@ -30,13 +25,18 @@ void AppendTwoDigits(Text<80>* title, uint16_t n) {
 
 }  // namespace
 
+Text<80> ReportDate(const StartTime& start) {
+  Text<80> date(NumberText(start.month));
+  date += "/";
+  AppendTwoDigits(&date, start.day);
+  date += "/";
+  date += NumberText(start.year < 2000 ? start.year - 1900 : start.year - 2000);
+  return date;
+}
+
 Text<80> BuildReportTitle(const StartTime& start) {
   Text<80> title = "Message Traffic Report of incoming EchoMail  ";
-  title += NumberText(start.month);
-  title += "/";
-  AppendTwoDigits(&title, start.day);
-  title += "/";
-  title += NumberText(start.year < 2000 ? start.year - 1900 : start.year - 2000);
+  title += ReportDate(start);
   title += "  ";
   title += NumberText(start.hour);
   title += ":";
@@ -63,6 +63,7 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   ConsoleClear();
   AfterMailReport report;
   report.colours = colours;
+  report.history = StartHistoryNight(run.start);
   const Text<kColourLength>& colorW = colours.colorW;
   const Text<kColourLength>& colorH = colours.colorH;
   Bulletins* out = &report.bulletins;
@@ -96,7 +97,7 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
 
   const std::string countText = NumberText(report.totalNew);
   ConsoleTextColour(11);
-  WriteAll(out, colorW, "Total Messages Received:  ");
+  WriteAll(out, colorW, kTotalLabel);
   WriteAll(out, colorH, countText);
   WriteAll(out, colorW, "");
   PadAll(out, kSignOffColumn, ' ');
@@ -107,6 +108,8 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   IoCheck(TextClose(&out->plain), kLocation);
   IoCheck(TextClose(&out->colour), kLocation);
   IoCheck(StagedCommit(), kLocation);
+  // Signals are held from the commit on, so a night is recorded whole once its report is.
+  CheckFileError(RecordHistoryNight(report.history), report.history.fileName);
 }
 
 void ReportArea(AfterMailReport* report, std::string_view messagePath, std::string_view areaName,
@@ -115,6 +118,7 @@ void ReportArea(AfterMailReport* report, std::string_view messagePath, std::stri
   if (!previousHigh) return;
   const int16_t count = static_cast<int16_t>(static_cast<uint16_t>(high - *previousHigh));
   report->totalNew += count;
+  NoteHistoryArea(&report->history, messagePath, areaName, *previousHigh, high, count);
 
   // Up to 6 characters: every 16-bit count is shown whole.
   const std::string countText = NumberText(count);
