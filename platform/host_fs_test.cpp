@@ -248,12 +248,11 @@ TEST_F(HostFsTest, EntriesAreThereOnlyInTheSpellingTheirFolderHolds) {
   ASSERT_EQ(HostStat(At("SUB"), &e), kDosOk);
   EXPECT_FALSE(e.exists);
 #ifdef _WIN32
-  // A drive's folder is taken as its variable spells it, in any letter case.
-  std::string drive = At("SUB/");
-  ASSERT_TRUE(SetEnvironmentVariableW(L"TABUL_DRIVE_Q", fs::u8path(drive).c_str()));
+  // A drive's folder is taken as the drive mapping spells it, in any letter case.
+  HostTakeDriveFolders({At("SUB/")});
   ASSERT_EQ(HostStat(At("SUB"), &e), kDosOk);
   EXPECT_TRUE(e.exists && e.folder);
-  SetEnvironmentVariableW(L"TABUL_DRIVE_Q", nullptr);
+  HostTakeDriveFolders({});
 #endif
 }
 
