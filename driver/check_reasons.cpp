@@ -94,6 +94,13 @@ std::string WhyNotWritable(FileName fileName, const std::string& user, bool* wil
                ? "a folder on the way to it is not there"
                : "the folder " + std::string(name.substr(0, cut)) + " is not there";
   }
+  // A name the run cannot create fails before anything is looked at: as the create fails.
+  if ((err == kDosOk && !facts.exists) || (err == kDosFileNotFound && facts.name.empty())) {
+    if (int refused = NewFileNameError(facts.name)) {
+      *code = refused;
+      return facts.name.empty() ? "it names no file" : "its name holds a wildcard (\"*\" or \"?\")";
+    }
+  }
   if (err != kDosOk) {
     *code = err;
     return "it names no file";

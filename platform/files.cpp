@@ -113,6 +113,14 @@ int OpenToRead(FileName name, HostFile* fd, HostEntry* opened) {
   return HostOpen(found.path, HostOpenMode::kRead, fd, opened);
 }
 
+}  // namespace
+
+int NewFileNameError(std::string_view lastName) {
+  return lastName.empty() || HasWildcard(lastName) ? kDosPathNotFound : kDosOk;
+}
+
+namespace {
+
 // Creates the name that `found` resolved anew, or empties the file found for it; `again` is set
 // when a file appeared under the name since its folder was listed, so that the caller looks
 // once more.
@@ -120,7 +128,7 @@ int CreateOrEmpty(HostLookup* lookup, HostFile* fd, bool* again) {
   *again = false;
   HostLookup& found = *lookup;
   if (!found.exists) {
-    if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
+    if (int err = NewFileNameError(found.name)) return err;
     // O_EXCL: a dangling link is not found, so nothing may be created through it either.
     HostPathChanged(found.path);
     if (int err = HostOpen(found.path, HostOpenMode::kCreateNew, fd)) {
