@@ -75,17 +75,11 @@ std::string WhyUnreadable(std::string_view name, const std::string& user) {
   return facts.hostPath + " cannot be opened";
 }
 
-std::string WhyNotWritable(FileName fileName, const std::string& user, bool* willCreate,
-                           int* code) {
-  *willCreate = false;
-  *code = kDosAccessDenied;
-  if (FileNameTooLong(fileName)) {
-    *code = kDosPathNotFound;
-    return kNameTooLong;
-  }
-  const std::string_view name = fileName.text;
-  EntryFacts facts;
-  int err = InspectEntry(name, &facts);
+namespace {
+
+// Why the lookup of `name` (InspectEntry's error `err`) already tells that the run cannot
+// write it, with the run's error number in *code; empty when it does not.
+std::string WhyNotFound(std::string_view name, int err, const EntryFacts& facts, int* code) {
   if (err == kDosPathNotFound) {
     *code = err;
     if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
@@ -105,6 +99,23 @@ std::string WhyNotWritable(FileName fileName, const std::string& user, bool* wil
     *code = err;
     return "it names no file";
   }
+  return "";
+}
+
+}  // namespace
+
+std::string WhyNotWritable(FileName fileName, const std::string& user, bool* willCreate,
+                           int* code) {
+  *willCreate = false;
+  *code = kDosAccessDenied;
+  if (FileNameTooLong(fileName)) {
+    *code = kDosPathNotFound;
+    return kNameTooLong;
+  }
+  const std::string_view name = fileName.text;
+  EntryFacts facts;
+  const int err = InspectEntry(name, &facts);
+  if (std::string why = WhyNotFound(name, err, facts, code); !why.empty()) return why;
   if (facts.link && !facts.linkPermitted)
     return facts.hostPath + " is a symbolic link owned by " + facts.linkOwner + ", " +
            (user == "user root" ? std::string("not by root")
