@@ -30,6 +30,13 @@ char DriveOf(std::string_view path) {
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
 
+namespace {
+
+constexpr char kNameTooLong[] =
+    "the name passes 255 characters where the run keeps 255, so it names no file";
+
+}  // namespace
+
 std::string DriveVariable(char letter) {
   return std::string(kDriveVariablePrefix) + letter;
 }
@@ -55,7 +62,9 @@ std::string UnmappedDrive(std::string_view name) {
   return std::string("drive ") + letter + ": is not mapped (" + variable + " is not set)";
 }
 
-std::string WhyNotThere(std::string_view name) {
+std::string WhyNotThere(FileName fileName) {
+  if (FileNameTooLong(fileName)) return kNameTooLong;
+  const std::string_view name = fileName.text;
   if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
   EntryFacts facts;
   int err = InspectEntry(name, &facts);
@@ -109,10 +118,15 @@ std::string WhyNotFound(std::string_view name, int err, const EntryFacts& facts,
 
 }  // namespace
 
-std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate,
+std::string WhyNotWritable(FileName fileName, const std::string& user, bool* willCreate,
                            int* code) {
   *willCreate = false;
   *code = kDosAccessDenied;
+  if (FileNameTooLong(fileName)) {
+    *code = kDosPathNotFound;
+    return kNameTooLong;
+  }
+  const std::string_view name = fileName.text;
   EntryFacts facts;
   const int err = InspectEntry(name, &facts);
   if (std::string why = WhyNotFound(name, err, facts, code); !why.empty()) return why;
