@@ -4,6 +4,7 @@
 #include "platform/dos_error.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/host_fs.h"
 #include "platform/inspect.h"
 #include "platform/text.h"
 
@@ -33,7 +34,7 @@ std::string HostOf(std::string_view name) {
 
 std::string WithHost(std::string_view name) {
   std::string host = HostOf(name);
-  if (!host.empty() && host.find('/') == std::string::npos)
+  if (!host.empty() && host.find_first_of(kHostSeparators) == std::string::npos)
     return std::string(name) + " in the current folder";
   return host.empty() || host == name ? std::string(name) : std::string(name) + " is " + host;
 }
