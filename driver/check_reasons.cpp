@@ -8,6 +8,22 @@
 #include "platform/inspect.h"
 #include "platform/text.h"
 
+namespace {
+
+// What the hidden and system attributes stand for on this host: a leading "." and an entry
+// that is no file or folder on POSIX, the attributes themselves on Windows.
+#ifdef _WIN32
+constexpr const char* kHiddenBecause = "it is hidden (its hidden attribute is set)";
+constexpr const char* kNoFolder = "it is a system file or a device, not a folder";
+constexpr const char* kNotOrdinary = " is not an ordinary file (a system file or a device)";
+#else
+constexpr const char* kHiddenBecause = "it is hidden (its name begins with \".\")";
+constexpr const char* kNoFolder = "it is not a file or folder (a FIFO, socket or device)";
+constexpr const char* kNotOrdinary = " is not an ordinary file (a FIFO, socket or device)";
+#endif
+
+}  // namespace
+
 char DriveOf(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return 0;
   char letter = path[0];
@@ -59,9 +75,8 @@ std::string WhyNotThere(FileName fileName) {
     if (facts.link) return facts.hostPath + " is a symbolic link that leads nowhere";
     return facts.hostPath + " is not there";
   }
-  if (facts.attributes & kAttrHidden) return "it is hidden (its name begins with \".\")";
-  if (facts.attributes & kAttrSystem)
-    return "it is not a file or folder (a FIFO, socket or device)";
+  if (facts.attributes & kAttrHidden) return kHiddenBecause;
+  if (facts.attributes & kAttrSystem) return kNoFolder;
   if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
   return facts.hostPath + " is a file, not a folder";
 }
@@ -70,8 +85,7 @@ std::string WhyUnreadable(std::string_view name, const std::string& user) {
   EntryFacts facts;
   if (InspectEntry(name, &facts) != kDosOk || !facts.exists) return "it is gone";
   if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  if (facts.attributes & kAttrSystem)
-    return facts.hostPath + " is not an ordinary file (a FIFO, socket or device)";
+  if (facts.attributes & kAttrSystem) return facts.hostPath + kNotOrdinary;
   if (!facts.readable) return user + " may not read " + facts.hostPath;
   return facts.hostPath + " cannot be opened";
 }
@@ -131,8 +145,7 @@ std::string WhyNotWritable(FileName fileName, const std::string& user, bool* wil
     return "";
   }
   if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  if (facts.attributes & kAttrSystem)
-    return facts.hostPath + " is not an ordinary file (a FIFO, socket or device)";
+  if (facts.attributes & kAttrSystem) return facts.hostPath + kNotOrdinary;
   if (facts.attributes & kAttrReadOnly) return facts.hostPath + " is read-only";
   if (!facts.writable) return user + " may not write " + facts.hostPath;
   return "";
