@@ -21,6 +21,9 @@ constexpr const char* kHiddenBecause = "it is hidden (its name begins with \".\"
 constexpr const char* kNoFolder = "it is not a file or folder (a FIFO, socket or device)";
 constexpr const char* kNotOrdinary = " is not an ordinary file (a FIFO, socket or device)";
 #endif
+// A name that the run would have cut names no file.
+constexpr char kNameTooLong[] =
+    "the name passes 255 characters where the run keeps 255, so it names no file";
 
 }  // namespace
 
@@ -30,13 +33,6 @@ char DriveOf(std::string_view path) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
-
-namespace {
-
-constexpr char kNameTooLong[] =
-    "the name passes 255 characters where the run keeps 255, so it names no file";
-
-}  // namespace
 
 std::string DriveVariable(char letter) {
   return std::string(kDriveVariablePrefix) + letter;
