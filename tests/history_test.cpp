@@ -521,3 +521,28 @@ TEST_F(HistoryTest, WeekOfOneNightIsThatNightsReportUnderItsOwnTitle) {
 
 }  // namespace
 }  // namespace harness
+
+namespace harness {
+namespace {
+
+// Areas no longer in the latest run follow the netmail area, whose name may be longer than a
+// screen row: the next count is placed by the column the screen would have reached after the
+// wrap, as the nightly report places its entries.
+TEST_F(HistoryTest, WeeklyRowsFollowTheScreensColumnAfterALongName) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  Populate(board, {});
+  const std::string name(90, 'N');
+  WriteFile(board.root + "/" + kHistoryFile,
+            std::string(kHeader) + "2026-12-24T03:15,C:\\GT\\MSG\\GONE,Gone,1,5,4\n" +
+                "2026-12-25T03:15,C:\\GT\\MSG\\NETMAIL," + name + ",1,4,3\n");
+  RunResult r = RunTabul(
+      board, History({"7", "C:\\GT\\WEEK"}, {"c/GT/WEEK", "c/GT/WEEK.CBS", "c/GT/WEEK.HTM"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // 6 + 90 characters end on column 16 of the next screen row: 29 spaces to column 46.
+  EXPECT_NE(ReadFile(board.gt + "/WEEK").find("\r\n    3 " + name + Spaces(29) + "4 Gone\r\n"),
+            std::string::npos)
+      << ReadFile(board.gt + "/WEEK");
+}
+
+}  // namespace
+}  // namespace harness
