@@ -3,7 +3,9 @@
 
 #include "driver/check_findings.h"
 #include "driver/startup.h"
+#include "platform/cp437.h"
 #include "platform/inspect.h"
+#include "platform/terminal.h"
 #include "platform/text.h"
 
 namespace {
@@ -23,12 +25,15 @@ std::string Verdict(const Check& c) {
          " every area.\n";
 }
 
+// Board files, names and words may hold any byte; the reader's terminal gets none of their
+// control bytes (a screen clear, a clipboard write), only what the screen would show.
 CheckReport Report(const Check& c) {
   CheckReport report;
-  report.text = c.heading;
+  std::string text = c.heading;
   for (const std::vector<Finding>* part : {&c.drives, &c.findings})
-    for (const Finding& f : *part) report.text += Tagged(f);
-  report.text += Verdict(c);
+    for (const Finding& f : *part) text += Tagged(f);
+  text += Verdict(c);
+  report.text = Cp437PlainText(text, TerminalShowsUtf8());
   report.problems = c.problems;
   report.warnings = c.warnings;
   return report;
@@ -85,6 +90,7 @@ CheckReport CheckRun(const std::vector<std::string>& words, std::string_view pro
         NumberText(c.areaLinesHidden) + " more findings about single areas are not shown");
   if (c.afterMail) CheckBulletins(&c);
   if (c.gtHomeFound) CheckErrorLog(&c);
+  if (c.afterMail) CheckHistory(&c);
   CheckDrives(&c);
   return Report(c);
 }

@@ -66,12 +66,11 @@ std::string WhyUnreadable(std::string_view name, const std::string& user) {
   return facts.hostPath + " cannot be opened";
 }
 
-std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate,
-                           int* code) {
-  *willCreate = false;
-  *code = kDosAccessDenied;
-  EntryFacts facts;
-  int err = InspectEntry(name, &facts);
+namespace {
+
+// Why the lookup of `name` (InspectEntry's error `err`) already tells that the run cannot
+// write it, with the run's error number in *code; empty when it does not.
+std::string WhyNotFound(std::string_view name, int err, const EntryFacts& facts, int* code) {
   if (err == kDosPathNotFound) {
     *code = err;
     if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
@@ -80,10 +79,29 @@ std::string WhyNotWritable(std::string_view name, const std::string& user, bool*
                ? "a folder on the way to it is not there"
                : "the folder " + std::string(name.substr(0, cut)) + " is not there";
   }
+  // A name the run cannot create fails before anything is looked at: as the create fails.
+  if ((err == kDosOk && !facts.exists) || (err == kDosFileNotFound && facts.name.empty())) {
+    if (int refused = NewFileNameError(facts.name)) {
+      *code = refused;
+      return facts.name.empty() ? "it names no file" : "its name holds a wildcard (\"*\" or \"?\")";
+    }
+  }
   if (err != kDosOk) {
     *code = err;
     return "it names no file";
   }
+  return "";
+}
+
+}  // namespace
+
+std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate,
+                           int* code) {
+  *willCreate = false;
+  *code = kDosAccessDenied;
+  EntryFacts facts;
+  const int err = InspectEntry(name, &facts);
+  if (std::string why = WhyNotFound(name, err, facts, code); !why.empty()) return why;
   if (facts.link && !facts.linkPermitted)
     return facts.hostPath + " is a symbolic link owned by " + facts.linkOwner + ", " +
            (user == "user root" ? std::string("not by root")

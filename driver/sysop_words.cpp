@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/check.h"
+#include "driver/history_command.h"
 #include "driver/startup.h"
 #include "platform/environment.h"
 #include "platform/standard_output.h"
@@ -15,6 +16,7 @@
 #define TABUL_HELP_HOST "Windows"
 #define TABUL_HELP_TERMINAL "console"
 #define TABUL_HELP_MORE "the README"
+#define TABUL_HELP_HISTORY "C:\\BBS\\history.csv"
 #define TABUL_HELP_DRIVE                                                             \
   "  TABUL_DRIVE_X      the Windows folder of DOS drive X:, e.g.\n"                  \
   "                     TABUL_DRIVE_C=D:\\DOSBox\\c; a drive without its variable\n" \
@@ -29,6 +31,7 @@
 #define TABUL_HELP_HOST "host"
 #define TABUL_HELP_TERMINAL "terminal"
 #define TABUL_HELP_MORE "tabul(1)"
+#define TABUL_HELP_HISTORY "/var/lib/tabul/history.csv"
 #define TABUL_HELP_DRIVE                                                           \
   "  TABUL_DRIVE_X      the host folder of DOS drive X: (an upper-case letter),\n" \
   "                     e.g. TABUL_DRIVE_C=/srv/dosbox/c; a drive without its\n"   \
@@ -46,6 +49,7 @@ const char kHelpText[] =
     "  tabul GT15|GT14|GT16 BEFOREMAIL ROUTING\n"
     "  tabul GT15|GT14|GT16 AFTERMAIL ROUTING [BULLETIN [P]]\n"
     "  tabul --check GT15|GT14|GT16 BEFOREMAIL|AFTERMAIL ROUTING [BULLETIN [P]]\n"
+    "  tabul --history [DAYS [BULLETIN]]\n"
     "  tabul --help | -h | --version\n"
     "\n"
     "Modes:\n"
@@ -72,6 +76,12 @@ const char kHelpText[] =
     "              out; it creates, changes and locks nothing. Exit code 0: the\n"
     "              run would complete with every area; 1: the run would stop;\n"
     "              2: warnings only.\n"
+    "  --history   the traffic of the last DAYS days (default 7, at most 3660) from\n"
+    "              the history that TABUL_HISTORY names, as a table on standard\n"
+    "              output; with BULLETIN, as the bulletins BULLETIN and\n"
+    "              BULLETIN.CBS in the nightly layout and the page BULLETIN.HTM.\n"
+    "              Exit code 0; 1: it failed (one line on standard error); 2:\n"
+    "              lines of the history were skipped; 64: too many words.\n"
     "  --help, -h  this text.    --version  the name and version.\n"
     "  These words count as the first argument only, in any letter case; any\n"
     "  other first argument that begins with \"-\" is refused (exit code 64).\n"
@@ -84,6 +94,9 @@ const char kHelpText[] =
     "                     screen\n"
     "  TABUL_LOCK_WAIT    seconds to wait while another run works on the same GT\n"
     "                     home (default 60)\n"
+    "  TABUL_HISTORY      a file to which every complete AFTERMAIL adds one CSV line\n"
+    "                     per reported area (" TABUL_HELP_HISTORY
+    ")\n"
     "  NO_COLOR           when set and not empty, the " TABUL_HELP_TERMINAL
     " gets no colours\n" TABUL_HELP_SCREEN
     "\n"
@@ -108,6 +121,7 @@ SysopWord SysopWordOf(std::string_view firstArgument) {
   if (word == "--HELP" || word == "-H") return SysopWord::kHelp;
   if (word == "--VERSION") return SysopWord::kVersion;
   if (word == "--CHECK") return SysopWord::kCheck;
+  if (word == "--HISTORY") return SysopWord::kHistory;
   if (firstArgument.starts_with('-')) return SysopWord::kUnknownOption;
   return SysopWord::kNone;
 }
@@ -119,13 +133,14 @@ int AnswerSysopWord(SysopWord word) {
     return kUnknownOptionExitCode;
   }
   int code = 0;
+  std::vector<std::string> words;
+  for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
+  if (word == SysopWord::kHistory) return RunHistoryCommand(words);
   if (word == SysopWord::kHelp) {
     text = kHelpText;
   } else if (word == SysopWord::kVersion) {
     text = std::string(kProgramTitle) + "\n";
   } else {
-    std::vector<std::string> words;
-    for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
     const CheckReport report = CheckRun(words, ProgramPath());
     text = report.text;
     code = CheckExitCode(report);

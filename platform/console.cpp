@@ -111,7 +111,7 @@ int ConsoleWhereX() {
   return console.cursorColumn - console.windowLeft + 1;
 }
 
-void ConsoleTextColor(int colour) {
+void ConsoleTextColour(int colour) {
   console.attr = static_cast<unsigned char>((console.attr & 0x70) | (colour & 0x0F));
 }
 

@@ -110,6 +110,14 @@ int OpenToRead(FileName name, HostFile* fd, HostEntry* opened) {
   return HostOpen(found.path, HostOpenMode::kRead, fd, opened);
 }
 
+}  // namespace
+
+int NewFileNameError(std::string_view lastName) {
+  return lastName.empty() || HasWildcard(lastName) ? kDosPathNotFound : kDosOk;
+}
+
+namespace {
+
 // Creates `name` anew or empties the file found for it; `again` is set when a file appeared
 // under the name since its folder was listed, so that the caller looks once more.
 int CreateOrEmpty(std::string_view name, HostFile* fd, bool* again) {
@@ -117,7 +125,7 @@ int CreateOrEmpty(std::string_view name, HostFile* fd, bool* again) {
   static HostLookup found;  // its room is kept from call to call
   if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) {
-    if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
+    if (int err = NewFileNameError(found.name)) return err;
     // O_EXCL: a dangling link is not found, so nothing may be created through it either.
     HostPathChanged(found.path);
     if (int err = HostOpen(found.path, HostOpenMode::kCreateNew, fd)) {

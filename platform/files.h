@@ -75,6 +75,9 @@ void TextStart(TextFile* f, HostFile fd, bool writing, int64_t size = 0);
 /// Opens `name` for reading. A folder, device, FIFO or socket fails with 5; a missing file
 /// with 2.
 int TextOpenRead(TextFile* f, FileName name);
+/// The DOS error of creating a file not yet there whose last component is `lastName`: 3 when
+/// it holds "*" or "?" or is empty (a path ending in a separator), 0 otherwise. Never fails.
+int NewFileNameError(std::string_view lastName);
 /// Creates `name` empty for writing (an existing file, found in any letter case, is emptied).
 /// A read-only entry fails with 5, as do a folder, a device, a FIFO, a socket and a last
 /// component that is a symbolic link of another user than the running one or root; a new name

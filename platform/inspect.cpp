@@ -37,6 +37,7 @@ int InspectEntry(FileName name, EntryFacts* facts) {
   if (int err = ResolveName(name.text, &found)) return err;
   facts->folder = found.folder;
   facts->hostPath = found.path;
+  facts->name = found.name;
   if (found.name.empty()) return kDosFileNotFound;
   if (int err = StatFound(&found)) return err;
   facts->exists = found.exists;

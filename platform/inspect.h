@@ -15,6 +15,7 @@
 struct EntryFacts {
   std::string folder;           ///< host folder found for the last component ("" current directory)
   std::string hostPath;         ///< the entry found, or the folder joined with the name as written
+  std::string name;             ///< the last component as found, or as written; "" for none
   bool exists = false;          ///< found, links followed (a dangling link is not found)
   int attributes = 0;           ///< its DOS attributes (files.h) when found
   bool link = false;            ///< the last component is a symbolic link, dangling or not

@@ -1,3 +1,4 @@
+// Console control events as the run's signals on Windows.
 #include <windows.h>
 
 #include <atomic>
@@ -5,7 +6,6 @@
 #include "platform/console_events_win.h"
 #include "platform/process.h"
 #include "platform/signals.h"
-#include "platform/staged.h"
 
 namespace {
 
@@ -34,17 +34,14 @@ int SignalOf(DWORD event) {
 BOOL WINAPI SignalsOnConsoleEvent(DWORD event) {
   int signal = SignalOf(event);
   if (signal == 0) return FALSE;
-  if (held) return TRUE;
-  int before = 0;
-  if (!arrived.compare_exchange_strong(before, signal)) {
-    StagedDiscardAll();
-    ExitProcess(static_cast<UINT>(128 + before));
-  }
-  // Windows ends the process as soon as this returns from these: the run gets the time that
-  // Windows grants to stop in order.
-  if (signal != kSigInt)
-    for (;;) Sleep(INFINITE);
-  return TRUE;
+  // The first event decides how the run ends; later ones change nothing. Held, none counts.
+  int none = 0;
+  if (!held) arrived.compare_exchange_strong(none, signal);
+  if (signal == kSigInt) return TRUE;
+  // Windows ends the process as soon as the handler returns from these, wherever the run is:
+  // it waits here until the run stops at its next poll or, held, has put its files in place
+  // and ended, within the time Windows grants (5 s for a console close by default).
+  for (;;) Sleep(INFINITE);
 }
 
 void SignalsInstall() {

@@ -103,7 +103,7 @@ int StagedCommit() {
   int err = kDosOk;
   for (Slot& s : slots) {
     if (!s.used) continue;
-    int refused = err ? err : HostRenameOver(s.temp, s.target);
+    int refused = err ? err : HostReplace(s.temp, s.target);
     if (refused) {
       if (!err && !CopyInPlace(s.temp, s.target)) err = refused;
       HostEraseQuietly(s.temp);
@@ -136,7 +136,7 @@ bool WriteHostFileWhole(const std::string& path, std::string_view bytes) {
   if (HostCreateFresh(temp, entry.exists ? &entry : nullptr, &fd) != kDosOk) return false;
   bool ok = HostWrite(fd, bytes) == kDosOk;
   ok = HostClose(fd) == kDosOk && ok;
-  ok = ok && HostRenameOver(temp, target) == kDosOk;
+  ok = ok && HostReplace(temp, target) == kDosOk;
   if (!ok) HostEraseQuietly(temp.c_str());
   return ok;
 }

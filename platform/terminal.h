@@ -78,6 +78,9 @@ void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* 
 /// else LANG, as the C library chooses; C and POSIX are not UTF-8). False, and nothing is
 /// drawn, when it does not open or TERM is "dumb".
 bool TerminalAttach();
+/// True when the user's terminal shows UTF-8 glyphs: always on a host whose terminal takes
+/// every glyph (a Windows console), otherwise in a UTF-8 locale. Never fails.
+bool TerminalShowsUtf8();
 /// Ends an earlier drawing and draws on the terminal written through C runtime descriptor `fd`,
 /// of `rows` x `columns`, in `style` from now on: clears it and draws the model. The console
 /// owns `fd` from here and closes it on detaching. Nothing is drawn when `fd` names nothing.

@@ -31,27 +31,11 @@ bool Set(const char* name) {
   return !EnvironmentGet(name).empty();
 }
 
-// The character set named by a locale such as "de_DE.UTF-8@euro"; C and POSIX name none. The
-// first of LC_ALL, LC_CTYPE and LANG that is set decides, as the C library chooses.
-bool LocaleIsUtf8() {
-  std::string locale;
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
-    if (!(locale = EnvironmentGet(name)).empty()) break;
-  std::size_t dot = locale.find('.');
-  if (dot == std::string::npos) return false;
-  std::string_view codeset = std::string_view(locale).substr(dot + 1);
-  codeset = codeset.substr(0, codeset.find('@'));
-  std::string folded;
-  for (char c : codeset)
-    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return folded == "utf8";
-}
-
 TerminalStyle StyleFromEnvironment() {
   TerminalStyle style;
   style.draw = EnvironmentGet("TERM") != "dumb";
   style.colour = !Set("NO_COLOR");
-  style.utf8 = TtyTakesUnicode() || LocaleIsUtf8();
+  style.utf8 = TerminalShowsUtf8();
   return style;
 }
 
@@ -84,6 +68,10 @@ void Attach(const Tty& tty, int rows, int columns, TerminalStyle style) {
 }
 
 }  // namespace
+
+bool TerminalShowsUtf8() {
+  return TtyTakesUnicode() || LocaleIsUtf8();
+}
 
 bool TerminalAttach() {
   TerminalDetach();

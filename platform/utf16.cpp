@@ -8,9 +8,9 @@ bool Continuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 sequence at `s[0]` (shortest form, no surrogates, up
-// to U+10FFFF), or 0.
-std::size_t SequenceLength(std::string_view s) {
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view s) {
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   unsigned char b = at(0);
   if (b < 0x80) return 1;
@@ -32,6 +32,20 @@ std::size_t SequenceLength(std::string_view s) {
   return n;
 }
 
+char32_t NextUtf8(std::string_view s, std::size_t* at) {
+  const std::size_t n = Utf8SequenceLength(s.substr(*at));
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[*at + i]); };
+  char32_t cp = kNotUtf8;
+  if (n == 1) cp = byte(0);
+  if (n == 2) cp = (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+  if (n == 3) cp = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+  if (n == 4)
+    cp = (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 |
+         (byte(3) & 0x3Fu);
+  *at += n == 0 ? 1 : n;
+  return cp;
+}
+
 void AppendUtf8(char32_t cp, std::string* out) {
   if (cp < 0x80) {
     *out += static_cast<char>(cp);
@@ -50,13 +64,11 @@ void AppendUtf8(char32_t cp, std::string* out) {
   }
 }
 
-}  // namespace
-
 std::u16string Utf16FromBytes(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   while (!bytes.empty()) {
-    std::size_t n = SequenceLength(bytes);
+    std::size_t n = Utf8SequenceLength(bytes);
     auto b = [&](std::size_t i) {
       return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
     };
