@@ -12,8 +12,7 @@
 #include "base/run_config.h"
 #include "base/test_fixture.h"
 #include "platform/console.h"
-#include "platform/dir_cache.h"
-#include "platform/host_path.h"
+#include "platform/lookup_state.h"
 #include "testsupport/console_screen.h"
 #include "testsupport/host_files.h"
 #include "testsupport/screen_dump.h"
@@ -36,8 +35,7 @@ class InstallationTest : public GtHomeTest {
   void Fresh() {
     testsupport::RemoveTree(root);
     testsupport::MakeDir(root);
-    DirCacheClear();
-    ForgetResolvedFolders();
+    LookupReset();
     SetUp();
   }
 

@@ -56,12 +56,12 @@ int AppendWhole(std::string_view name, std::string_view header, std::string_view
   if (int err = CheckLinkForWriting(found.path, &refuseLink)) return err;
   HostPathChanged(found.path);
   HostFile fd = kNoHostFile;
-  if (int err = HostOpen(found.path, HostOpenMode::kReadWrite, &fd, nullptr, refuseLink))
+  HostEntry opened;
+  if (int err = HostOpen(found.path, HostOpenMode::kReadWrite, &fd, &opened, refuseLink))
     return err;
-  int64_t size = 0;
+  const int64_t size = opened.size;
   std::string all;
-  int err = HostSize(fd, &size);
-  if (!err) err = Lead(fd, size, header, &all);
+  int err = Lead(fd, size, header, &all);
   if (!err) err = HostSeekEnd(fd);
   if (err) {
     HostClose(fd);
