@@ -123,7 +123,7 @@ void ConsoleNormVideo() {
 }
 
 void ConsoleWrite(std::string_view text) {
-  SignalsPoll();  // a stop on a signal adds nothing to the screen
+  if (SignalsPending()) return;  // a run stopping on a signal adds nothing to the screen
   for (char ch : text) {
     unsigned char b = static_cast<unsigned char>(ch);
     if (b == kBell) {

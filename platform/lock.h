@@ -17,7 +17,7 @@ constexpr int kLockWaitDefault = 60;
 int FolderLockTry(std::string_view name);
 
 /// After kLockBusy: tries again until the lock is held (true) or about `seconds` have passed
-/// (false). A signal meanwhile stops the run (SignalsPoll).
+/// (false). A signal meanwhile returns false at once: the caller's stop ends on it (Halt).
 bool FolderLockWait(int seconds);
 
 /// The wait that TABUL_LOCK_WAIT's `setting` asks for: whole seconds from 0 to 86400;

@@ -1,18 +1,13 @@
+// The Windows console events (Ctrl+C, Ctrl+Break, closing, log-off, shut-down) noted in the
+// signal flag with their POSIX numbers.
 #include <windows.h>
 
-#include <atomic>
-
 #include "platform/console_events_win.h"
-#include "platform/process.h"
 #include "platform/signals.h"
-#include "platform/staged.h"
 
 namespace {
 
 constexpr int kSigHup = 1, kSigInt = 2, kSigTerm = 15;  // the POSIX numbers, for the exit code
-
-std::atomic<int> arrived{0};
-std::atomic<bool> held{false};
 
 int SignalOf(DWORD event) {
   switch (event) {
@@ -34,14 +29,9 @@ int SignalOf(DWORD event) {
 BOOL WINAPI SignalsOnConsoleEvent(DWORD event) {
   int signal = SignalOf(event);
   if (signal == 0) return FALSE;
-  if (held) return TRUE;
-  int before = 0;
-  if (!arrived.compare_exchange_strong(before, signal)) {
-    StagedDiscardAll();
-    ExitProcess(static_cast<UINT>(128 + before));
-  }
+  SignalsNote(signal);
   // Windows ends the process as soon as this returns from these: the run gets the time that
-  // Windows grants to stop in order.
+  // Windows grants to reach its stop, or its end when signals are held.
   if (signal != kSigInt)
     for (;;) Sleep(INFINITE);
   return TRUE;
@@ -51,10 +41,7 @@ void SignalsInstall() {
   SetConsoleCtrlHandler(SignalsOnConsoleEvent, TRUE);
 }
 
-void SignalsPoll() {
-  if (int signal = arrived.load(); signal && !held) Halt(128 + signal);
-}
-
-void SignalsHold() {
-  held = true;
+void SignalsRelease() {
+  SetConsoleCtrlHandler(SignalsOnConsoleEvent, FALSE);
+  if (int signal = SignalsPending()) ExitProcess(static_cast<UINT>(128 + signal));
 }

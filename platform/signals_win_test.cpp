@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "platform/console.h"
 #include "platform/console_events_win.h"
+#include "platform/process.h"
 #include "platform/signals.h"
 
 namespace {
 
-// What a run does between its stops: console writes, each of which polls first.
+// What a run does between its stops: console writes and I/O checks.
 [[noreturn]] void RunOn() {
   ConsoleInit(false);
-  for (;;) ConsoleWrite("x");
+  for (;;) {
+    ConsoleWrite("x");
+    IoCheck(0, "RunOn");
+  }
 }
 
 TEST(SignalsWinDeathTest, ConsoleEventsStopTheRunWithThePosixCodes) {
@@ -27,7 +32,7 @@ TEST(SignalsWinDeathTest, ConsoleEventsStopTheRunWithThePosixCodes) {
     EXPECT_EXIT(
         {
           SignalsInstall();
-          // Windows calls the handler on a thread of its own; the run stops on the next poll.
+          // Windows calls the handler on a thread of its own; the run stops at its next check.
           std::thread([&] { SignalsOnConsoleEvent(c.event); }).detach();
           Sleep(50);
           RunOn();
@@ -37,11 +42,14 @@ TEST(SignalsWinDeathTest, ConsoleEventsStopTheRunWithThePosixCodes) {
   }
 }
 
-TEST(SignalsWinDeathTest, SecondEventEndsAtOnceAndHeldOnesAreIgnored) {
+TEST(SignalsWinDeathTest, TheFirstEventCountsAndHeldOnesAreIgnored) {
+  // A second event ends nothing by itself: the stop is the first one's.
   EXPECT_EXIT(
       {
         SignalsOnConsoleEvent(CTRL_C_EVENT);
-        SignalsOnConsoleEvent(CTRL_BREAK_EVENT);
+        std::thread([] { SignalsOnConsoleEvent(CTRL_CLOSE_EVENT); }).detach();
+        Sleep(50);
+        IoCheck(0, "test");
         std::exit(0);
       },
       ::testing::ExitedWithCode(130), "");
@@ -49,7 +57,7 @@ TEST(SignalsWinDeathTest, SecondEventEndsAtOnceAndHeldOnesAreIgnored) {
       {
         SignalsHold();
         SignalsOnConsoleEvent(CTRL_C_EVENT);
-        SignalsPoll();
+        IoCheck(0, "test");
         std::exit(7);
       },
       ::testing::ExitedWithCode(7), "");
