@@ -37,7 +37,7 @@ int FolderLockTry(std::string_view name) {
   if (!LockFolderOf(name, &folder)) return kLockUnavailable;
   if (lockFd >= 0) close(lockFd);
   lockFd = open(HostFolderArg(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lockFd < 0) return kLockUnavailable;
+  if (lockFd < 0) return errno == EACCES || errno == EPERM ? kLockRefused : kLockUnavailable;
   return TryLock();
 }
 
