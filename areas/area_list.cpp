@@ -1,42 +1,40 @@
+// Loading the area list from the routing file's MESSAGE DISTRIBUTION section.
 #include "areas/area_list.h"
 
 #include <new>
 #include <string>
 
+#include "base/file_exists.h"
 #include "base/stops.h"
-#include "platform/text.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace {
-
-constexpr const char kLocation[] = "LoadAreaList";
 
 std::string FreeMemory() {
   return NumberText(MemoryAvailable());
 }
 
-bool RoutingAtEnd(TextFile* routingFile) {
-  bool eof = true;
-  IoCheck(TextEof(routingFile, &eof), kLocation);
-  return eof;
+AreaRecord* NewRecord() {
+  return new (MemoryAllocate(sizeof(AreaRecord), kLoadAreaList)) AreaRecord();
 }
 
-AreaRecord* NewRecord() {
-  return new (MemoryAllocate(sizeof(AreaRecord), kLocation)) AreaRecord();
+// The next line of the scan; a failed read stops the run.
+SectionLine NextLine(TextFile* routingFile, SectionScan* scan) {
+  SectionLine line = NextSectionLine(routingFile, scan);
+  IoCheck(line.error, kLoadAreaList);
+  return line;
 }
 
 // Opens the routing file and leaves it on the line after the heading (or at its end).
-void FindDistributionSection(TextFile* routingFile, const Text<255>& routingName) {
+void FindDistributionSection(TextFile* routingFile, SectionScan* scan,
+                             const Text<255>& routingName) {
   if (!FileExists(routingName)) FatalMissingFile(routingName);
   CheckFileError(TextOpenRead(routingFile, routingName), routingName);
-  bool sectionFound = false;
-  while (!RoutingAtEnd(routingFile) && !sectionFound) {
-    Text<255> line;
-    IoCheck(TextReadLine(routingFile, &line), kLocation);
-    if (UpperCased(line) == "MESSAGE DISTRIBUTION") sectionFound = true;
+  while (!scan->sectionFound && NextLine(routingFile, scan).kind != SectionLineKind::kFileEnd) {
   }
 }
 
@@ -46,6 +44,34 @@ AreaRecord* FirstArea(const AreaList& list) {
   return list.areaListHead ? list.areaListHead->next : nullptr;
 }
 
+void AppendArea(AreaRecord** last, AreaRecord* record) {
+  record->next = nullptr;
+  (*last)->next = record;
+  *last = record;
+}
+
+SectionLine NextSectionLine(TextFile* file, SectionScan* scan) {
+  SectionLine line;
+  bool eof = true;
+  if ((line.error = TextEof(file, &eof))) {
+    line.kind = SectionLineKind::kFailed;
+    return line;
+  }
+  if (eof) return line;
+  if ((line.error = TextReadLine(file, &line.text))) {
+    line.kind = SectionLineKind::kFailed;
+    return line;
+  }
+  if (!scan->sectionFound) {
+    scan->sectionFound = UpperCased(line.text) == kSectionHeading;
+    line.kind = scan->sectionFound ? SectionLineKind::kHeading : SectionLineKind::kOutside;
+    return line;
+  }
+  line.text.Truncate(kAreaLineLength);
+  line.kind = UpperCased(line.text) == kSectionEnd ? SectionLineKind::kEnd : SectionLineKind::kArea;
+  return line;
+}
+
 AreaList LoadAreaList(std::string_view gtPath, std::string_view routingName) {
   AreaList list;
   list.memAtStart = MemoryAvailable();
@@ -53,23 +79,19 @@ AreaList LoadAreaList(std::string_view gtPath, std::string_view routingName) {
   ConsoleWriteLn();
   ConsoleWriteLn("Loading MESSAGE DISTRIBUTION Section....");
   TextFile routingFile;
-  FindDistributionSection(&routingFile, Join(gtPath, routingName));
+  SectionScan scan;
+  FindDistributionSection(&routingFile, &scan, Join(gtPath, routingName));
 
   list.areaListHead = NewRecord();
   list.areaListHead->next = nullptr;
   AreaRecord* last = list.areaListHead;
-  while (!RoutingAtEnd(&routingFile)) {
-    Text<80> line;
-    IoCheck(TextReadLine(&routingFile, &line), kLocation);
-    if (UpperCased(line) == "END") break;
+  for (SectionLine line; (line = NextLine(&routingFile, &scan)).kind == SectionLineKind::kArea;) {
     AreaRecord* record = NewRecord();
-    last->next = record;
-    last = record;
-    record->next = nullptr;
-    record->line = line;
+    AppendArea(&last, record);
+    record->line = Text<kAreaLineLength>(line.text);
     ConsoleWriteLn("  " + FreeMemory() + " bytes available");
   }
-  IoCheck(TextClose(&routingFile), kLocation);
+  IoCheck(TextClose(&routingFile), kLoadAreaList);
   ConsoleWriteLn(FreeMemory() + " bytes available after loading.");
   return list;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/text.h"
 
 struct AreaRecord {
@@ -22,6 +23,45 @@ struct AreaList {
 
 /// The first area after the sentinel; none when the list is empty or was never loaded.
 AreaRecord* FirstArea(const AreaList& list);
+/// Links `record` after *last as the list's last record (its next none) and moves *last on
+/// to it. Never fails.
+void AppendArea(AreaRecord** last, AreaRecord* record);
+
+/// The routing file's section: its heading and the line that ends it, whole lines compared
+/// after upper-casing.
+constexpr char kSectionHeading[] = "MESSAGE DISTRIBUTION";
+constexpr char kSectionEnd[] = "END";
+/// An area line is kept up to this many characters; the rest of it is skipped.
+constexpr int kAreaLineLength = 80;
+/// The location that the runtime errors of loading name.
+constexpr char kLoadAreaList[] = "LoadAreaList";
+
+/// What one line of the routing file is to the loader.
+enum class SectionLineKind {
+  kOutside,  ///< a line before the heading
+  kHeading,  ///< the heading
+  kArea,     ///< a line of the section: one area
+  kEnd,      ///< the line that ends the section; nothing after it is read
+  kFileEnd,  ///< the end of the file: the section runs to here, or there is none
+  kFailed,   ///< the end test or the read failed
+};
+
+/// Where a scan of the routing file stands.
+struct SectionScan {
+  bool sectionFound = false;  ///< the heading has been read
+};
+
+/// One line of a scan.
+struct SectionLine {
+  SectionLineKind kind = SectionLineKind::kFileEnd;
+  Text<255> text;  ///< the line as read; an area line (or END) its first kAreaLineLength
+  int error = 0;   ///< the DOS error of kFailed, 0 otherwise
+};
+
+/// Reads the next line of the open routing file `file` as the loader takes it: up to the
+/// heading the lines are kOutside, after it kArea until END. Never fails: a failed end test
+/// or read is a kFailed line. Read no further after kEnd, kFileEnd or kFailed.
+SectionLine NextSectionLine(TextFile* file, SectionScan* scan);
 
 /// Loads the section of gtPath + routingName into a new list, writing the loading lines.
 /// Stops through FatalMissingFile (missing), CheckFileError (not opened) or runtime error 203

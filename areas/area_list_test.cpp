@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/test_fixture.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
+#include "platform/files.h"
 #include "platform/memory.h"
 
 namespace {
@@ -122,6 +125,45 @@ TEST_F(LoadAreaListTest, NoMemoryForARecordIsRuntimeError203) {
   EXPECT_EQ(RowText(d, 6), "  0 bytes available");
   EXPECT_EQ(RowText(d, 7), "Runtime error 203 at LoadAreaList.");
   EXPECT_FALSE(std::filesystem::exists(tmp / "tabul.err"));
+}
+
+// The scan the loader and --check share goes on past every line the loader keeps and names
+// each line's part, so the check can count what the run would refuse.
+TEST_F(LoadAreaListTest, SectionScanNamesEachLine) {
+  using K = SectionLineKind;
+  const std::string longLine(100, 'L');
+  struct Case {
+    std::string file;
+    std::vector<std::pair<K, std::string>> lines;
+  } cases[] = {
+      {"; x\r\n[Message Distribution]\r\nmessage distribution\r\nA\r\nend\r\nB\r\n",
+       {{K::kOutside, "; x"},
+        {K::kOutside, "[Message Distribution]"},
+        {K::kHeading, "message distribution"},
+        {K::kArea, "A"},
+        {K::kEnd, "end"}}},
+      {"MESSAGE DISTRIBUTION\r\n" + longLine + "\r\nMESSAGE DISTRIBUTION",
+       {{K::kHeading, "MESSAGE DISTRIBUTION"},
+        {K::kArea, longLine.substr(0, kAreaLineLength)},
+        {K::kArea, "MESSAGE DISTRIBUTION"},
+        {K::kFileEnd, ""}}},
+      {longLine + "\r\n", {{K::kOutside, longLine}, {K::kFileEnd, ""}}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(routing, c.file);
+    TextFile file;
+    ASSERT_EQ(TextOpenRead(&file, routing), kDosOk);
+    SectionScan scan;
+    std::vector<std::pair<K, std::string>> got;
+    for (;;) {
+      const SectionLine line = NextSectionLine(&file, &scan);
+      got.emplace_back(line.kind, line.text.str());
+      EXPECT_EQ(line.error, kDosOk);
+      if (line.kind != K::kOutside && line.kind != K::kHeading && line.kind != K::kArea) break;
+    }
+    (void)TextClose(&file);
+    EXPECT_EQ(got, c.lines) << c.file;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
+// Appending entries to the error log in the GT home.
 #include "base/error_log.h"
 
 #include <string>
 
-#include "base/stops.h"
+#include "base/file_exists.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -20,7 +21,7 @@ void SetErrorLogHome(std::string_view gtPath) {
 }
 
 void LogError(std::string_view message) {
-  const Text<255> logName = Join(logHome, "tabul.err");
+  const Text<255> logName = Join(logHome, kErrorLogName);
   TextFile log;
   int error = FileExists(logName) ? TextAppend(&log, logName) : TextCreate(&log, logName);
   if (error != kDosOk) return;

@@ -4,6 +4,9 @@
 
 #include <string_view>
 
+/// The error log's name in the GT home.
+constexpr char kErrorLogName[] = "tabul.err";
+
 /// Names the GT home (ending in "\") whose "tabul.err" LogError appends to. Start-up calls it
 /// once, as soon as the home is known. Never fails.
 void SetErrorLogHome(std::string_view gtPath);

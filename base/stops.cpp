@@ -1,3 +1,4 @@
+// The orderly stops of a missing file and of a failed lenient operation.
 #include "base/stops.h"
 
 #include <string>
@@ -8,25 +9,20 @@
 #include "platform/files.h"
 #include "platform/process.h"
 
-bool FileExists(std::string_view name) {
+Text<255> ResolveFirstMatch(FileName name) {
   std::string found;
-  return FindFirst(Text<255>(name), kAttrAnyFile, &found) == kDosOk;
-}
-
-Text<255> ResolveFirstMatch(std::string_view name) {
-  std::string found;
-  if (FindFirst(Text<255>(name), kAttrAnyFile, &found) != kDosOk) FatalMissingFile(name);
+  if (FindFirst(name, kAttrAnyFile, &found) != kDosOk) FatalMissingFile(name.text);
   return Text<255>(found);
 }
 
 void FatalMissingFile(std::string_view name) {
-  ConsoleWrite("\aSYSOP:  File NOT found:  ");
+  ConsoleWrite(std::string("\a") + kFileNotFound);
   ConsoleWriteLn(Text<255>(name));
   Halt(1);
 }
 
 void CheckFileError(int error, std::string_view name) {
   if (error == kDosOk) return;
-  LogError(Join("File error:  ", Text<255>(name)));
+  LogError(Join(kFileError, Text<255>(name)));
   Halt(1);
 }

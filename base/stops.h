@@ -1,4 +1,4 @@
-// The file checks and the orderly stops that follow a failed one.
+// The orderly stops that follow a failed file check.
 //
 // Which operations may end the run: a failed strict platform operation ends it with a runtime
 // error (the I/O check, or no memory left for an area record), its error number as exit code.
@@ -13,16 +13,17 @@
 
 #include "platform/text.h"
 
-/// True when a search with mask 0x3F finds at least one entry for `name` (wildcards allowed in
-/// the last component). Never fails.
-bool FileExists(std::string_view name);
+/// The line of a missing file, before its name (a BEL goes in front on the screen).
+constexpr char kFileNotFound[] = "SYSOP:  File NOT found:  ";
+/// The logged line of a failed lenient operation, before its file's name.
+constexpr char kFileError[] = "File error:  ";
 /// The bare name of the first entry matching `name`; when none is found, stops through
 /// FatalMissingFile(name).
-Text<255> ResolveFirstMatch(std::string_view name);
-/// Shows BEL, "SYSOP:  File NOT found:  " and `name`, ends the line, stops with exit code 1.
+Text<255> ResolveFirstMatch(FileName name);
+/// Shows BEL, kFileNotFound and `name`, ends the line, stops with exit code 1.
 [[noreturn]] void FatalMissingFile(std::string_view name);
 /// Returns when `error` (the DOS error number of a lenient operation on `name`) is 0;
-/// otherwise logs "File error:  " + `name` through LogError and stops with exit code 1.
+/// otherwise logs kFileError + `name` through LogError and stops with exit code 1.
 void CheckFileError(int error, std::string_view name);
 
 #endif  // TABUL_BASE_STOPS_H_

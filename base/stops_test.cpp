@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/error_log.h"
+#include "base/file_exists.h"
 #include "base/test_fixture.h"
 #include "platform/console.h"
 #include "platform/files.h"

@@ -10,7 +10,7 @@ string(MD5 key "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(staged "${TABUL_BUILD_DIR}/install-staged/${key}")
 file(MAKE_DIRECTORY "${staged}")
 foreach(item "doc/tabul.1|share/man/man1|OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ"
-             "examples/mail-event|share/doc/tabul|OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE")
+             "examples/mail-event|share/tabul|OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE")
   string(REPLACE "|" ";" item "${item}")
   list(GET item 0 source)
   list(GET item 1 destination)

@@ -1,7 +1,9 @@
+// Reading the report colours from GT.CNF and building their ANSI sequences.
 #include "colours/colour_config.h"
 
 #include <string>
 
+#include "base/file_exists.h"
 #include "base/stops.h"
 #include "platform/files.h"
 
@@ -79,7 +81,7 @@ void SearchColour(ConfigReader* config, char key, Text<kColourLength>* colour) {
 }  // namespace
 
 ReportColours ReadColorConfig(std::string_view gtPath) {
-  const Text<255> configName = Join(gtPath, "GT.CNF");
+  const Text<255> configName = Join(gtPath, kConfigFileName);
   if (!FileExists(configName)) FatalMissingFile(configName);
   ConfigReader config;
   CheckFileError(TextOpenRead(&config.file, configName), configName);

@@ -7,6 +7,8 @@
 
 #include "platform/text.h"
 
+/// The configuration file in the GT home.
+constexpr char kConfigFileName[] = "GT.CNF";
 /// GT.CNF lines are read up to this many characters; the rest of a line is skipped.
 constexpr int kConfigLineLength = 10;
 /// The longest colour sequence a report colour holds.

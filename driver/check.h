@@ -7,7 +7,7 @@
 #include <vector>
 
 struct CheckReport {
-  std::string text;  ///< plain lines, each ending in LF; the count comes last
+  std::string text;  ///< plain lines, each ending in LF, no control byte but LF; the count last
   int problems = 0;  ///< findings that would stop the run
   int warnings = 0;  ///< findings that would leave something out or leave nothing to report
 };

@@ -1,3 +1,4 @@
+// Why --check finds a name unusable: where it leads and what the running user may do there.
 #include "driver/check_reasons.h"
 
 #include "platform/dos_error.h"
@@ -11,6 +12,10 @@ char DriveOf(std::string_view path) {
   char letter = path[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+std::string DriveVariable(char letter) {
+  return std::string(kDriveVariablePrefix) + letter;
 }
 
 std::string HostOf(std::string_view name) {
@@ -29,7 +34,7 @@ std::string WithHost(std::string_view name) {
 std::string UnmappedDrive(std::string_view name) {
   char letter = DriveOf(name);
   if (!letter) return "";
-  const std::string variable = std::string("TABUL_DRIVE_") + letter;
+  const std::string variable = DriveVariable(letter);
   if (!EnvironmentGet(variable).empty()) return "";
   return std::string("drive ") + letter + ": is not mapped (" + variable + " is not set)";
 }
@@ -74,6 +79,13 @@ std::string WhyNotWritable(std::string_view name, const std::string& user, bool*
     return cut == std::string_view::npos || cut == 0
                ? "a folder on the way to it is not there"
                : "the folder " + std::string(name.substr(0, cut)) + " is not there";
+  }
+  // A name the run cannot create fails before anything is looked at: as the create fails.
+  if ((err == kDosOk && !facts.exists) || (err == kDosFileNotFound && facts.name.empty())) {
+    if (int refused = NewFileNameError(facts.name)) {
+      *code = refused;
+      return facts.name.empty() ? "it names no file" : "its name holds a wildcard (\"*\" or \"?\")";
+    }
   }
   if (err != kDosOk) {
     *code = err;

@@ -6,6 +6,11 @@
 #include <string>
 #include <string_view>
 
+/// The drive variables' names begin so; the drive's letter follows, in upper case.
+constexpr std::string_view kDriveVariablePrefix = "TABUL_DRIVE_";
+/// The name of the variable that maps drive `letter` (upper case). Never fails.
+std::string DriveVariable(char letter);
+
 /// The upper-case drive letter of a DOS path ("c:\x" gives 'C'); 0 for a host path.
 char DriveOf(std::string_view path);
 /// The host path that `name` leads to; empty when the lookup fails.

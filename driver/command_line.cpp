@@ -1,9 +1,10 @@
+// Reading the command line, and the usage screen and complaint of words the run refuses.
 #include "driver/command_line.h"
 
-#include "platform/text.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -52,17 +53,49 @@ bool IsModeWord(std::string_view word) {
   return IsOneOf(word, {"AFTERMAIL", "BEFOREMAIL"});
 }
 
-CommandLine ParseCommandLine() {
-  if (ParamCount() < 2) ShowUsage();
+std::vector<std::string> CommandWords() {
+  std::vector<std::string> words;
+  for (int i = 1; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
+  return words;
+}
+
+CommandLine ReadCommandLine(const std::vector<std::string>& words) {
   CommandLine line;
-  Text<255>* params = line.params;
-  for (int i = 1; i <= 5; ++i) params[i] = UpperCased(ParamStr(i));
-  if (!IsVersionWord(params[1]) || !IsModeWord(params[2])) {
-    ConsoleWriteLn("\aIncorrect parameter on commandline:  ");
+  for (std::size_t i = 1; i <= 5; ++i)
+    line.params[i] = UpperCased(i <= words.size() ? words[i - 1] : "");
+  if (words.size() < 2)
+    line.verdict = WordsVerdict::kTooFew;
+  else if (!IsVersionWord(line.params[1]) || !IsModeWord(line.params[2]))
+    line.verdict = WordsVerdict::kIncorrect;
+  if (line.params[1] == "GT14") line.gtVersion = 14;
+  return line;
+}
+
+RunWords ReadRunWords(std::string_view programPath, const std::vector<std::string>& words) {
+  RunWords run;
+  if (programPath == kDevelopmentLauncher) {
+    run.development = true;
+    run.mode = RunMode::kAfterMail;
+    run.routingName = kDevelopmentRouting;
+    run.controlFileName = kControlFileName;
+    run.bulletinArgument = kDevelopmentBulletin;
+    return run;
+  }
+  run.line = ReadCommandLine(words);
+  const Text<255>* params = run.line.params;
+  run.mode = params[2] == "AFTERMAIL" ? RunMode::kAfterMail : RunMode::kBeforeMail;
+  run.routingName = params[3];
+  run.controlFileName = run.line.gtVersion == 14 ? kGt14ControlFileName : kControlFileName;
+  run.bulletinArgument = params[4];
+  return run;
+}
+
+void ParseCommandLine(const CommandLine& line) {
+  if (line.verdict == WordsVerdict::kTooFew) ShowUsage();
+  if (line.verdict == WordsVerdict::kIncorrect) {
+    ConsoleWriteLn(std::string("\a") + kIncorrectParameter);
     ConsoleWriteLn(ProgramPath());
     ConsoleNormVideo();
     Halt(1);
   }
-  if (params[1] == "GT14") line.gtVersion = 14;
-  return line;
 }

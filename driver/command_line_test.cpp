@@ -45,8 +45,10 @@ TEST_F(CommandLineTest, AcceptsValidWords) {
   };
   for (const Case& c : cases) {
     StartWith("TABUL.EXE", c.args);
-    const CommandLine line = ParseCommandLine();
+    const CommandLine line = ReadCommandLine(CommandWords());
+    ParseCommandLine(line);
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    EXPECT_EQ(line.verdict, WordsVerdict::kGood);
     EXPECT_EQ(line.gtVersion, c.version);
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(line.params[i].str(), c.params[i - 1]) << i;
     EXPECT_EQ(console.bells, 0);
@@ -62,7 +64,8 @@ TEST_F(CommandLineTest, WrongWordsStopWithTwoLines) {
   };
   for (const std::vector<std::string>& args : cases) {
     StartWith("c:\\bin\\Tabul.exe", args);
-    EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ParseCommandLine()) << args[0] << " " << args[1];
+    EXPECT_STOP_WITH_DUMP(1, dumpPath, ParseCommandLine(ReadCommandLine(CommandWords())))
+        << args[0] << " " << args[1];
     Dump d = LoadDump(dumpPath);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(RowText(d, 3), "Incorrect parameter on commandline:");
@@ -75,6 +78,74 @@ TEST_F(CommandLineTest, WrongWordsStopWithTwoLines) {
     EXPECT_EQ(d.cursorRow, 5);
     EXPECT_EQ(d.windowTop, 3);
     EXPECT_EQ(d.windowBottom, 24);
+  }
+}
+
+// The run and --check read the words alike, and reading them shows nothing: only
+// ParseCommandLine stops.
+TEST_F(CommandLineTest, ReadingTheWordsJudgesThemWithoutAWord) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> words;
+    bool development;
+    WordsVerdict verdict;
+    RunMode mode;
+    std::string routing, controlFile, bulletin;
+  } cases[] = {
+      {"TABUL", {}, false, WordsVerdict::kTooFew, RunMode::kBeforeMail, "", kControlFileName, ""},
+      {"TABUL",
+       {"GT15"},
+       false,
+       WordsVerdict::kTooFew,
+       RunMode::kBeforeMail,
+       "",
+       kControlFileName,
+       ""},
+      {"TABUL",
+       {"GT13", "AFTERMAIL"},
+       false,
+       WordsVerdict::kIncorrect,
+       RunMode::kAfterMail,
+       "",
+       kControlFileName,
+       ""},
+      {"TABUL",
+       {"GT14", "MAIL", "r"},
+       false,
+       WordsVerdict::kIncorrect,
+       RunMode::kBeforeMail,
+       "R",
+       kGt14ControlFileName,
+       ""},
+      {"TABUL",
+       {"gt14", "aftermail", "r", "news.txt"},
+       false,
+       WordsVerdict::kGood,
+       RunMode::kAfterMail,
+       "R",
+       kGt14ControlFileName,
+       "NEWS.TXT"},
+      {kDevelopmentLauncher,
+       {"GT13"},
+       true,
+       WordsVerdict::kGood,
+       RunMode::kAfterMail,
+       kDevelopmentRouting,
+       kControlFileName,
+       kDevelopmentBulletin},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.program + " with " + std::to_string(c.words.size()) + " words");
+    const RunWords words = ReadRunWords(c.program, c.words);
+    EXPECT_EQ(words.development, c.development);
+    EXPECT_EQ(words.line.verdict, c.verdict);
+    EXPECT_EQ(words.mode, c.mode);
+    EXPECT_EQ(words.routingName.str(), c.routing);
+    EXPECT_EQ(words.controlFileName.str(), c.controlFile);
+    EXPECT_EQ(words.bulletinArgument.str(), c.bulletin);
+    EXPECT_EQ(console.bells, 0);
+    EXPECT_EQ(console.cursorRow, 3) << "nothing is written";
   }
 }
 
@@ -111,7 +182,7 @@ TEST_F(CommandLineTest, FewerThanTwoArgumentsShowTheUsageScreen) {
   const std::vector<std::string> cases[] = {{}, {"GT15"}, {"nonsense"}};
   for (const std::vector<std::string>& args : cases) {
     StartWith("TABUL", args);
-    EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ParseCommandLine());
+    EXPECT_STOP_WITH_DUMP(1, dumpPath, ParseCommandLine(ReadCommandLine(CommandWords())));
     Dump d = LoadDump(dumpPath);
     ASSERT_TRUE(d.ok);
     for (int line = 1; line <= 11; ++line) {

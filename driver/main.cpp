@@ -33,8 +33,8 @@ void InstallSignalsFirst(int, char**, char**) {
 int main(int argc, char** argv) {
   SignalsInstall();
   EnvironmentInit(argc, argv);
-  // --help, --version and --check answer on standard output and leave console and board alone;
-  // a signal ends them at once.
+  // --help, --version and --check answer on standard output, an unknown option on standard
+  // error, and they leave console and board alone; a signal ends them at once.
   if (SysopWord word = SysopWordOf(ParamStr(1)); word != SysopWord::kNone) {
     SignalsRelease();
     return AnswerSysopWord(word);

@@ -1,3 +1,4 @@
+// The start-up: GTPATH, the words of the run, the bulletin names and the board's lock.
 #include "driver/startup.h"
 
 #include "base/error_log.h"
@@ -8,7 +9,7 @@
 #include "platform/lock.h"
 #include "platform/process.h"
 
-BulletinNames NameBulletins(std::string_view bulletinArgument) {
+BulletinNames NameBulletins(const Text<255>& bulletinArgument) {
   Text<255> bulletinBase(bulletinArgument);
   int dot = bulletinBase.Pos('.');
   if (dot > 0) bulletinBase.Truncate(dot - 1);
@@ -30,34 +31,31 @@ void LockBoard(std::string_view gtPath) {
   Halt(1);
 }
 
+Text<255> GtHomeOf(std::string_view gtPathValue) {
+  Text<255> gtPath(gtPathValue);
+  if (!gtPath.empty() && gtPath.At(gtPath.size()) != '\\') gtPath.Append('\\');
+  return gtPath;
+}
+
 RunConfig Startup() {
   RunConfig run;
   ConsoleClear();
-  run.gtPath.Assign(EnvironmentGet("GTPATH"));
+  run.gtPath = GtHomeOf(EnvironmentGet("GTPATH"));
   ConsoleTextColor(14);
   if (run.gtPath.empty()) {
-    ConsoleWriteLn(std::string("Please set the GTPATH before running ") + kProgramTitle);
+    ConsoleWriteLn(std::string(kSetGtPath) + kProgramTitle);
     ConsoleNormVideo();
     Halt(1);
   }
-  if (run.gtPath.At(run.gtPath.size()) != '\\') run.gtPath.Append('\\');
   SetErrorLogHome(run.gtPath);
   ConsoleWindow(1, 3, 80, 24);
 
-  Text<255> bulletinArgument;
-  if (ProgramPath() == kDevelopmentLauncher) {
-    run.mode = RunMode::kAfterMail;
-    run.routingName = "routing.bbs";
-    run.controlFileName = "\\MESSAGE.CTL";
-    bulletinArgument = kDevelopmentBulletin;
-  } else {
-    const CommandLine line = ParseCommandLine();
-    run.mode = line.params[2] == "AFTERMAIL" ? RunMode::kAfterMail : RunMode::kBeforeMail;
-    run.routingName = line.params[3];
-    run.controlFileName = line.gtVersion == 14 ? "\\GTMESSAG.CTL" : "\\MESSAGE.CTL";
-    bulletinArgument = line.params[4];
-  }
-  const BulletinNames bulletins = NameBulletins(bulletinArgument);
+  const RunWords words = ReadRunWords(ProgramPath(), CommandWords());
+  ParseCommandLine(words.line);
+  run.mode = words.mode;
+  run.routingName = words.routingName;
+  run.controlFileName = words.controlFileName;
+  const BulletinNames bulletins = NameBulletins(words.bulletinArgument);
   run.plainBulletinName = bulletins.plain;
   run.colourBulletinName = bulletins.colour;
   LockBoard(run.gtPath);

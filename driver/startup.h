@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "base/run_config.h"
+#include "driver/command_line.h"
 #include "platform/text.h"
 
 constexpr const char kProgramTitle[] = "TaBuL v.08";
-/// Argument 0 of a development run, and the bulletin that such a run writes.
-constexpr const char kDevelopmentLauncher[] = "C:\\DEV\\TABUL.EXE";
-constexpr const char kDevelopmentBulletin[] = "C:\\DEV\\BULLETIN";
+/// The stop without a GT home; kProgramTitle follows.
+constexpr const char kSetGtPath[] = "Please set the GTPATH before running ";
 
 /// The names of both bulletins.
 struct BulletinNames {
@@ -18,6 +18,9 @@ struct BulletinNames {
   Text<255> colour;
 };
 
+/// The GT home as the run names it: GTPATH's value `gtPathValue`, ending in "\\". Empty when
+/// the value is. Never fails.
+Text<255> GtHomeOf(std::string_view gtPathValue);
 /// The start-up: console, GTPATH, window, command line, file names, the board's lock, date and
 /// time; names the error log's home. Stops with exit code 1 when GTPATH is missing or empty, in
 /// ParseCommandLine and in LockBoard.
@@ -35,6 +38,6 @@ void RestoreScreen();
 /// Both bulletin names from the bulletin argument: bulletinBase is the argument cut at its
 /// first ".", or "TaBuL" when that leaves nothing; the colour bulletin adds ".CBS". Opens no
 /// file; never fails.
-BulletinNames NameBulletins(std::string_view bulletinArgument);
+BulletinNames NameBulletins(const Text<255>& bulletinArgument);
 
 #endif  // TABUL_DRIVER_STARTUP_H_

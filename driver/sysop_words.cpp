@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
 #include "driver/check.h"
 #include "driver/startup.h"
 #include "platform/environment.h"
 #include "platform/standard_output.h"
+#include "platform/text.h"
 
 const char kHelpText[] =
     "TaBuL v.08: the incoming echomail of a GT board, counted around each import.\n"
@@ -42,7 +42,8 @@ const char kHelpText[] =
     "              run would complete with every area; 1: the run would stop;\n"
     "              2: warnings only.\n"
     "  --help, -h  this text.    --version  the name and version.\n"
-    "  These words count as the first argument only, in any letter case.\n"
+    "  These words count as the first argument only, in any letter case; any\n"
+    "  other first argument that begins with \"-\" is refused (exit code 64).\n"
     "\n"
     "Environment:\n"
     "  GTPATH             the GT home folder as the board sees it (C:\\GT), or a\n"
@@ -71,6 +72,7 @@ const char kHelpText[] =
     "  103            a file was not open\n"
     "  203            the area list does not fit the memory\n"
     "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM\n"
+    "  64             an unknown option: nothing was run\n"
     "\n"
     "Failures are logged in tabul.err in the GT home folder. More in tabul(1).\n";
 
@@ -79,11 +81,16 @@ SysopWord SysopWordOf(std::string_view firstArgument) {
   if (word == "--HELP" || word == "-H") return SysopWord::kHelp;
   if (word == "--VERSION") return SysopWord::kVersion;
   if (word == "--CHECK") return SysopWord::kCheck;
+  if (firstArgument.starts_with('-')) return SysopWord::kUnknownOption;
   return SysopWord::kNone;
 }
 
 int AnswerSysopWord(SysopWord word) {
   std::string text;
+  if (word == SysopWord::kUnknownOption) {
+    StandardErrorWrite("tabul: unknown option '" + ParamStr(1) + "' (try 'tabul --help')\n");
+    return kUnknownOptionExitCode;
+  }
   int code = 0;
   if (word == SysopWord::kHelp) {
     text = kHelpText;

@@ -1,21 +1,27 @@
-// The words a sysop types by hand as the first argument: --help, -h, --version, --check.
-// They answer in plain text on standard output and never touch the console or the board.
+// The words a sysop types by hand as the first argument: --help, -h, --version, --check, and
+// any other word that begins with "-", which is refused. They answer in plain text on standard
+// output (the refusal on standard error) and never touch the console or the board.
 #ifndef TABUL_DRIVER_SYSOP_WORDS_H_
 #define TABUL_DRIVER_SYSOP_WORDS_H_
 
 #include <string_view>
 
-enum class SysopWord { kNone, kHelp, kVersion, kCheck };
+enum class SysopWord { kNone, kHelp, kVersion, kCheck, kUnknownOption };
 
-/// The word that `firstArgument` is, in any letter case; kNone for anything else (a run).
-/// Never fails.
+/// The exit code of an unknown option: the usage code of sysexits.h, since 2 already means
+/// runtime error 002 for a run and warnings for --check.
+inline constexpr int kUnknownOptionExitCode = 64;
+
+/// The word that `firstArgument` is, in any letter case; kUnknownOption for any other word
+/// that begins with "-"; kNone for anything else (a run). Never fails.
 SysopWord SysopWordOf(std::string_view firstArgument);
 
 /// The usage text that --help prints.
 extern const char kHelpText[];
 
-/// Answers `word` (not kNone) on standard output and gives the exit code: 0 for --help and
-/// --version, the check's code for --check; 1 when standard output cannot be written.
+/// Answers `word` (not kNone) and gives the exit code: on standard output 0 for --help and
+/// --version, the check's code for --check, 1 when standard output cannot be written; for an
+/// unknown option one line on standard error and kUnknownOptionExitCode.
 int AnswerSysopWord(SysopWord word);
 
 #endif  // TABUL_DRIVER_SYSOP_WORDS_H_

@@ -6,8 +6,8 @@
 // colours or region left set.
 //
 // Input: the terminal's rows and columns (which may be more than the screen's), its style
-// (bit 0: no colour, bit 1: ASCII only, bit 2: fast lines drawn as the screen they leave), then
-// operations, each a byte and its arguments; see Run below.
+// (bit 0: no colour, bit 1: ASCII only, bit 2: fast lines drawn as the screen they leave, bit 3:
+// a fresh line at the end), then operations, each a byte and its arguments; see Run below.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -230,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.style.colour = !(data[2] & 1);
   t.style.utf8 = !(data[2] & 2);
   t.style.skipFrames = data[2] & 4;
+  t.style.freshLine = data[2] & 8;
   t.shownRows = std::min(t.rows, kScreenRows);
   t.shownColumns = std::min(t.columns, kScreenColumns);
   t.cells.assign(t.rows, std::vector<Cell>(t.columns, Cell{U'?', 0x42}));
@@ -244,6 +245,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(static_cast<std::size_t>(lseek(stream, 0, SEEK_END)), '\0');
   FUZZ_CHECK(pread(stream, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
   close(stream);
+  // A terminal handed back to a shell gets a line end after the cursor, when that is off
+  // column 1, and only then; the rest is followed as any other.
+  const bool freshLine = t.style.freshLine && std::min(console.cursorColumn, t.shownColumns) != 1;
+  FUZZ_CHECK(bytes.ends_with("\r\n") == freshLine);
+  if (freshLine) bytes.resize(bytes.size() - 2);
   Follow(&t, bytes);
 
   FUZZ_CHECK(t.bells == console.bells);

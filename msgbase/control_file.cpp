@@ -1,3 +1,4 @@
+// Reading an area's control file for its high message number.
 #include "msgbase/control_file.h"
 
 #include <string>
@@ -12,12 +13,10 @@
 
 namespace {
 
-constexpr char kLocation[] = "ReadHighMessage";
-
 // An invalid directory is logged and shown with the bell in front, then the run ends.
 [[noreturn]] void StopInvalidPath(std::string_view messagePath) {
   Text<255> text("\a");
-  text.Append("Invalid message path:  ");
+  text.Append(kInvalidMessagePath);
   text.Append(messagePath);
   LogError(text);
   ConsoleWriteLn(text);
@@ -44,11 +43,11 @@ int16_t ReadHighMessage(std::string_view messagePathIn, std::string_view control
 
   RecordFile controlFile;
   unsigned char controlRecord[kControlRecordSize];
-  IoCheck(RecordOpenRead(&controlFile, controlName, kControlRecordSize), kLocation);
-  IoCheck(RecordRead(&controlFile, controlRecord), kLocation);
+  IoCheck(RecordOpenRead(&controlFile, controlName, kControlRecordSize), kReadHighMessage);
+  IoCheck(RecordRead(&controlFile, controlRecord), kReadHighMessage);
   int32_t count = 0;
-  IoCheck(RecordCount(&controlFile, &count), kLocation);
-  IoCheck(RecordClose(&controlFile), kLocation);
+  IoCheck(RecordCount(&controlFile, &count), kReadHighMessage);
+  IoCheck(RecordClose(&controlFile), kReadHighMessage);
 
   return HighMessageOf(controlRecord, count);
 }

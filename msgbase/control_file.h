@@ -6,6 +6,10 @@
 #include <string_view>
 
 constexpr int kControlRecordSize = 128;
+/// The stop of an area without its folder, before the folder's name (a BEL goes in front).
+constexpr char kInvalidMessagePath[] = "Invalid message path:  ";
+/// The location that the runtime errors of reading a control file name.
+constexpr char kReadHighMessage[] = "ReadHighMessage";
 
 /// The high message number that a control file of `records` whole records, beginning with
 /// `record0`, gives: the signed 16-bit number at offset 1, plus `records`, minus 1, kept to

@@ -51,7 +51,7 @@ int CreateEmpty(const Text<255>& name) {
 // old marker's room goes to the new one, and back to the old one where the new does not fit.
 // Fails with the new marker's error.
 int ReplaceOnAFullDisk(const Text<255>& oldName, const Text<255>& newName) {
-  IoCheck(FileErase(oldName), "MarkArea");
+  IoCheck(FileErase(oldName), kMarkArea);
   const int err = CreateEmpty(newName);
   if (err) CreateEmpty(oldName);
   return err;
@@ -84,27 +84,29 @@ void ReplaceMarker(std::string_view messagePathIn, int16_t high) {
   std::vector<EraseLook> looks;
   for (const std::string& name : old) {
     looks.push_back(LookBeforeErase(Join(folder, Text<255>(name))));
-    IoCheck(looks.back().error, "MarkArea");
+    IoCheck(looks.back().error, kMarkArea);
   }
+  // A name that does not fit names no new marker.
+  if (FileNameTooLong(markerName)) CheckFileError(kDosPathNotFound, markerName);
   const std::string newName = NumberText(high) + ".HMN";
   const EraseLook* keep = MarkerToKeep(old, looks, newName);
   const std::size_t kept = keep ? static_cast<std::size_t>(keep - looks.data()) : old.size();
   const bool alone = keep && old.size() == 1 && keep->empty;
   // A lone empty marker is renamed, whose refusal is the erase's; anything else changes the
   // folder more than once, so its right to change is asked first.
-  if (!alone && !FolderOfMayChange(markerName)) IoCheck(kDosAccessDenied, "MarkArea");
+  if (!alone && !FolderOfMayChange(markerName)) IoCheck(kDosAccessDenied, kMarkArea);
   if (keep) {
     const Text<255> keptName = Join(folder, Text<255>(old[kept]));
     CheckFileError(EmptyKeptMarker(keptName, *keep), markerName);
     int err = FileRename(keptName, newName);
-    if (err == kDosAccessDenied) IoCheck(err, "MarkArea");  // as the erase would have
+    if (err == kDosAccessDenied) IoCheck(err, kMarkArea);  // as the erase would have
     if (err == kDosWriteFailed) err = ReplaceOnAFullDisk(keptName, markerName);
     CheckFileError(err, markerName);
   } else {
     CheckFileError(CreateEmpty(markerName), markerName);
   }
   for (std::size_t i = 0; i < old.size(); ++i)
-    if (i != kept) IoCheck(FileErase(Join(folder, Text<255>(old[i]))), "MarkArea");
+    if (i != kept) IoCheck(FileErase(Join(folder, Text<255>(old[i]))), kMarkArea);
 }
 
 std::optional<int16_t> ReadMarker(std::string_view messagePath) {

@@ -8,6 +8,9 @@
 
 #include "platform/text.h"
 
+/// The location that the runtime errors of marking an area name.
+constexpr char kMarkArea[] = "MarkArea";
+
 /// The pattern that finds every marker of the area in `messagePath`: messagePath + "\*.HMN".
 /// Never fails.
 Text<255> MarkerPattern(std::string_view messagePath);

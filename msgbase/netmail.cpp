@@ -1,14 +1,10 @@
+// The netmail area: the first netmail line of gtmdir.bbs.
 #include "msgbase/netmail.h"
 
 #include "base/stops.h"
+#include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/process.h"
-
-namespace {
-
-constexpr char kLocation[] = "FindNetmailPath";
-
-}  // namespace
 
 bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail) {
   if (line.size() < 3 || line.At(3) != '~') return false;
@@ -26,20 +22,23 @@ bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail) {
   return true;
 }
 
-NetmailArea FindNetmailPath(std::string_view gtPath) {
-  NetmailArea netmail;
-  const Text<255> fileName = Join(gtPath, "gtmdir.bbs");
-  TextFile file;
-  CheckFileError(TextOpenRead(&file, fileName), fileName);
-
+int ScanNetmailLines(TextFile* file, NetmailArea* netmail) {
   for (;;) {
     bool atEnd = false;
-    IoCheck(TextEof(&file, &atEnd), kLocation);
-    if (atEnd) break;
+    if (int err = TextEof(file, &atEnd)) return err;
+    if (atEnd) return kDosOk;
     Text<255> line;
-    IoCheck(TextReadLine(&file, &line), kLocation);
-    if (TakeNetmailLine(line, &netmail)) break;
+    if (int err = TextReadLine(file, &line)) return err;
+    if (TakeNetmailLine(line, netmail)) return kDosOk;
   }
-  IoCheck(TextClose(&file), kLocation);
+}
+
+NetmailArea FindNetmailPath(std::string_view gtPath) {
+  NetmailArea netmail;
+  const Text<255> fileName = Join(gtPath, kNetmailFileName);
+  TextFile file;
+  CheckFileError(TextOpenRead(&file, fileName), fileName);
+  IoCheck(ScanNetmailLines(&file, &netmail), kFindNetmailPath);
+  IoCheck(TextClose(&file), kFindNetmailPath);
   return netmail;
 }

@@ -4,7 +4,15 @@
 
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/text.h"
+
+/// The file in the GT home that names the netmail area.
+constexpr char kNetmailFileName[] = "gtmdir.bbs";
+/// The location that the runtime errors of reading it name.
+constexpr char kFindNetmailPath[] = "FindNetmailPath";
+/// BEFOREMAIL takes the netmail directory up to this many characters.
+constexpr int kNetmailPathLength = 128;
 
 /// The netmail area as gtmdir.bbs names it.
 struct NetmailArea {
@@ -18,7 +26,12 @@ struct NetmailArea {
 /// fails.
 bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail);
 
-/// The netmail area of gtPath + "gtmdir.bbs": the first line whose third character is "~".
+/// Reads the open gtmdir.bbs `file` up to its first netmail line (TakeNetmailLine) or its end,
+/// as FindNetmailPath does. Fails with the DOS error of an end test or read that fails, the
+/// area as far as it was read in *netmail. Leaves the file open.
+int ScanNetmailLines(TextFile* file, NetmailArea* netmail);
+
+/// The netmail area of gtPath + kNetmailFileName: the first line whose third character is "~".
 /// Stops through CheckFileError when the file cannot be opened, or the I/O check.
 NetmailArea FindNetmailPath(std::string_view gtPath);
 

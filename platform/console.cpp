@@ -1,3 +1,4 @@
+// The console model: the 80x25 screen, its window and cursor, and what writing does to them.
 #include "platform/console.h"
 
 #include <cstdio>
@@ -108,10 +109,6 @@ void ConsoleGotoXY(int column, int row) {
 
 int ConsoleWhereX() {
   return console.cursorColumn - console.windowLeft + 1;
-}
-
-int ConsoleWhereY() {
-  return console.cursorRow - console.windowTop + 1;
 }
 
 void ConsoleTextColor(int colour) {

@@ -47,8 +47,6 @@ void ConsoleClearEol();
 void ConsoleGotoXY(int column, int row);
 /// The cursor's column within the window, from 1.
 int ConsoleWhereX();
-/// The cursor's row within the window, from 1.
-int ConsoleWhereY();
 /// Replaces the foreground by `colour` (0-15), keeps the background, clears blink.
 void ConsoleTextColor(int colour);
 /// Restores the normal attribute.

@@ -44,6 +44,11 @@ std::string TempPath(const char* name) {
   return testsupport::TempPath(std::string("console_") + name);
 }
 
+// The cursor's row within the window, from 1 (the program asks only for its column).
+int WhereY() {
+  return console.cursorRow - console.windowTop + 1;
+}
+
 // Fills the whole screen with a recognisable pattern: row r holds the letter 'a' + r - 1.
 void FillScreen() {
   for (int r = 1; r <= kScreenRows; ++r)
@@ -87,7 +92,7 @@ TEST_F(ConsoleTest, WindowScrollsOnlyItsOwnCells) {
   EXPECT_EQ(RowText(6, 10, 20), "threegggggg");
   EXPECT_EQ(RowText(7, 10, 20), "four       ");
   EXPECT_EQ(ConsoleWhereX(), 5);
-  EXPECT_EQ(ConsoleWhereY(), 3);
+  EXPECT_EQ(WhereY(), 3);
   // Beside and around the window nothing moved.
   for (int r = 1; r <= kScreenRows; ++r) {
     std::string expected(80, static_cast<char>('a' + r - 1));
@@ -115,7 +120,7 @@ TEST_F(ConsoleTest, InvalidWindowIsIgnored) {
     EXPECT_EQ(console.windowRight, 50);
     EXPECT_EQ(console.windowBottom, 20);
     EXPECT_EQ(ConsoleWhereX(), 5);
-    EXPECT_EQ(ConsoleWhereY(), 6);
+    EXPECT_EQ(WhereY(), 6);
   }
 }
 
@@ -130,11 +135,11 @@ TEST_F(ConsoleTest, WritingInLastColumnWrapsAtOnce) {
   ConsoleWindow(5, 10, 8, 12);
   ConsoleWrite("wxyz");
   EXPECT_EQ(ConsoleWhereX(), 1);
-  EXPECT_EQ(ConsoleWhereY(), 2);
+  EXPECT_EQ(WhereY(), 2);
   // A full line followed by a line end leaves an empty row between.
   ConsoleWindow(5, 10, 8, 12);
   ConsoleWriteLn("wxyz");
-  EXPECT_EQ(ConsoleWhereY(), 3);
+  EXPECT_EQ(WhereY(), 3);
   EXPECT_EQ(ConsoleWhereX(), 1);
 
   // In the bottom-right corner the window scrolls as soon as the cell is written.
@@ -148,7 +153,7 @@ TEST_F(ConsoleTest, WritingInLastColumnWrapsAtOnce) {
   EXPECT_EQ(RowText(11, 5, 8), "   Z");
   EXPECT_EQ(RowText(12, 5, 8), "    ");
   EXPECT_EQ(ConsoleWhereX(), 1);
-  EXPECT_EQ(ConsoleWhereY(), 3);
+  EXPECT_EQ(WhereY(), 3);
 }
 
 TEST_F(ConsoleTest, OneRowWindowScrollsWhenItsLastColumnIsWritten) {
@@ -267,13 +272,13 @@ TEST_F(ConsoleTest, GotoOutsideWindowIsIgnored) {
   for (const Case& c : outside) {
     ConsoleGotoXY(c.column, c.row);
     EXPECT_EQ(ConsoleWhereX(), 3);
-    EXPECT_EQ(ConsoleWhereY(), 2);
+    EXPECT_EQ(WhereY(), 2);
   }
   ConsoleGotoXY(11, 6);
   EXPECT_EQ(console.cursorColumn, 20);
   EXPECT_EQ(console.cursorRow, 10);
   EXPECT_EQ(ConsoleWhereX(), 11);
-  EXPECT_EQ(ConsoleWhereY(), 6);
+  EXPECT_EQ(WhereY(), 6);
 }
 
 TEST_F(ConsoleTest, DumpFormat) {
@@ -721,6 +726,30 @@ TEST(TerminalDrawTest, DataBytesReachTheTerminalOnlyAsGlyphs) {
   FakeTerminal terminal(25, 80);
   terminal.Feed(out);
   EXPECT_TRUE(terminal.Shows(console));
+}
+
+// A terminal handed back to a shell ends on a line's start; any other stays where the model's
+// cursor is.
+TEST(TerminalDrawTest, FinishEndsOffColumnOneWithALineEndOnlyForAShell) {
+  struct Case {
+    int column, terminalColumns;
+    bool freshLine;
+    const char* tail;
+  } cases[] = {
+      {1, 80, true, "\x1b[0m\x1b[5;1H"},        {37, 80, true, "\x1b[0m\x1b[5;37H\r\n"},
+      {70, 60, true, "\x1b[0m\x1b[5;60H\r\n"},  {37, 80, false, "\x1b[0m\x1b[5;37H"},
+      {80, 132, true, "\x1b[0m\x1b[5;80H\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.column << " of " << c.terminalColumns);
+    ConsoleInit(false);
+    ConsoleGotoXY(c.column, 5);
+    TerminalView view;
+    TerminalViewInit(&view, 25, c.terminalColumns, TerminalStyle{.freshLine = c.freshLine});
+    std::string out;
+    TerminalFinish(console, &view, &out);
+    EXPECT_TRUE(out.ends_with(c.tail)) << out.substr(out.size() - 16);
+  }
 }
 
 // Runs the console against a fake terminal written through a file, as a real run does.

@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include "platform/utf16.h"
+
 namespace {
 
 // 0x00-0x1F and 0x7F are the PC's pictographs; 0x20-0x7E are ASCII.
@@ -104,4 +106,30 @@ char Cp437Ascii(unsigned char c) {
   if (c >= 0x80 && c <= 0xA5) return kLettersAscii[c - 0x80];
   if (c >= 0xB4 && c <= 0xDA) return '+';  // the corners and junctions of both line styles
   return '?';
+}
+
+std::string Cp437PlainText(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b == '\n' || (b >= 0x20 && b < 0x7F)) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    const std::size_t n = utf8 ? Utf8SequenceLength(text.substr(i)) : 0;
+    const bool c1 = n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (n >= 2 && !c1) {
+      out.append(text.substr(i, n));
+      i += n;
+      continue;
+    }
+    if (utf8)
+      AppendCp437Utf8(b, &out);
+    else
+      out += Cp437Ascii(b);
+    ++i;
+  }
+  return out;
 }

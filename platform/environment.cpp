@@ -76,3 +76,17 @@ std::string ParamStr(int index) {
   if (index < 1 || index > ParamCount()) return "";
   return tail[index - 1];
 }
+
+bool LocaleIsUtf8() {
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (!(locale = EnvironmentGet(name)).empty()) break;
+  const std::size_t dot = locale.find('.');
+  if (dot == std::string::npos) return false;
+  std::string_view codeset = std::string_view(locale).substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  std::string folded;
+  for (char c : codeset)
+    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return folded == "utf8";
+}

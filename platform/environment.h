@@ -25,6 +25,10 @@ struct EnvironmentEntry {
 /// The variables whose names start with `prefix` in any letter case, in the environment's
 /// order. Never fails.
 std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix);
+/// True when the locale that the environment names (the first of LC_ALL, LC_CTYPE and LANG that
+/// is set, as the C library chooses) has the character set UTF-8 ("de_DE.UTF-8@euro"); C and
+/// POSIX name none. Never fails.
+bool LocaleIsUtf8();
 /// Argument 0 exactly as passed.
 std::string ProgramPath();
 /// How many arguments the command tail holds.

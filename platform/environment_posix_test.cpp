@@ -1,5 +1,3 @@
-#include "platform/environment.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -91,6 +90,36 @@ TEST(ClockTest, LocalTimeHonoursTz) {
   else
     unsetenv("TZ");
   tzset();
+}
+
+// The first of LC_ALL, LC_CTYPE and LANG that is set names the character set, as the C
+// library takes it.
+TEST(EnvironmentTest, LocaleIsUtf8ByTheFirstVariableSet) {
+  struct Case {
+    const char *all, *ctype, *lang;
+    bool utf8;
+  } const cases[] = {
+      {nullptr, nullptr, "de_DE.UTF-8@euro", true},
+      {nullptr, nullptr, "C.utf8", true},
+      {nullptr, "en_US.ISO-8859-1", "C.UTF-8", false},
+      {"POSIX", "C.UTF-8", "C.UTF-8", false},
+      {"", "C.UTF-8", nullptr, true},
+      {nullptr, nullptr, "UTF-8", false},
+      {nullptr, nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    const char* values[] = {c.all, c.ctype, c.lang};
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i])
+        setenv(names[i], values[i], 1);
+      else
+        unsetenv(names[i]);
+    }
+    EXPECT_EQ(LocaleIsUtf8(), c.utf8) << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-")
+                                      << " " << (c.lang ? c.lang : "-");
+  }
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
 }
 
 }  // namespace

@@ -26,8 +26,10 @@ void Renamed(const std::string& folder, const std::string& from, const std::stri
 
 }  // namespace
 
-int FindEvery(std::string_view pattern, int mask, std::vector<std::string>* names) {
+int FindEvery(FileName patternName, int mask, std::vector<std::string>* names) {
   names->clear();
+  if (patternName.cut) return kDosPathNotFound;
+  const std::string_view pattern = patternName.text;
   if (!HasWildcard(pattern)) {
     std::string name;
     if (int err = FindFirst(pattern, mask, &name)) return err;
@@ -59,10 +61,11 @@ int FindEvery(std::string_view pattern, int mask, std::vector<std::string>* name
   return names->empty() ? kDosFileNotFound : kDosOk;
 }
 
-EraseLook LookBeforeErase(std::string_view name) {
+EraseLook LookBeforeErase(FileName name) {
   EraseLook look;
+  if (name.cut) return look.error = kDosPathNotFound, look;
   HostLookup found;
-  if (int err = ResolveName(name, &found)) return look.error = err, look;
+  if (int err = ResolveName(name.text, &found)) return look.error = err, look;
   if (int err = StatFound(&found)) return look.error = err, look;
   if (!found.exists) return look.error = kDosFileNotFound, look;
   if (found.entry.folder || found.entry.readOnly) return look.error = kDosAccessDenied, look;
@@ -73,16 +76,17 @@ EraseLook LookBeforeErase(std::string_view name) {
   return look;
 }
 
-bool FolderOfMayChange(std::string_view name) {
+bool FolderOfMayChange(FileName name) {
   std::string folder;
   std::string_view last;
-  if (ResolveFolderOf(name, &folder, &last) != kDosOk) return false;
+  if (name.cut || ResolveFolderOf(name.text, &folder, &last) != kDosOk) return false;
   return HostMayAccess(folder.empty() ? "." : folder, kHostMayWrite | kHostMaySearch);
 }
 
-int FileRename(std::string_view from, std::string_view to) {
+int FileRename(FileName from, std::string_view to) {
+  if (from.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = ResolveName(from, &found)) return err;
+  if (int err = ResolveName(from.text, &found)) return err;
   if (!found.exists) return kDosFileNotFound;
   if (found.name == to) return kDosOk;
   const std::string target = HostJoin(found.folder, to);
@@ -95,9 +99,10 @@ int FileRename(std::string_view from, std::string_view to) {
   return kDosOk;
 }
 
-int FileCreateEmptyOver(std::string_view name) {
+int FileCreateEmptyOver(FileName name) {
+  if (name.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = ResolveName(name, &found)) return err;
+  if (int err = ResolveName(name.text, &found)) return err;
   if (!found.exists) return kDosFileNotFound;
   const std::string temp = found.path + kStagedSuffix;
   HostFile fd = kNoHostFile;

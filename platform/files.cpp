@@ -8,6 +8,7 @@
 #include "platform/host_fs.h"
 #include "platform/host_path.h"
 #include "platform/link_rule.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -46,18 +47,26 @@ int FindFile(std::string_view name, bool write, HostLookup* found) {
   return kDosOk;
 }
 
-// The next byte without taking it; -1 at the end of the file (physical or 0x1A) or on a failed
-// read, which sets *err.
+// The next byte without taking it; -1 at the end of the file (physical, 0x1A or the size it
+// had when opened) or on a failed read, which sets *err.
 int PeekByte(TextFile* f, int* err) {
   if (f->atEnd) return -1;
   if (f->start == f->fill) {
+    // A stop asked for by a signal comes between blocks, however long the file: the read ends
+    // here as a failed one, and the I/O check after it halts on the signal (process.h).
+    if (SignalsPending()) {
+      *err = kDosReadPastEnd;
+      return -1;
+    }
     int n = 0;
-    if (int failed = HostRead(f->fd, f->buffer, kFileBufferSize, &n)) {
-      *err = failed;
+    int want = static_cast<int>(std::min<int64_t>(kFileBufferSize, f->left));
+    if (want > 0 && HostRead(f->fd, f->buffer, want, &n) != kDosOk) {
+      *err = kDosReadPastEnd;
       return -1;
     }
     f->start = 0;
     f->fill = n;
+    f->left -= n;
     if (n == 0) {
       f->atEnd = true;
       return -1;
@@ -91,17 +100,27 @@ int CutEndOfFileMark(HostFile fd, int64_t size) {
   char tail[128];
   int64_t from = std::max<int64_t>(0, size - static_cast<int64_t>(sizeof tail));
   int n = 0;
-  if (int err = HostReadAt(fd, from, tail, static_cast<int>(size - from), &n)) return err;
+  if (HostReadAt(fd, from, tail, static_cast<int>(size - from), &n) != kDosOk)
+    return kDosReadPastEnd;
   const void* mark = std::memchr(tail, 0x1A, static_cast<size_t>(n));
   if (mark) return HostTruncate(fd, from + (static_cast<const char*>(mark) - tail));
   return kDosOk;
 }
 
-int OpenToRead(std::string_view name, HostFile* fd, HostEntry* opened) {
+int OpenToRead(FileName name, HostFile* fd, HostEntry* opened) {
+  if (name.cut) return kDosPathNotFound;
   static HostLookup found;  // its room is kept from call to call
-  if (int err = FindFile(name, false, &found)) return err;
+  if (int err = FindFile(name.text, false, &found)) return err;
   return HostOpen(found.path, HostOpenMode::kRead, fd, opened);
 }
+
+}  // namespace
+
+int NewFileNameError(std::string_view lastName) {
+  return lastName.empty() || HasWildcard(lastName) ? kDosPathNotFound : kDosOk;
+}
+
+namespace {
 
 // Creates `name` anew or empties the file found for it; `again` is set when a file appeared
 // under the name since its folder was listed, so that the caller looks once more.
@@ -110,7 +129,7 @@ int CreateOrEmpty(std::string_view name, HostFile* fd, bool* again) {
   static HostLookup found;  // its room is kept from call to call
   if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) {
-    if (found.name.empty() || HasWildcard(found.name)) return kDosPathNotFound;
+    if (int err = NewFileNameError(found.name)) return err;
     // O_EXCL: a dangling link is not found, so nothing may be created through it either.
     HostPathChanged(found.path);
     if (int err = HostOpen(found.path, HostOpenMode::kCreateNew, fd)) {
@@ -149,16 +168,23 @@ int DosAttributesOf(std::string_view name, const HostEntry& e) {
   return attr;
 }
 
-void TextStart(TextFile* f, HostFile fd, bool writing) {
+void TextStart(TextFile* f, HostFile fd, bool writing, int64_t size) {
   f->fd = fd;
   f->writing = writing;
+  f->left = writing ? 0 : size;
   f->atEnd = false;
   f->error = 0;
   f->start = 0;
   f->fill = 0;
 }
 
-int FindFirst(std::string_view pattern, int mask, std::string* name) {
+bool FileNameTooLong(FileName name) {
+  return name.cut;
+}
+
+int FindFirst(FileName patternName, int mask, std::string* name) {
+  if (patternName.cut) return kDosPathNotFound;
+  std::string_view pattern = patternName.text;
   if (!HasWildcard(pattern)) {
     // One name: a lookup, which costs a single stat when it is spelt as the host has it.
     static HostLookup found;  // its room is kept from call to call
@@ -207,33 +233,37 @@ int FindFirst(std::string_view pattern, int mask, std::string* name) {
   }
 }
 
-int FileAttributes(std::string_view name) {
+int FileAttributes(FileName name) {
+  if (name.cut) return -1;
   static HostLookup found;  // its room is kept from call to call
-  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
+  if (ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
     return -1;
   return DosAttributesOf(found.name, found.entry);
 }
 
-int TextOpenRead(TextFile* f, std::string_view name) {
+int TextOpenRead(TextFile* f, FileName name) {
   HostFile fd = kNoHostFile;
-  if (int err = OpenToRead(name, &fd, nullptr)) return err;
-  TextStart(f, fd, false);
+  HostEntry opened;
+  if (int err = OpenToRead(name, &fd, &opened)) return err;
+  TextStart(f, fd, false, opened.size);
   return kDosOk;
 }
 
-int TextCreate(TextFile* f, std::string_view name) {
+int TextCreate(TextFile* f, FileName name) {
+  if (name.cut) return kDosPathNotFound;
   HostFile fd = kNoHostFile;
   bool again = false;
-  int err = CreateOrEmpty(name, &fd, &again);
-  if (again) err = CreateOrEmpty(name, &fd, &again);
+  int err = CreateOrEmpty(name.text, &fd, &again);
+  if (again) err = CreateOrEmpty(name.text, &fd, &again);
   if (err) return err;
   TextStart(f, fd, true);
   return kDosOk;
 }
 
-int TextAppend(TextFile* f, std::string_view name) {
+int TextAppend(TextFile* f, FileName name) {
+  if (name.cut) return kDosPathNotFound;
   static HostLookup found;  // its room is kept from call to call
-  if (int err = FindFile(name, true, &found)) return err;
+  if (int err = FindFile(name.text, true, &found)) return err;
   bool refuseLink = false;
   if (int err = CheckLinkForWriting(found.path, &refuseLink)) return err;
   HostFile fd = kNoHostFile;
@@ -306,7 +336,7 @@ int TextClose(TextFile* f) {
   return err;
 }
 
-int RecordOpenRead(RecordFile* f, std::string_view name, int recordSize) {
+int RecordOpenRead(RecordFile* f, FileName name, int recordSize) {
   if (recordSize <= 0) return kDosAccessDenied;
   HostFile fd = kNoHostFile;
   HostEntry opened;
@@ -322,11 +352,12 @@ int RecordRead(RecordFile* f, void* record) {
   if (f->fd == kNoHostFile) return kDosFileNotOpen;
   char* into = static_cast<char*>(record);
   int64_t at = f->position * f->recordSize;
+  if (at + f->recordSize > f->size) return kDosReadPastEnd;
   int got = 0;
   while (got < f->recordSize) {
     int n = 0;
-    if (int err = HostReadAt(f->fd, at + got, into + got, f->recordSize - got, &n)) return err;
-    if (n == 0) return kDosReadPastEnd;
+    if (HostReadAt(f->fd, at + got, into + got, f->recordSize - got, &n) != kDosOk || n == 0)
+      return kDosReadPastEnd;
     got += n;
   }
   ++f->position;
@@ -347,9 +378,10 @@ int RecordClose(RecordFile* f) {
   return kDosOk;
 }
 
-int FileErase(std::string_view name) {
+int FileErase(FileName name) {
+  if (name.cut) return kDosPathNotFound;
   static HostLookup found;  // its room is kept from call to call
-  if (int err = ResolveName(name, &found)) return err;
+  if (int err = ResolveName(name.text, &found)) return err;
   if (int err = StatFound(&found)) return err;
   if (!found.exists) return kDosFileNotFound;
   if (found.entry.folder || found.entry.readOnly) return kDosAccessDenied;

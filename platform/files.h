@@ -12,6 +12,13 @@
 // gone fails with 2, a create that meets a file made meanwhile empties that file as a create
 // over it would; a name added meanwhile and not spelt exactly may stay unseen until the next
 // run.
+//
+// A name whose text was cut (FileName) names no file: every operation fails with 3 on it, as
+// on a path that is not there, rather than work on whatever its first 255 characters name.
+//
+// A file is read at most up to the size it had when it was opened: one that grows meanwhile,
+// or that the host reports empty but reads for ever, ends there. A failed read is error 100.
+// Long reads look at signals (signals.h) between blocks.
 #ifndef TABUL_PLATFORM_FILES_H_
 #define TABUL_PLATFORM_FILES_H_
 
@@ -36,10 +43,12 @@ constexpr int kAttrAnyFile = 0x3F;
 /// directory holds it; entries whose names hold "\\", "*" or "?" are never found, as no DOS
 /// name can name them. Fails with 2 when nothing matches, 3 when the folder is not there (a
 /// wildcard before the last component, a drive without its variable).
-int FindFirst(std::string_view pattern, int mask, std::string* name);
+int FindFirst(FileName pattern, int mask, std::string* name);
 
 /// The attributes of the entry `name` (no wildcards), or a negative value when it is not found.
-int FileAttributes(std::string_view name);
+int FileAttributes(FileName name);
+/// True for a name that names no file because its text was cut or passes 255 characters.
+bool FileNameTooLong(FileName name);
 /// The DOS attributes of host entry `entry` whose bare name is `name` (a leading "." hides it).
 /// Never fails.
 int DosAttributesOf(std::string_view name, const HostEntry& entry);
@@ -53,31 +62,37 @@ constexpr int kFileBufferSize = 16384;
 struct TextFile {
   HostFile fd = kNoHostFile;
   bool writing = false;
+  int64_t left = 0;    ///< reading: bytes still to read of the size the file had when opened
   bool atEnd = false;  ///< reading: the end (physical or 0x1A) has been met
   int error = 0;       ///< writing: a failure not yet reported
   int start = 0, fill = 0;
   char buffer[kFileBufferSize];
 };
 
-/// Starts `f` on host file `fd`, just opened (kNoHostFile: closed). Never fails.
-void TextStart(TextFile* f, HostFile fd, bool writing);
+/// Starts `f` on host file `fd`, just opened (kNoHostFile: closed); a file for reading gives
+/// at most `size` bytes. Never fails.
+void TextStart(TextFile* f, HostFile fd, bool writing, int64_t size = 0);
 /// Opens `name` for reading. A folder, device, FIFO or socket fails with 5; a missing file
 /// with 2.
-int TextOpenRead(TextFile* f, std::string_view name);
+int TextOpenRead(TextFile* f, FileName name);
+/// The DOS error of creating a file not yet there whose last component is `lastName`: 3 when
+/// it holds "*" or "?" or is empty (a path ending in a separator), 0 otherwise. Never fails.
+int NewFileNameError(std::string_view lastName);
 /// Creates `name` empty for writing (an existing file, found in any letter case, is emptied).
 /// A read-only entry fails with 5, as do a folder, a device, a FIFO, a socket and a last
 /// component that is a symbolic link of another user than the running one or root; a new name
 /// holding "*" or "?", or none at all (a path ending in a separator), fails with 3.
-int TextCreate(TextFile* f, std::string_view name);
+int TextCreate(TextFile* f, FileName name);
 /// Opens `name` for appending, after removing the first 0x1A within its last 128 bytes and
 /// everything after it. A missing file fails with 2; a read-only entry, a folder, device, FIFO
 /// or socket, or a link that TextCreate refuses, with 5.
-int TextAppend(TextFile* f, std::string_view name);
+int TextAppend(TextFile* f, FileName name);
 /// True when the file is at its end (physical end or 0x1A). Fails with 103 on a file not open
 /// for reading.
 int TextEof(TextFile* f, bool* eof);
 /// Reads the next line: keeps its first `max` characters in buf, sets *length, and moves to the
-/// start of the next line. A read at the end gives an empty line and succeeds.
+/// start of the next line. A read at the end gives an empty line and succeeds; a failed read
+/// fails with 100.
 int TextReadLine(TextFile* f, char* buf, int max, int* length);
 /// Writes bytes as they are (no line end). Fails with 101 when the host write fails.
 int TextWrite(TextFile* f, std::string_view s);
@@ -105,9 +120,10 @@ struct RecordFile {
 
 /// Opens `name` for reading with records of `recordSize` bytes. Same failures as TextOpenRead;
 /// a `recordSize` below 1 fails with 5.
-int RecordOpenRead(RecordFile* f, std::string_view name, int recordSize);
+int RecordOpenRead(RecordFile* f, FileName name, int recordSize);
 /// Reads the next record into `record`; fails with 100 when fewer than a whole record remain
-/// (the position stays; `record` may then hold part of the bytes).
+/// of the size the file had when it was opened, or when the read fails (the position stays;
+/// `record` may then hold part of the bytes).
 int RecordRead(RecordFile* f, void* record);
 /// The number of whole records in the file when it was opened (a trailing partial record is
 /// not counted).
@@ -116,7 +132,7 @@ int RecordCount(RecordFile* f, int32_t* count);
 int RecordClose(RecordFile* f);
 
 /// Erases file `name`. A read-only entry or a folder fails with 5, a missing one with 2.
-int FileErase(std::string_view name);
+int FileErase(FileName name);
 
 /// The host path that `name` stands for, as a lookup resolves it (for messages and tests): for
 /// a missing last component, the folder found joined with the name as written. Fails like

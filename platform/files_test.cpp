@@ -475,6 +475,94 @@ TEST_F(FilesTest, ErrorNumbers) {
   EXPECT_EQ(FileAttributes("X:\\plain.txt"), -1);
 }
 
+// A name cut to 255 characters names no file, not even the one its first 255 characters name.
+TEST_F(FilesTest, CutNamesNameNoFile) {
+  const std::string folder(120, 'x');
+  Folder(folder);
+  const std::string dosFolder = "X:\\" + folder + "\\";
+  // The name cut to 255 characters, and a file planted under exactly that name.
+  const std::string longName = dosFolder + std::string(300 - dosFolder.size(), 'y');
+  const std::string planted = longName.substr(dosFolder.size(), 255 - dosFolder.size());
+  Put(folder + "/" + planted, "planted\r\n");
+  const Text<255> cut(longName);
+  ASSERT_TRUE(cut.cut);
+  const Text<255> joined = Join(Text<255>(longName.substr(0, 250)), ".CBS.TXT");
+  ASSERT_TRUE(joined.cut);
+  ASSERT_EQ(FileAttributes(Text<255>(dosFolder + planted)), 0) << "the planted file is there";
+
+  for (const Text<255>& name : {cut, joined}) {
+    std::string found;
+    EXPECT_TRUE(FileNameTooLong(name));
+    EXPECT_EQ(FindFirst(name, kAttrAnyFile, &found), kDosPathNotFound);
+    EXPECT_LT(FileAttributes(name), 0);
+    TextFile f;
+    EXPECT_EQ(TextOpenRead(&f, name), kDosPathNotFound);
+    EXPECT_EQ(TextCreate(&f, name), kDosPathNotFound);
+    EXPECT_EQ(TextAppend(&f, name), kDosPathNotFound);
+    RecordFile r;
+    EXPECT_EQ(RecordOpenRead(&r, name, 4), kDosPathNotFound);
+    EXPECT_EQ(FileErase(name), kDosPathNotFound);
+  }
+  EXPECT_FALSE(FileNameTooLong(Text<255>(dosFolder + planted)));
+  EXPECT_EQ(Content(folder + "/" + planted), "planted\r\n");
+  EXPECT_EQ(Entries(folder), std::vector<std::string>{planted});
+}
+
+// A file is read up to the size it had when it was opened, and a failed read is a read error.
+TEST_F(FilesTest, ReadsEndAtTheSizeWhenOpened) {
+  Put("grows.txt", "one\r\ntwo");
+  TextFile f;
+  ASSERT_EQ(TextOpenRead(&f, "X:\\GROWS.TXT"), 0);
+  RecordFile r;
+  ASSERT_EQ(RecordOpenRead(&r, "X:\\GROWS.TXT", 8), 0);
+  {
+    std::ofstream more(Host("grows.txt"), std::ios::binary | std::ios::app);
+    more << std::string(40000, 'm') << "\r\nthree\r\n";
+  }
+  Text<255> line;
+  std::vector<std::string> lines;
+  for (bool eof = false; TextEof(&f, &eof) == 0 && !eof && lines.size() < 10;) {
+    ASSERT_EQ(TextReadLine(&f, &line), 0);
+    lines.push_back(line.str());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(TextClose(&f), 0);
+  char record[8];
+  EXPECT_EQ(RecordRead(&r, record), 0);
+  EXPECT_EQ(RecordRead(&r, record), kDosReadPastEnd) << "the record past the size at the open";
+  EXPECT_EQ(RecordClose(&r), 0);
+}
+
+TEST_F(FilesTest, FilesThatReadForEverEndAndReadErrorsAre100) {
+  TABUL_SKIP_ON_WINDOWS("/proc, and a folder opened as a file, are POSIX's");
+  // A plain file of size 0 that gives bytes for ever.
+  const char* endless = "/proc/self/pagemap";
+  if (access(endless, R_OK) != 0) GTEST_SKIP() << endless << " is not readable";
+  TextFile f;
+  ASSERT_EQ(TextOpenRead(&f, endless), 0);
+  bool eof = false;
+  EXPECT_EQ(TextEof(&f, &eof), 0);
+  EXPECT_TRUE(eof);
+  EXPECT_EQ(TextClose(&f), 0);
+  RecordFile r;
+  ASSERT_EQ(RecordOpenRead(&r, endless, 8), 0);
+  char record[8];
+  EXPECT_EQ(RecordRead(&r, record), kDosReadPastEnd);
+  EXPECT_EQ(RecordClose(&r), 0);
+
+  // A read that the host refuses (a folder: EISDIR) is a read error, not a failed write.
+  Folder("sub");
+  int fd = open(Host("sub").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  TextStart(&f, fd, false, 100);
+  int length = 0;
+  char buf[16];
+  EXPECT_EQ(TextReadLine(&f, buf, sizeof buf, &length), kDosReadPastEnd);
+  RecordFile folder{fd, 4, 0, 100};
+  EXPECT_EQ(RecordRead(&folder, record), kDosReadPastEnd);
+  close(fd);
+}
+
 TEST_F(FilesTest, ClosedFilesFailWith103) {
   Put("a.txt", "a\r\n");
   TextFile f;

@@ -109,6 +109,15 @@ void HostEraseQuietly(const char* path);
 /// DOS error of the host's refusal.
 int HostRenameOver(const std::string& from, const std::string& to);
 
+/// Puts the new file `from` in the place of file `to` as HostRenameOver does. Where `to` exists,
+/// `from` first takes on what the host keeps of a replaced file: on Windows its hidden and
+/// not-indexed bits, creation time, DACL (its own entries; the inherited ones as the folder
+/// hands them down) and named streams; on POSIX nothing more, since HostCreateFresh gave it
+/// the permission bits and owner. Fails with 5, both files as they were, where any of that
+/// cannot be given (Windows: also for a compressed or encrypted target of a plain new file),
+/// otherwise as HostRenameOver.
+int HostReplace(const std::string& from, const std::string& to);
+
 /// Creates `path` as a new file for writing, after erasing whatever file or link was there,
 /// and never through a link. With `like` it takes like's permission bits and, where the run
 /// may set them, its owner and group (POSIX only). Fails with the DOS error of the host's

@@ -208,6 +208,10 @@ int HostRenameOver(const std::string& from, const std::string& to) {
   return DosErrorFromErrno(errno, kDosAccessDenied);
 }
 
+int HostReplace(const std::string& from, const std::string& to) {
+  return HostRenameOver(from, to);
+}
+
 int HostCreateFresh(const std::string& path, const HostEntry* like, HostFile* file) {
   IgnoreFileSizeSignal();  // a file size limit fails the write instead
   unlink(path.c_str());

@@ -1,8 +1,10 @@
+// The host file layer on Windows: entries, listings, open files, replacements and rights.
 #include <windows.h>
 // After windows.h, which they need.
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -11,18 +13,40 @@
 #include "platform/wide_path_win.h"
 #include "platform/write_whole_win.h"
 
+namespace {
+
+// CreateDirectoryW refuses a folder path that leaves no room within MAX_PATH for an 8.3 name
+// (12 characters) to be joined to it; a full path shorter than that works with every call
+// without the long form.
+constexpr std::size_t kClassicPathRoom = MAX_PATH - 12;
+
+bool HasPrefix(std::wstring_view path, std::wstring_view prefix) {
+  return path.substr(0, prefix.size()) == prefix;
+}
+
+// A path that names its drive and folders itself ("X:\...", "\\server\share\..."), so that its
+// length is its full length.
+bool IsFull(std::wstring_view path) {
+  return (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') || HasPrefix(path, L"\\\\");
+}
+
+}  // namespace
+
 std::wstring WidePath(const std::string& path) {
   std::u16string units = Utf16FromBytes(path.empty() ? "." : path);
   std::wstring wide(units.begin(), units.end());
   for (wchar_t& c : wide)
     if (c == L'/') c = L'\\';
-  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+  if (HasPrefix(wide, L"\\\\?\\") || HasPrefix(wide, L"\\\\.\\")) return wide;
+  if (wide.size() < kClassicPathRoom && IsFull(wide)) return wide;
+  // A relative name counts at the length it has under the current folder.
   DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return wide;
   std::wstring full(n, L'\0');
   n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
   full.resize(n);
-  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() < kClassicPathRoom) return wide;
+  if (HasPrefix(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
 
@@ -98,13 +122,18 @@ bool SpeltAsStored(const std::wstring& wide) {
   return last == data.cFileName || IsDriveFolder(wide);
 }
 
+// A file with the system bit is a system file, which never opens, as a device or a FIFO on a
+// POSIX host. On a folder the read-only and system bits are the marks of a customised one
+// (Explorer sets one of them beside a desktop.ini; Windows honours neither there), so a folder
+// is only a folder, hidden or not.
+constexpr DWORD kSystemFile = FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+
 void Fill(DWORD attr, int64_t size, HostEntry* entry) {
   entry->exists = true;
   entry->folder = attr & FILE_ATTRIBUTE_DIRECTORY;
-  entry->opensAsFile = !entry->folder && !(attr & FILE_ATTRIBUTE_DEVICE);
-  // The system bit is the DOS one: such a file still opens.
-  entry->system = (attr & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) != 0;
-  entry->readOnly = attr & FILE_ATTRIBUTE_READONLY;
+  entry->system = !entry->folder && (attr & kSystemFile);
+  entry->opensAsFile = !entry->folder && !entry->system;
+  entry->readOnly = !entry->folder && (attr & FILE_ATTRIBUTE_READONLY);
   entry->hidden = attr & FILE_ATTRIBUTE_HIDDEN;
   entry->size = entry->opensAsFile ? size : 0;
 }
@@ -122,7 +151,7 @@ HostKind KindOfAttributes(DWORD attr) {
   // The hidden bit is an attribute the listing's kind cannot carry: such an entry is looked at.
   if (attr & FILE_ATTRIBUTE_HIDDEN) return HostKind::kUnknown;
   if (attr & FILE_ATTRIBUTE_DIRECTORY) return HostKind::kFolder;
-  if (attr & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) return HostKind::kSystem;
+  if (attr & kSystemFile) return HostKind::kSystem;
   return HostKind::kFile;
 }
 
@@ -265,9 +294,10 @@ int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file, HostEnt
     return DosErrorFromWin32(err, kDosAccessDenied);
   }
   BY_HANDLE_FILE_INFORMATION info;
-  // Only a file on a disk: a device, a pipe or a link that was to be refused is closed again.
+  // Only a file on a disk: a device, a pipe, a system file or a link that was to be refused is
+  // closed again.
   bool plain = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
-               !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+               !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | kSystemFile)) &&
                !(refuseLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT));
   if (!plain) {
     CloseHandle(h);
@@ -362,8 +392,171 @@ int HostRenameOver(const std::string& from, const std::string& to) {
   return LastError(kDosAccessDenied);
 }
 
+namespace {
+
+// The attributes a replaced file hands on. The archive bit is left as the new bytes set it,
+// so that a backup takes them; read-only and system files are never replaced.
+constexpr DWORD kHandedOn = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// What a new file cannot be given after it was written: such a target is written in place.
+constexpr DWORD kNotHandedOn = FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED;
+// The bits that SetFileAttributesW sets.
+constexpr DWORD kSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Copies into *own the entries of `dacl` that are the file's own, not handed down by its
+// folder; *none when it has none. False when the list cannot be read.
+bool OwnEntries(PACL dacl, std::string* own, bool* none) {
+  ACL_SIZE_INFORMATION size{};
+  if (!GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return false;
+  own->assign(size.AclBytesInUse, '\0');
+  PACL list = reinterpret_cast<PACL>(own->data());
+  if (!InitializeAcl(list, size.AclBytesInUse, ACL_REVISION_DS)) return false;
+  *none = true;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) return false;
+    auto* header = static_cast<ACE_HEADER*>(ace);
+    if (header->AceFlags & INHERITED_ACE) continue;
+    if (!AddAce(list, ACL_REVISION_DS, MAXDWORD, ace, header->AceSize)) return false;
+    *none = false;
+  }
+  return true;
+}
+
+// The DACL of `path`, into *sd (LocalFree it); false when it cannot be read.
+bool DaclOf(const std::wstring& path, HANDLE h, PACL* dacl, SECURITY_DESCRIPTOR_CONTROL* control,
+            PSECURITY_DESCRIPTOR* sd) {
+  *sd = nullptr;
+  DWORD err = h ? GetSecurityInfo(h, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                  dacl, nullptr, sd)
+                : GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                        nullptr, nullptr, dacl, nullptr, sd);
+  DWORD revision = 0;
+  return err == ERROR_SUCCESS && GetSecurityDescriptorControl(*sd, control, &revision);
+}
+
+bool SameAcl(PACL a, PACL b) {
+  if (!a || !b) return a == b;
+  ACL_SIZE_INFORMATION sa{}, sb{};
+  return GetAclInformation(a, &sa, sizeof sa, AclSizeInformation) &&
+         GetAclInformation(b, &sb, sizeof sb, AclSizeInformation) &&
+         sa.AclBytesInUse == sb.AclBytesInUse && std::memcmp(a, b, sa.AclBytesInUse) == 0;
+}
+
+// Gives the file `fresh` the DACL of `old`: its own entries and whether it is protected, with
+// the folder's inherited ones computed anew, as for a file made there (which `fresh` is: a
+// DACL of inherited entries alone, or one like its own, is there already).
+bool HandOnDacl(HANDLE old, const std::wstring& fresh) {
+  PACL dacl = nullptr, now = nullptr;
+  SECURITY_DESCRIPTOR_CONTROL control = 0, nowControl = 0;
+  PSECURITY_DESCRIPTOR sd = nullptr, nowSd = nullptr;
+  bool ok =
+      DaclOf({}, old, &dacl, &control, &sd) && DaclOf(fresh, nullptr, &now, &nowControl, &nowSd);
+  bool same =
+      ok && (control & SE_DACL_PROTECTED) == (nowControl & SE_DACL_PROTECTED) && SameAcl(dacl, now);
+  if (ok && !same) {
+    SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION;
+    bool none = false;
+    std::string own;
+    PACL given = dacl;  // a missing DACL (everyone may do anything) stays missing
+    if (control & SE_DACL_PROTECTED) {
+      what |= PROTECTED_DACL_SECURITY_INFORMATION;
+    } else if (dacl) {
+      what |= UNPROTECTED_DACL_SECURITY_INFORMATION;
+      ok = OwnEntries(dacl, &own, &none);
+      given = reinterpret_cast<PACL>(own.data());
+    }
+    if (ok && !none)
+      ok = SetNamedSecurityInfoW(const_cast<wchar_t*>(fresh.c_str()), SE_FILE_OBJECT, what, nullptr,
+                                 nullptr, given, nullptr) == ERROR_SUCCESS;
+  }
+  if (sd) LocalFree(sd);
+  if (nowSd) LocalFree(nowSd);
+  return ok;
+}
+
+// Copies the named stream `stream` (":name:$DATA") of `from` to `to`.
+bool CopyStream(const std::wstring& from, const std::wstring& to, const wchar_t* stream) {
+  HANDLE in = CreateFileW((from + stream).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return false;
+  HANDLE out = CreateFileW((to + stream).c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = out != INVALID_HANDLE_VALUE;
+  char buffer[16384];
+  for (DWORD n = 0; ok;) {
+    ok = ReadFile(in, buffer, sizeof buffer, &n, nullptr);
+    if (!ok || n == 0) break;
+    ok = WriteWhole(out, std::string_view(buffer, n));
+  }
+  if (out != INVALID_HANDLE_VALUE) ok = CloseHandle(out) && ok;
+  CloseHandle(in);
+  return ok;
+}
+
+// Gives `fresh` the named streams of `old`; a volume without streams has none to give.
+bool HandOnStreams(const std::wstring& old, const std::wstring& fresh) {
+  WIN32_FIND_STREAM_DATA data;
+  HANDLE find = FindFirstStreamW(old.c_str(), FindStreamInfoStandard, &data, 0);
+  if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_HANDLE_EOF;
+  bool ok = true;
+  do {
+    if (std::wstring_view(data.cStreamName) != L"::$DATA")
+      ok = CopyStream(old, fresh, data.cStreamName);
+  } while (ok && FindNextStreamW(find, &data));
+  ok = ok && GetLastError() == ERROR_HANDLE_EOF;
+  FindClose(find);
+  return ok;
+}
+
+// Gives the new file `fresh` what a replaced file `old` keeps on Windows: its hidden and
+// not-indexed bits, its creation time, its DACL and its named streams (ReplaceFileW's list less
+// what only the volume sets; ReplaceFileW itself may leave neither file under the name when its
+// last step fails). False when any of it cannot be given.
+bool HandOn(const std::wstring& old, const std::wstring& fresh) {
+  HANDLE from = CreateFileW(old.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, kShareAll, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (from == INVALID_HANDLE_VALUE) return false;
+  HANDLE to = CreateFileW(fresh.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  FILE_BASIC_INFO was, is;
+  bool ok = to != INVALID_HANDLE_VALUE &&
+            GetFileInformationByHandleEx(from, FileBasicInfo, &was, sizeof was) &&
+            GetFileInformationByHandleEx(to, FileBasicInfo, &is, sizeof is) &&
+            (was.FileAttributes & kNotHandedOn) == (is.FileAttributes & kNotHandedOn);
+  if (ok) {
+    FILE_BASIC_INFO set{};  // times of 0 stay as they are
+    set.CreationTime = was.CreationTime;
+    set.FileAttributes =
+        ((is.FileAttributes & ~kHandedOn) | (was.FileAttributes & kHandedOn)) & kSettable;
+    if (set.FileAttributes == 0) set.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    bool same =
+        set.CreationTime.QuadPart == is.CreationTime.QuadPart &&
+        set.FileAttributes == (is.FileAttributes ? is.FileAttributes : FILE_ATTRIBUTE_NORMAL);
+    ok = same || SetFileInformationByHandle(to, FileBasicInfo, &set, sizeof set);
+  }
+  if (to != INVALID_HANDLE_VALUE) CloseHandle(to);
+  ok = ok && HandOnDacl(from, fresh);
+  CloseHandle(from);
+  return ok && HandOnStreams(old, fresh);
+}
+
+}  // namespace
+
+int HostReplace(const std::string& from, const std::string& to) {
+  std::wstring wideFrom = WidePath(from), wideTo = WidePath(to);
+  if (GetFileAttributesW(wideTo.c_str()) != INVALID_FILE_ATTRIBUTES && !HandOn(wideTo, wideFrom))
+    return kDosAccessDenied;
+  // One rename: the name holds the old file or the new one at every moment.
+  if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING)) return kDosOk;
+  return LastError(kDosAccessDenied);
+}
+
 int HostCreateFresh(const std::string& path, const HostEntry*, HostFile* file) {
-  // The new file takes the folder's inherited permissions, as the one it replaces had.
+  // The new file takes the folder's inherited permissions; HostReplace hands on those of a
+  // file it replaces.
   std::wstring wide = WidePath(path);
   DeleteFileW(wide.c_str());
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
@@ -461,7 +654,9 @@ bool HostMayAccess(const std::string& path, int what) {
   bool folder = attr & FILE_ATTRIBUTE_DIRECTORY;
   DWORD access = 0;
   if (what & kHostMayRead) access |= folder ? FILE_LIST_DIRECTORY : FILE_READ_DATA;
-  if (what & kHostMayWrite) access |= folder ? FILE_ADD_FILE | FILE_DELETE_CHILD : FILE_WRITE_DATA;
+  // Into a folder the run only adds files: a file it replaces or erases asks its own DELETE
+  // right, which "Modify" grants, and not the folder's FILE_DELETE_CHILD, which it does not.
+  if (what & kHostMayWrite) access |= folder ? FILE_ADD_FILE : FILE_WRITE_DATA;
   if (what & kHostMaySearch) access |= folder ? FILE_TRAVERSE : FILE_EXECUTE;
   // The read-only bit refuses writing whatever the permissions say.
   if ((what & kHostMayWrite) && !folder && (attr & FILE_ATTRIBUTE_READONLY)) return false;

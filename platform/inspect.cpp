@@ -30,12 +30,14 @@ std::string LastName(const std::string& path) {
 
 }  // namespace
 
-int InspectEntry(std::string_view name, EntryFacts* facts) {
+int InspectEntry(FileName name, EntryFacts* facts) {
   *facts = EntryFacts{};
+  if (name.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = ResolveName(name, &found)) return err;
+  if (int err = ResolveName(name.text, &found)) return err;
   facts->folder = found.folder;
   facts->hostPath = found.path;
+  facts->name = found.name;
   if (found.name.empty()) return kDosFileNotFound;
   if (int err = StatFound(&found)) return err;
   facts->exists = found.exists;
@@ -52,7 +54,9 @@ int InspectEntry(std::string_view name, EntryFacts* facts) {
   return kDosOk;
 }
 
-int FindCaseTwins(std::string_view name, bool lastOnly, std::vector<CaseTwins>* out) {
+int FindCaseTwins(FileName fileName, bool lastOnly, std::vector<CaseTwins>* out) {
+  if (fileName.cut) return kDosOk;
+  std::string_view name = fileName.text;
   SplitName split;
   if (int err = SplitDosName(name, &split)) return err;
   std::vector<std::string> names;
@@ -80,8 +84,10 @@ int FindCaseTwins(std::string_view name, bool lastOnly, std::vector<CaseTwins>* 
   return kDosOk;
 }
 
-int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out) {
+int MatchAll(FileName patternName, std::vector<MatchedEntry>* out) {
   out->clear();
+  if (patternName.cut) return kDosPathNotFound;
+  std::string_view pattern = patternName.text;
   SplitName split;
   if (int err = SplitDosName(pattern, &split)) return err;
   std::string folder;

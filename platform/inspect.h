@@ -9,10 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 /// What the host holds where a name (DOS or host path, no wildcards) leads.
 struct EntryFacts {
   std::string folder;           ///< host folder found for the last component ("" current directory)
   std::string hostPath;         ///< the entry found, or the folder joined with the name as written
+  std::string name;             ///< the last component as found, or as written; "" for none
   bool exists = false;          ///< found, links followed (a dangling link is not found)
   int attributes = 0;           ///< its DOS attributes (files.h) when found
   bool link = false;            ///< the last component is a symbolic link, dangling or not
@@ -25,9 +28,10 @@ struct EntryFacts {
 };
 
 /// Looks `name` up as the file operations do and fills *facts. Fails with 3 when a folder on
-/// the way is missing or is not a folder (or the drive has no variable), with 2 when the name
-/// has no last component, otherwise with the DOS error of the host failure.
-int InspectEntry(std::string_view name, EntryFacts* facts);
+/// the way is missing or is not a folder (or the drive has no variable, or the name is cut:
+/// FileNameTooLong), with 2 when the name has no last component, otherwise with the DOS error
+/// of the host failure.
+int InspectEntry(FileName name, EntryFacts* facts);
 
 /// Entries of one folder that differ only in letter case and that one lookup answers.
 struct CaseTwins {
@@ -38,8 +42,9 @@ struct CaseTwins {
 
 /// For each component of `name` (or its last only, with `lastOnly`) that more than one entry
 /// of its folder answers, appends those entries to *out; folders count only where a folder is
-/// looked for. Stops quietly at a component that is not there. Fails like SplitDosName.
-int FindCaseTwins(std::string_view name, bool lastOnly, std::vector<CaseTwins>* out);
+/// looked for. Stops quietly at a component that is not there, and on a cut name. Fails like
+/// SplitDosName.
+int FindCaseTwins(FileName name, bool lastOnly, std::vector<CaseTwins>* out);
 
 /// One entry that a search pattern matches.
 struct MatchedEntry {
@@ -50,7 +55,7 @@ struct MatchedEntry {
 /// Every entry, in directory order, that `pattern` ("*" and "?" in the last component)
 /// matches, whatever its attributes; as in FindFirst, a host name holding "\", "*" or "?" is
 /// none. Fails like FindFirst, 2 excepted: no match is an empty list.
-int MatchAll(std::string_view pattern, std::vector<MatchedEntry>* out);
+int MatchAll(FileName pattern, std::vector<MatchedEntry>* out);
 
 /// A host folder given as it is (a drive variable's value: no case-blind lookup).
 struct HostFolderFacts {

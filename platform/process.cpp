@@ -12,7 +12,7 @@
 void Halt(int code) {
   if (int signal = SignalsPending()) code = 128 + signal;
   SignalsHold();
-  // Closed before removed, so that a full disk has their room back for the dump.
+  // Emptied before they are removed, so that a full disk has their room back for the dump.
   StagedDiscardAll();
   ConsoleShutdown();
   std::exit(code);
@@ -22,7 +22,7 @@ void HaltOnSignal() {
   if (SignalsPending()) Halt(0);
 }
 
-void RunError(int code, const char* location) {
+std::string RuntimeErrorText(int code, const char* location) {
   char number[16];
   std::snprintf(number, sizeof number, "%03d", code);
   std::string line = "Runtime error ";
@@ -30,6 +30,11 @@ void RunError(int code, const char* location) {
   line += " at ";
   line += location ? location : "";
   line += '.';
+  return line;
+}
+
+void RunError(int code, const char* location) {
+  const std::string line = RuntimeErrorText(code, location);
   if (console.windowTop == console.windowBottom) {
     // In a one-row window the line end would scroll the report away at once, leaving a stop
     // without a word; the report takes the row instead.

@@ -5,13 +5,19 @@
 #ifndef TABUL_PLATFORM_PROCESS_H_
 #define TABUL_PLATFORM_PROCESS_H_
 
+#include <string>
+
 /// Ends the run with exit code `code`, or with 128 + the signal's number when a signal has
 /// been noted and not held (signals.h), after closing and removing the temporary files not yet
 /// put in place and ConsoleShutdown (terminal reset, screen dump). Signals are held from its
 /// start, so a stop runs whole. Other open files are left as they are. Never returns.
 [[noreturn]] void Halt(int code);
 
-/// Writes "Runtime error NNN at LOCATION." at the cursor in the current window and colour,
+/// "Runtime error NNN at LOCATION.": the line of a runtime error, `code` in at least three
+/// digits. Never fails.
+std::string RuntimeErrorText(int code, const char* location);
+
+/// Writes RuntimeErrorText(code, location) at the cursor in the current window and colour,
 /// ends the line, and halts with `code` as exit code. Never returns.
 [[noreturn]] void RunError(int code, const char* location);
 

@@ -1,5 +1,5 @@
-// The Windows console events (Ctrl+C, Ctrl+Break, closing, log-off, shut-down) noted in the
-// signal flag with their POSIX numbers.
+// Console control events as the run's signals on Windows: noted in the signal flag with their
+// POSIX numbers.
 #include <windows.h>
 
 #include "platform/console_events_win.h"
@@ -29,12 +29,12 @@ int SignalOf(DWORD event) {
 BOOL WINAPI SignalsOnConsoleEvent(DWORD event) {
   int signal = SignalOf(event);
   if (signal == 0) return FALSE;
-  SignalsNote(signal);
-  // Windows ends the process as soon as this returns from these: the run gets the time that
-  // Windows grants to reach its stop, or its end when signals are held.
-  if (signal != kSigInt)
-    for (;;) Sleep(INFINITE);
-  return TRUE;
+  SignalsNote(signal);  // the first one decides how the run ends; held, none counts
+  if (signal == kSigInt) return TRUE;
+  // Windows ends the process as soon as the handler returns from these, wherever the run is:
+  // it waits here until the run stops at its next check or, held, has put its files in place
+  // and ended, within the time Windows grants (5 s for a console close by default).
+  for (;;) Sleep(INFINITE);
 }
 
 void SignalsInstall() {

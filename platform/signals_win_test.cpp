@@ -1,7 +1,7 @@
+// The console events of a Windows run: which stop it, with which code, and when.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <thread>
 
 #include "platform/console.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-// What a run does between its stops: console writes and I/O checks.
+// What a run does between its stops: console writes and I/O checks, which halt on a signal.
 [[noreturn]] void RunOn() {
   ConsoleInit(false);
   for (;;) {
@@ -27,6 +27,7 @@ TEST(SignalsWinDeathTest, ConsoleEventsStopTheRunWithThePosixCodes) {
   } const cases[] = {{CTRL_C_EVENT, 130},
                      {CTRL_BREAK_EVENT, 130},
                      {CTRL_CLOSE_EVENT, 129},
+                     {CTRL_LOGOFF_EVENT, 143},
                      {CTRL_SHUTDOWN_EVENT, 143}};
   for (const auto& c : cases) {
     EXPECT_EXIT(
@@ -42,25 +43,55 @@ TEST(SignalsWinDeathTest, ConsoleEventsStopTheRunWithThePosixCodes) {
   }
 }
 
-TEST(SignalsWinDeathTest, TheFirstEventCountsAndHeldOnesAreIgnored) {
-  // A second event ends nothing by itself: the stop is the first one's.
+// Calls the handler on a thread of its own, as Windows does; true when it has returned
+// within `ms` milliseconds (Windows would end the process then).
+bool ReturnsWithin(DWORD event, DWORD ms) {
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread([event, done] {
+    SignalsOnConsoleEvent(event);
+    SetEvent(done);
+  }).detach();
+  return WaitForSingleObject(done, ms) == WAIT_OBJECT_0;
+}
+
+TEST(SignalsWinDeathTest, LaterEventsChangeNothingAndTheFirstOneDecides) {
+  // A second Ctrl-C or a close never ends the process: only the run's own check does.
   EXPECT_EXIT(
       {
+        SignalsInstall();
         SignalsOnConsoleEvent(CTRL_C_EVENT);
-        std::thread([] { SignalsOnConsoleEvent(CTRL_CLOSE_EVENT); }).detach();
-        Sleep(50);
-        IoCheck(0, "test");
-        std::exit(0);
+        SignalsOnConsoleEvent(CTRL_BREAK_EVENT);
+        if (ReturnsWithin(CTRL_CLOSE_EVENT, 100)) std::exit(1);
+        std::exit(9);
       },
-      ::testing::ExitedWithCode(130), "");
+      ::testing::ExitedWithCode(9), "");
+  // And there it stops with the first one's code.
   EXPECT_EXIT(
       {
-        SignalsHold();
+        SignalsInstall();
+        if (ReturnsWithin(CTRL_SHUTDOWN_EVENT, 100)) std::exit(1);
         SignalsOnConsoleEvent(CTRL_C_EVENT);
-        IoCheck(0, "test");
-        std::exit(7);
+        RunOn();
       },
-      ::testing::ExitedWithCode(7), "");
+      ::testing::ExitedWithCode(143), "");
+}
+
+TEST(SignalsWinDeathTest, HeldEventsWaitForTheRunToEndItself) {
+  // Once held (the bulletins being put in place), Ctrl-C is ignored and a close, log-off or
+  // shutdown is kept from ending the process until the run ends with its own code.
+  for (DWORD event : {CTRL_CLOSE_EVENT, CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT}) {
+    EXPECT_EXIT(
+        {
+          SignalsInstall();
+          SignalsHold();
+          if (!SignalsOnConsoleEvent(CTRL_C_EVENT)) std::exit(2);
+          if (ReturnsWithin(event, 200)) std::exit(1);
+          HaltOnSignal();
+          std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "")
+        << event;
+  }
   EXPECT_FALSE(SignalsOnConsoleEvent(0x1234));
 }
 

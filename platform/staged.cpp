@@ -79,10 +79,11 @@ bool StagedPaths(const std::string& path, std::string* target, std::string* temp
   return true;
 }
 
-int TextCreateStaged(TextFile* f, std::string_view name) {
+int TextCreateStaged(TextFile* f, FileName name) {
+  if (name.cut) return kDosPathNotFound;
   // Everything that is no plain replacement goes the old way, to meet the same errors.
   HostLookup found;
-  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk)
+  if (ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk)
     return TextCreate(f, name);
   bool fresh = !found.exists;
   if (fresh ? found.name.empty() || HasWildcard(found.name) || IsLink(found.path)
@@ -122,7 +123,7 @@ int StagedCommit() {
     } else if (s.inPlace) {
       err = CopyInPlace(s.temp, s.target);
       HostEraseQuietly(s.temp.c_str());
-    } else if (int refused = HostRenameOver(s.temp, s.target)) {
+    } else if (int refused = HostReplace(s.temp, s.target)) {
       // The folder takes a new file but will not let it replace this one.
       if (CopyInPlace(s.temp, s.target) != kDosOk) err = refused;
       HostEraseQuietly(s.temp.c_str());
@@ -155,7 +156,7 @@ bool WriteHostFileWhole(const std::string& path, std::string_view bytes) {
   if (HostCreateFresh(temp, entry.exists ? &entry : nullptr, &fd) != kDosOk) return false;
   bool ok = HostWrite(fd, bytes) == kDosOk;
   ok = HostClose(fd) == kDosOk && ok;
-  ok = ok && HostRenameOver(temp, target) == kDosOk;
+  ok = ok && HostReplace(temp, target) == kDosOk;
   if (!ok) HostEraseQuietly(temp.c_str());
   return ok;
 }

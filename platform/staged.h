@@ -22,7 +22,7 @@ constexpr char kStagedSuffix[] = ".TaBuL-new";
 /// the target at the commit, so that until then it stays as it was too; a new target there
 /// meets the refusal as TextCreate does. Where neither works (no plain file, no temporary
 /// folder), the target itself is created as TextCreate does, written in place.
-int TextCreateStaged(TextFile* f, std::string_view name);
+int TextCreateStaged(TextFile* f, FileName name);
 
 /// Puts every temporary file made since the last commit in place, in the order they were
 /// made, after their TextFile has been closed: renamed over its target, or where the folder

@@ -1,3 +1,4 @@
+// Standard output and standard error on POSIX: the bytes as they are.
 #include "platform/standard_output.h"
 
 #include <unistd.h>
@@ -6,4 +7,8 @@
 
 bool StandardOutputWrite(std::string_view text) {
   return WriteWhole(STDOUT_FILENO, text);
+}
+
+bool StandardErrorWrite(std::string_view text) {
+  return WriteWhole(STDERR_FILENO, text);
 }

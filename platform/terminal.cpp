@@ -1,3 +1,4 @@
+// The view of what a terminal shows and the bytes that bring it in step with the console model.
 #include "platform/terminal.h"
 
 #include <cstdio>
@@ -238,4 +239,11 @@ void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* 
   AppendCursorTo(row, column, out);
   view->cursorRow = row;
   view->cursorColumn = column;
+  if (view->style.freshLine && column != 1) {
+    // The drawing's last bytes: on its bottom row the terminal scrolls, which the view does not
+    // follow, so it no longer knows where its cursor is.
+    *out += "\r\n";
+    view->cursorRow = 0;
+    view->cursorColumn = 0;
+  }
 }

@@ -1,5 +1,6 @@
 // Drawing the console model on a terminal: the view of what the terminal shows, the bytes that
-// bring it in step with the model (no terminal needed for those), and the controlling terminal.
+// bring it in step with the model (terminal.cpp, no terminal needed for those), and the drawing
+// on the host's terminal as the run goes (terminal_drawing.cpp).
 #ifndef TABUL_PLATFORM_TERMINAL_H_
 #define TABUL_PLATFORM_TERMINAL_H_
 
@@ -16,6 +17,9 @@ struct TerminalStyle {
   /// once a window has scrolled by its height since the last write, it is drawn afresh at the
   /// next write instead of line by line. The final screen is the same.
   bool skipFrames = false;
+  /// The terminal goes back to a shell at the end: a cursor left off column 1 gets a line end
+  /// there, so that what comes next starts on a line of its own.
+  bool freshLine = false;
 };
 
 /// What the terminal is known to show, so that only cells that differ are sent.
@@ -60,19 +64,26 @@ bool TerminalDrawsNow(const TerminalView& view, bool due);
 /// Records that everything drawn was written to the terminal.
 void TerminalWritten(TerminalView* view);
 /// Appends the closing bytes: what still differs, scroll region and colours reset, the
-/// terminal's cursor where the model's is (clipped to the terminal).
+/// terminal's cursor where the model's is (clipped to the terminal), then with style.freshLine
+/// a line end when that is not column 1.
 void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* out);
 
-// The controlling terminal. These belong to the console itself (ConsoleInit, the scrolling and
-// BEL in ConsoleWrite, ConsoleFlush, ConsoleShutdown); the rest of the program never calls them.
+// The host's terminal. These belong to the console itself (ConsoleInit, the scrolling and BEL
+// in ConsoleWrite, ConsoleFlush, ConsoleShutdown); the rest of the program never calls them.
 
-/// Opens /dev/tty and attaches it as below, with the size it reports (80x25 when it reports
-/// none) and the style the environment asks for: TERM, NO_COLOR, and the character set of the
-/// locale (LC_ALL, else LC_CTYPE, else LANG, as the C library chooses; C and POSIX are not
-/// UTF-8). False, and nothing is drawn, when it does not open or TERM is "dumb".
+/// Ends an earlier drawing, opens the terminal the user sees (TtyOpen) and attaches it as
+/// below, with the size it reports (80x25 when it reports none), frames skipped, a fresh line
+/// at the end, and the style the environment asks for: TERM, NO_COLOR, and, where the terminal
+/// does not take every glyph anyway, the character set of the locale (LC_ALL, else LC_CTYPE,
+/// else LANG, as the C library chooses; C and POSIX are not UTF-8). False, and nothing is
+/// drawn, when it does not open or TERM is "dumb".
 bool TerminalAttach();
-/// Draws on the terminal written through `fd`, of `rows` x `columns`, in `style` from now on:
-/// clears it and draws the model. The console owns `fd` from here and closes it on detaching.
+/// True when the user's terminal shows UTF-8 glyphs: always on a host whose terminal takes
+/// every glyph (a Windows console), otherwise in a UTF-8 locale. Never fails.
+bool TerminalShowsUtf8();
+/// Ends an earlier drawing and draws on the terminal written through C runtime descriptor `fd`,
+/// of `rows` x `columns`, in `style` from now on: clears it and draws the model. The console
+/// owns `fd` from here and closes it on detaching. Nothing is drawn when `fd` names nothing.
 void TerminalAttachFd(int fd, int rows, int columns, TerminalStyle style = {});
 /// Called before the model scrolls the given window up by one row. True when the terminal
 /// scrolls those rows itself: all else drawn, its view then moves with the model's rows.

@@ -8,14 +8,17 @@
 #include <string_view>
 
 /// A text of at most N characters (1 <= N <= 255), code page 437 bytes.
-/// Storing or appending beyond N keeps the first N characters; nothing ever fails.
-/// Positions count from 1; the position of an absent character is 0.
+/// Storing or appending beyond N keeps the first N characters; nothing ever fails, but the
+/// text remembers that it was cut, and so does every text made from it, until a cut or a
+/// truncation keeps only characters that were all there. Positions count from 1; the position
+/// of an absent character is 0.
 template <int N>
 struct Text {
   static_assert(N >= 1 && N <= 255, "a text holds at most 255 characters");
 
   unsigned char len = 0;
   char buf[N];
+  bool cut = false;  ///< characters were left out: it is not what it was made from
 
   Text() = default;
   Text(std::string_view s) { Assign(s); }
@@ -23,19 +26,27 @@ struct Text {
   template <int M>
   Text(const Text<M>& other) {
     Assign(other.view());
+    cut = cut || other.cut;
   }
 
   /// Replaces the content by the first N characters of `s`.
   void Assign(std::string_view s) {
-    len = static_cast<unsigned char>(s.size() < static_cast<std::size_t>(N) ? s.size() : N);
+    cut = s.size() > static_cast<std::size_t>(N);
+    len = static_cast<unsigned char>(cut ? N : s.size());
     if (len) std::memmove(buf, s.data(), len);
   }
   /// Appends what still fits of `s`.
   void Append(std::string_view s) {
     std::size_t room = static_cast<std::size_t>(N) - len;
     std::size_t n = s.size() < room ? s.size() : room;
+    cut = cut || n < s.size();
     if (n) std::memmove(buf + len, s.data(), n);
     len = static_cast<unsigned char>(len + n);
+  }
+  template <int M>
+  void Append(const Text<M>& t) {
+    Append(t.view());
+    cut = cut || t.cut;
   }
   void Append(char c) { Append(std::string_view(&c, 1)); }
 
@@ -59,34 +70,55 @@ struct Text {
     if (pos < 1 || pos > len || count <= 0) return;
     int rest = len - (pos - 1);
     if (count >= rest) {
-      len = static_cast<unsigned char>(pos - 1);
+      Truncate(pos - 1);
       return;
     }
     std::memmove(buf + pos - 1, buf + pos - 1 + count, rest - count);
     len = static_cast<unsigned char>(len - count);
   }
-  /// Keeps only the first `n` characters (n <= 0 empties the text).
+  /// Keeps only the first `n` characters (n <= 0 empties the text); a cut text cut shorter
+  /// holds only characters it was made from, and is no longer cut.
   void Truncate(int n) {
     if (n < 0) n = 0;
-    if (n < len) len = static_cast<unsigned char>(n);
+    if (n >= len) return;
+    len = static_cast<unsigned char>(n);
+    cut = false;
   }
 
-  Text& operator+=(std::string_view s) {
+  template <class S>
+  Text& operator+=(const S& s) {
     Append(s);
     return *this;
   }
   friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
 };
 
-/// The join of two texts as a text of at most 255 characters.
-inline Text<255> Join(std::string_view a, std::string_view b) {
+/// The join of two texts (strings or Texts) as a text of at most 255 characters; cut when
+/// either was, or when the join passes 255.
+template <class A, class B>
+Text<255> Join(const A& a, const B& b) {
   Text<255> t(a);
   t.Append(b);
   return t;
 }
 
+/// A name as the file operations take it: its characters, and whether the text it comes from
+/// was cut. A cut name, or one past 255 characters, names no file (see files.h).
+struct FileName {
+  std::string_view text;
+  bool cut = false;
+
+  FileName(std::string_view s) : text(s), cut(s.size() > 255) {}
+  FileName(const std::string& s) : FileName(std::string_view(s)) {}
+  FileName(const char* s) : FileName(std::string_view(s)) {}
+  template <int N>
+  FileName(const Text<N>& t) : text(t.view()), cut(t.cut) {}
+};
+
 /// Decimal text of `n`: no fill, a leading "-" when negative.
-inline std::string NumberText(int64_t n) { return std::to_string(n); }
+inline std::string NumberText(int64_t n) {
+  return std::to_string(n);
+}
 
 /// The standard text-to-integer rule: leading spaces skipped, an optional "+" or "-", then
 /// decimal digits or "$" and hexadecimal digits, running to the end of the text.

@@ -8,9 +8,9 @@ bool Continuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 sequence at `s[0]` (shortest form, no surrogates, up
-// to U+10FFFF), or 0.
-std::size_t SequenceLength(std::string_view s) {
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view s) {
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   unsigned char b = at(0);
   if (b < 0x80) return 1;
@@ -31,6 +31,8 @@ std::size_t SequenceLength(std::string_view s) {
   if (b == 0xF4 && second > 0x8F) return 0;  // beyond U+10FFFF
   return n;
 }
+
+namespace {
 
 void AppendUtf8(char32_t cp, std::string* out) {
   if (cp < 0x80) {
@@ -56,7 +58,7 @@ std::u16string Utf16FromBytes(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   while (!bytes.empty()) {
-    std::size_t n = SequenceLength(bytes);
+    std::size_t n = Utf8SequenceLength(bytes);
     auto b = [&](std::size_t i) {
       return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
     };

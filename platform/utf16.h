@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+/// The length of the well-formed UTF-8 sequence at the start of `s` (shortest form, no
+/// surrogates, up to U+10FFFF; 1 for an ASCII byte), or 0 when there is none. Never fails.
+std::size_t Utf8SequenceLength(std::string_view s);
 /// `bytes` as UTF-16. Never fails.
 std::u16string Utf16FromBytes(std::string_view bytes);
 /// `units` as bytes: the reverse of Utf16FromBytes. A lone surrogate other than U+DC80 to

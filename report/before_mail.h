@@ -8,9 +8,6 @@
 #include "areas/area_list.h"
 #include "base/run_config.h"
 
-/// The netmail directory is taken up to this many characters.
-constexpr int kNetmailPathLength = 128;
-
 /// The whole run: the header rows, the status line, one marker per area in list order from
 /// `firstArea` and last the netmail area, each listed on the screen. May end the run at any of
 /// its file operations (base/stops.h says how); an empty netmail directory is an invalid

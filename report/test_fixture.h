@@ -22,12 +22,12 @@ class RunTest : public InstallationTest {
   const AreaRecord* Areas() const { return areaRecords.front().next; }
   /// Appends an area to the list, in list order.
   void ListArea(const std::string& path, const std::string& description) {
+    AreaRecord* last = &areaRecords.back();
     areaRecords.emplace_back();
     AreaRecord& record = areaRecords.back();
     record.path.Assign(path);
     record.description.Assign(description);
-    record.next = nullptr;
-    (areaRecords.end() - 2)->next = &record;
+    AppendArea(&last, &record);
   }
   std::deque<AreaRecord> areaRecords;  // stable addresses as the list grows
 };

@@ -27,7 +27,11 @@ std::string RunningUser() {
 
 // `text` with ROOT standing for the board's root and USER for the running user.
 std::string Placed(std::string text, const Board& board, const std::string& user) {
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"ROOT", board.root},
+  std::string upperRoot = board.root;
+  for (char& ch : upperRoot)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"UPPERROOT", upperRoot},
+                                 std::pair<std::string, std::string>{"ROOT", board.root},
                                  std::pair<std::string, std::string>{"USER", user}}) {
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size()))
@@ -126,6 +130,9 @@ struct BrokenBoard {
   std::vector<std::string> lines;
   int exitCode;
   bool setGtPath = true;
+  // What the run itself leaves on the board (relative to the root), for the check-against-run
+  // comparison: the files it creates.
+  std::set<std::string> runCreates = {};
 };
 
 void PrintTo(const BrokenBoard& c, std::ostream* os) {
@@ -288,7 +295,9 @@ const BrokenBoard kBrokenBoards[] = {
      {"warning  no area has a marker (*.HMN): AFTERMAIL before any BEFOREMAIL writes an empty "
       "report; run BEFOREMAIL before the import",
       "0 problems, 1 warning: the run would complete, but see the warnings."},
-     2},
+     2,
+     true,
+     {"c/GT/NEWS", "c/GT/NEWS.CBS"}},
     {"NoMessageDistributionSection",
      NoSection,
      kAfter,
@@ -297,7 +306,9 @@ const BrokenBoard kBrokenBoards[] = {
      {"warning  the routing file has no line \"MESSAGE DISTRIBUTION\" (the line \"[Message "
       "Distribution]\" comes close: the heading stands alone on its line); the run has no "
       "echomail areas and reports the netmail area alone"},
-     2},
+     2,
+     true,
+     {"c/GT/NEWS", "c/GT/NEWS.CBS"}},
     {"GtCnfMissing",
      GtCnfMissing,
      kBefore,
@@ -313,7 +324,9 @@ const BrokenBoard kBrokenBoards[] = {
      {},
      {"problem  GT.CNF C:\\GT\\GT.CNF: ROOT/c/GT/GT.CNF is a folder; the run stops with \"File "
       "error:  C:\\GT\\GT.CNF\" (logged in tabul.err)"},
-     1},
+     1,
+     true,
+     {"c/GT/tabul.err"}},
     {"GtCnfIsADevice",
      GtCnfDevice,
      kBefore,
@@ -321,7 +334,9 @@ const BrokenBoard kBrokenBoards[] = {
      {},
      {"problem  GT.CNF C:\\GT\\GT.CNF: ROOT/c/GT/GT.CNF is not an ordinary file (a FIFO, socket or "
       "device); the run stops with \"File error:  C:\\GT\\GT.CNF\" (logged in tabul.err)"},
-     1},
+     1,
+     true,
+     {"c/GT/tabul.err"}},
     {"RoutingFileMissing",
      Nothing,
      {"GT15", "BEFOREMAIL", "NONE.BBS"},
@@ -337,7 +352,9 @@ const BrokenBoard kBrokenBoards[] = {
      {},
      {"problem  routing file C:\\GT\\ROUTING.BBS: ROOT/c/GT/ROUTING.BBS is a folder; the run "
       "stops with \"File error:  C:\\GT\\ROUTING.BBS\" (logged in tabul.err)"},
-     1},
+     1,
+     true,
+     {"c/GT/tabul.err"}},
     {"GtmdirMissing",
      GtmdirMissing,
      kBefore,
@@ -345,7 +362,9 @@ const BrokenBoard kBrokenBoards[] = {
      {},
      {"problem  gtmdir.bbs C:\\GT\\gtmdir.bbs: ROOT/c/GT/gtmdir.bbs is not there; the run stops "
       "with \"File error:  C:\\GT\\gtmdir.bbs\" (logged in tabul.err)"},
-     1},
+     1,
+     true,
+     {"c/GT/tabul.err"}},
     {"NoNetmailLineBeforeMail",
      NoNetmailLine,
      kBefore,
@@ -353,7 +372,9 @@ const BrokenBoard kBrokenBoards[] = {
      {},
      {"problem  gtmdir.bbs has no netmail line (one whose third character is \"~\"), or it names "
       "no folder; the run marks every area and then stops with \"Invalid message path:  \""},
-     1},
+     1,
+     true,
+     {"c/GT/tabul.err"}},
     {"NoNetmailLineAfterMail",
      NoNetmailLine,
      kAfter,
@@ -361,7 +382,9 @@ const BrokenBoard kBrokenBoards[] = {
      {},
      {"warning  gtmdir.bbs has no netmail line (one whose third character is \"~\"), or it names "
       "no folder; the report leaves the netmail area out"},
-     2},
+     2,
+     true,
+     {"c/GT/NEWS", "c/GT/NEWS.CBS"}},
     {"AreaFolderMissing",
      AreaFolderMissing,
      kBefore,
@@ -370,7 +393,9 @@ const BrokenBoard kBrokenBoards[] = {
      {"problem  area 2 \"Tech Talk\" (C:\\GT\\MSG\\TECH): the folder is not found: "
       "ROOT/c/GT/MSG/TECH is not there; the run stops with \"Invalid message path:  "
       "C:\\GT\\MSG\\TECH\" (logged in tabul.err)"},
-     1},
+     1,
+     true,
+     {"c/GT/tabul.err"}},
     {"ControlFileOfTheOtherVersion",
      Gt14ControlFile,
      kBefore,
@@ -404,7 +429,9 @@ const BrokenBoard kBrokenBoards[] = {
      {},
      {"warning  area 2 \"Tech Talk\" (C:\\GT\\MSG\\TECH): no marker (*.HMN), so the report leaves "
       "the area out (new since the last BEFOREMAIL run?)"},
-     2},
+     2,
+     true,
+     {"c/GT/NEWS", "c/GT/NEWS.CBS"}},
     {"BlankLineInTheSection",
      BlankAreaLine,
      kBefore,
@@ -412,7 +439,9 @@ const BrokenBoard kBrokenBoards[] = {
      {},
      {"problem  area 2 (line \"\"): the routing line gives no folder; the run stops with "
       "\"Invalid message path:  \""},
-     1},
+     1,
+     true,
+     {"c/GT/tabul.err"}},
     {"MoreAreasThanTheMemoryHolds",
      TooManyAreas,
      kBefore,
@@ -447,7 +476,9 @@ const BrokenBoard kBrokenBoards[] = {
       "warning  the bulletin name C:\\GT\\BBS.D\\NEWS is cut at its first \".\", which falls in a "
       "folder name: the bulletins are C:\\GT\\BBS and C:\\GT\\BBS.CBS",
       "ok       bulletin: C:\\GT\\BBS is ROOT/c/GT/BBS, new; USER may create it"},
-     2},
+     2,
+     true,
+     {"c/GT/BBS", "c/GT/BBS.CBS"}},
     {"BulletinFolderMissing",
      Nothing,
      {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\BULL\\NEWS"},
@@ -506,6 +537,42 @@ const BrokenBoard kBrokenBoards[] = {
      {"problem  area 1 \"General\" (C:\\GT\\MSG\\GEN): the old marker OLD.HMN is a folder and "
       "cannot be erased; the run stops with \"Runtime error 005 at MarkArea.\""},
      1},
+    // Names that no file can have: the run's create fails with 3 before it looks at the host.
+    {"BulletinInTheFolderAboveADotDot",
+     Nothing,
+     {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\MSG\\..\\NEWS"},
+     {},
+     {},
+     {"problem  bulletin C:\\GT\\MSG\\: it names no file; the run stops with \"Runtime error 003 "
+      "at "
+      "BeginBulletins.\""},
+     1},
+    {"BulletinCutAtADotFolder",
+     Nothing,
+     {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\.\\NEWS"},
+     {},
+     {},
+     {"problem  bulletin C:\\: it names no file; the run stops with \"Runtime error 003 at "
+      "BeginBulletins.\""},
+     1},
+    {"BulletinHostPathWithADotFolder",
+     Nothing,
+     {"GT15", "AFTERMAIL", "ROUTING.BBS", "ROOT/c/GT/./NEWS"},
+     {},
+     {},
+     {"problem  bulletin UPPERROOT/C/GT/: it names no file; the run stops with \"Runtime error 003 "
+      "at BeginBulletins.\""},
+     1},
+    {"BulletinWithAWildcard",
+     Nothing,
+     {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NE*S"},
+     {},
+     {},
+     {"problem  bulletin C:\\GT\\NE*S: its name holds a wildcard (\"*\" or \"?\"); the run stops "
+      "with \"Runtime error 003 at BeginBulletins.\"",
+      "problem  bulletin C:\\GT\\NE*S.CBS: its name holds a wildcard (\"*\" or \"?\"); the run "
+      "stops with \"Runtime error 003 at BeginBulletins.\""},
+     1},
     {"ErrorLogIsAFolder",
      ErrorLogFolder,
      kBefore,
@@ -516,29 +583,83 @@ const BrokenBoard kBrokenBoards[] = {
      2},
 };
 
-class BrokenBoardTest : public BoardTest, public ::testing::WithParamInterface<BrokenBoard> {};
+class BrokenBoardTest : public BoardTest, public ::testing::WithParamInterface<BrokenBoard> {
+ protected:
+  // The board spoilt, and the run's plan with the board's arguments and environment; false
+  // when this host cannot set the board up.
+  bool SetUpBoard(RunPlan* plan) {
+    const BrokenBoard& c = GetParam();
+    if (ProgramIsWindows() &&
+        (c.spoil == GtCnfDevice || c.spoil == BulletinDevice || c.spoil == BulletinForeignLink ||
+         c.env.count("TABUL_DRIVE_c") || (!c.args.empty() && c.args.back().starts_with("ROOT"))))
+      return false;  // no links, variable names read case-blind, host paths of another host
+    if (std::string(c.label) == "BulletinLinkOfAnotherUser" && geteuid() != 0)
+      return false;  // only root can give a link to another user
+    GoodBoard(board);
+    c.spoil(board);
+    for (const std::string& arg : c.args) plan->args.push_back(Placed(arg, board, ""));
+    plan->setGtPath = c.setGtPath;
+    for (const auto& [name, value] : c.env) plan->env[name] = Placed(value, board, "");
+    plan->unsetEnv = c.unsetEnv;
+    return true;
+  }
+};
 
 TEST_P(BrokenBoardTest, ChecksTellTheCauseAndChangeNothing) {
   const BrokenBoard& c = GetParam();
-  if (c.spoil == GtCnfDevice || c.spoil == BulletinDevice || c.spoil == BulletinForeignLink)
-    TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoLinks);
-  if (c.env.count("TABUL_DRIVE_c"))
-    TABUL_SKIP_ON_WINDOWS_BUILD(
-        "variable names are case-blind: OnWindowsADriveVariableInLowerCaseMapsTheDrive");
-  if (std::string(c.label) == "BulletinLinkOfAnotherUser" && geteuid() != 0)
-    GTEST_SKIP() << "only root can give a link to another user";
-  GoodBoard(board);
-  c.spoil(board);
-  RunPlan plan = CheckPlan(c.args);
-  plan.setGtPath = c.setGtPath;
-  for (const auto& [name, value] : c.env) plan.env[name] = Placed(value, board, "");
-  plan.unsetEnv = c.unsetEnv;
+  RunPlan plan = CheckPlan({});
+  if (!SetUpBoard(&plan)) GTEST_SKIP() << "this host cannot set the board up";
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
   for (const std::string& line : c.lines)
     EXPECT_NE(r.out.find("\n" + Placed(line, board, RunningUser()) + "\n"), std::string::npos)
         << "missing: " << Placed(line, board, RunningUser()) << "\nin:\n"
         << r.out;
+}
+
+// The text that the first problem line naming the run's stop says it stops with.
+std::string PredictedStop(const std::string& report) {
+  const std::string lead = "\nproblem  ", says = "stops with \"";
+  for (std::size_t line = report.find(lead); line != std::string::npos;
+       line = report.find(lead, line + 1)) {
+    std::size_t from = report.find(says, line);
+    if (from == std::string::npos || from > report.find('\n', line + 1)) continue;
+    from += says.size();
+    return report.substr(from, report.find('"', from) - from);
+  }
+  return "";
+}
+
+// The exit code of the stop that the check foretells, or of the check's verdict.
+int PredictedExitCode(const std::string& stop, int checkExitCode) {
+  const std::string runtime = "Runtime error ";
+  if (stop.starts_with(runtime)) return std::stoi(stop.substr(runtime.size(), 3));
+  return stop.empty() && checkExitCode != 1 ? 0 : 1;
+}
+
+// The run itself on the same board: it stops where the check said, with the error code the
+// check named and that stop's line on its screen, or completes where the check found no
+// problem.
+TEST_P(BrokenBoardTest, TheRunDoesWhatTheCheckForetold) {
+  const BrokenBoard& c = GetParam();
+  if (c.spoil == MarkerFolder)
+    GTEST_SKIP() << "which markers go before the folder stops the run is the folder's order";
+  RunPlan check = CheckPlan({});
+  if (!SetUpBoard(&check)) GTEST_SKIP() << "this host cannot set the board up";
+  const RunResult predicted = RunTabul(board, check);
+  const std::string stop = PredictedStop(predicted.out);
+  RunPlan run = Plan({}, c.runCreates);
+  run.args.assign(check.args.begin() + 1, check.args.end());  // without --check
+  run.setGtPath = check.setGtPath;
+  run.env = check.env;
+  run.unsetEnv = check.unsetEnv;
+  const RunResult r = RunTabul(board, run);
+  EXPECT_EQ(r.exitCode, PredictedExitCode(stop, predicted.exitCode)) << predicted.out;
+  if (stop.empty()) return;
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row)
+    shown = shown || RowText(r.dump, row, false).find(stop) != std::string::npos;
+  EXPECT_TRUE(shown) << "the run's screen lacks: " << stop;
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BrokenBoardTest, ::testing::ValuesIn(kBrokenBoards),
@@ -564,19 +685,6 @@ TEST_F(CheckTest, OnWindowsADriveVariableInLowerCaseMapsTheDrive) {
   run.env = check.env;
   run.unsetEnv = check.unsetEnv;
   EXPECT_EQ(RunTabul(board, run).exitCode, 0);
-}
-
-// The text that the first problem line naming the run's stop says it stops with.
-std::string PredictedStop(const std::string& report) {
-  const std::string lead = "\nproblem  ", says = "the run stops with \"";
-  for (std::size_t line = report.find(lead); line != std::string::npos;
-       line = report.find(lead, line + 1)) {
-    std::size_t from = report.find(says, line);
-    if (from == std::string::npos || from > report.find('\n', line + 1)) continue;
-    from += says.size();
-    return report.substr(from, report.find('"', from) - from);
-  }
-  return "";
 }
 
 TEST_F(CheckTest, TheRunStopsAsTheCheckForetold) {
@@ -691,6 +799,46 @@ TEST_F(CheckTest, TakesNoLock) {
   close(fd);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find("\n0 problems, 0 warnings: "), std::string::npos) << r.out;
+}
+
+// Board files may hold any byte; a sysop reads the check on a terminal. An OSC 52 clipboard
+// write in a routing line, a screen clear in an area's folder and a C1 CSI in the netmail name
+// reach standard output as the PC screen shows them: code page 437 glyphs in a UTF-8 locale
+// (and always on Windows, whose console takes every glyph), ASCII stand-ins otherwise, never
+// as control bytes.
+TEST_F(CheckTest, ControlBytesOfBoardFilesAreShownNeverSent) {
+  AreaPlan netmail{"NET",
+                   "Net\x9b"
+                   "31m\x1b[5m",
+                   5,
+                   1,
+                   {"5.HMN"}};
+  Populate(board, {{"GEN", "Gen\x1b]52;c;eA==\x07", 10, 1, {"10.HMN"}}}, &netmail);
+  WriteRouting(board, {"\x1b]52;c;eA==\x07", "C:\\GT\\MSG\\\x1b[2J 1:100/1 ,;Gone\x1b[H"});
+  const std::vector<std::string> glyphs = {"(line \"\xE2\x86\x90]52;c;eA==\xE2\x80\xA2\")",
+                                           "C:\\GT\\MSG\\\xE2\x86\x90[2J",
+                                           "shown as \"Net\xC2\xA2"
+                                           "31m\xE2\x86\x90[5m\""};
+  const std::vector<std::string> standIns = {"(line \"<]52;c;eA==.\")", "C:\\GT\\MSG\\<[2J",
+                                             "shown as \"Netc31m<[5m\""};
+  for (const char* locale : {"C.UTF-8", ""}) {
+    // A Windows console takes every glyph, whatever the locale.
+    const bool utf8 = *locale || ProgramIsWindows();
+    SCOPED_TRACE(utf8 ? "UTF-8" : "no UTF-8");
+    RunPlan plan = CheckPlan(kBefore);
+    if (*locale) plan.env["LANG"] = locale;
+    RunResult r = RunTabul(board, plan);
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    for (const std::string& text : utf8 ? glyphs : standIns)
+      EXPECT_NE(r.out.find(text), std::string::npos) << text << "\nin:\n" << r.out;
+    for (std::size_t i = 0; i < r.out.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(r.out[i]);
+      EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << int{b} << " at " << i;
+      if (!utf8) EXPECT_LT(b, 0x80) << "at " << i;
+      if (utf8 && b == 0xC2 && i + 1 < r.out.size())
+        EXPECT_GE(static_cast<unsigned char>(r.out[i + 1]), 0xA0) << "a C1 control at " << i;
+    }
+  }
 }
 
 TEST_F(CheckTest, BeyondThirtyAreaFindingsTheRestAreCounted) {

@@ -1,8 +1,11 @@
 // Inputs and outputs that are devices: a text input linked to a device that never ends stops the
-// run cleanly instead of reading for ever, and a bulletin linked to a device is never written.
+// run cleanly instead of reading for ever, one linked to a plain file that reads for ever is read
+// up to its size, and a bulletin linked to a device is never written.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -68,9 +71,35 @@ const DeviceCase kDeviceCases[] = {
      5,
      "Runtime error 005 at BeginBulletins.",
      {}},
+    // A plain file of size 0 that gives bytes for ever: read up to its size, it is empty (the
+    // default colours, no areas, no netmail area).
+    {"ControlConfigReadsForEver",
+     "c/GT/GT.CNF",
+     "/proc/self/pagemap",
+     kAfter,
+     0,
+     "Total Messages Received:  8              TaBuL - traffic counted, see you soon!",
+     {"NEWS", "NEWS.CBS"}},
+    {"RoutingFileReadsForEver",
+     "c/GT/ROUTING.BBS",
+     "/proc/self/pagemap",
+     kAfter,
+     0,
+     "Total Messages Received:  2              TaBuL - traffic counted, see you soon!",
+     {"NEWS", "NEWS.CBS"}},
+    {"NetmailDirectoryReadsForEver",
+     "c/GT/gtmdir.bbs",
+     "/proc/self/pagemap",
+     kAfter,
+     0,
+     "Total Messages Received:  6              TaBuL - traffic counted, see you soon!",
+     {"NEWS", "NEWS.CBS"}},
 };
 
 class DeviceTest : public BoardTest, public ::testing::WithParamInterface<DeviceCase> {};
+using DeviceCheckTest = ::testing::Test;
+
+constexpr char kEndless[] = "/proc/self/pagemap";
 
 TEST_P(DeviceTest, DevicesFailToOpenAndNoReadRunsForEver) {
   TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoLinks);
@@ -100,6 +129,69 @@ TEST_P(DeviceTest, DevicesFailToOpenAndNoReadRunsForEver) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, ::testing::ValuesIn(kDeviceCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The check reads as the run does: up to the size a file had when it was opened.
+TEST_F(DeviceCheckTest, CheckEndsOnFilesThatReadForEver) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoLinks);
+  if (access(kEndless, R_OK) != 0) GTEST_SKIP() << kEndless << " is not readable";
+  struct {
+    const char* file;
+    int exitCode;
+    std::string said;  // a line of the check's answer
+  } const cases[] = {
+      {"c/GT/GT.CNF", 0, "ok       GT.CNF: C:\\GT\\GT.CNF is ROOT/c/GT/GT.CNF"},
+      {"c/GT/ROUTING.BBS", 2,
+       "warning  the routing file has no line \"MESSAGE DISTRIBUTION\"; the run has no echomail "
+       "areas and reports the netmail area alone"},
+      {"c/GT/gtmdir.bbs", 2,
+       "warning  gtmdir.bbs has no netmail line (one whose third character is \"~\"), or it names "
+       "no folder; the report leaves the netmail area out"},
+  };
+  for (const auto& c : cases) {
+    Board board = MakeBoard();
+    AreaPlan netmail{"NET", "", 5, 1, {"3.HMN"}};
+    Populate(board, {{"A", "Alpha", 10, 1, {"4.HMN"}}}, &netmail);
+    std::filesystem::remove(board.root + "/" + c.file);
+    std::filesystem::create_symlink(kEndless, board.root + "/" + c.file);
+    RunPlan plan = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "NEWS"});
+    plan.printsOnStandardOutput = true;
+    plan.expectDump = false;
+    RunResult r = RunTabul(board, plan);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.file;
+    std::string out = r.out;
+    ReplaceAll(&out, board.root, "ROOT");
+    EXPECT_NE(out.find("\n" + c.said), std::string::npos) << c.file << ":\n" << out;
+    RemoveBoard(board);
+  }
+}
+
+// A stop asked for by a signal comes during a long read too, not once the read is over: the
+// routing file, without its section, would take minutes to read through.
+TEST_F(DeviceCheckTest, SignalDuringALongReadStopsTheRun) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoSignals);
+  // Outside the board, whose files the harness reads before and after the run.
+  const std::string outside = MakeTempFolder("sparse");
+  const std::string sparse = outside + "/ROUTING.BBS";
+  WriteFile(sparse, "");
+  std::error_code error;
+  std::filesystem::resize_file(sparse, std::uintmax_t{1} << 40, error);  // 1 TiB of holes
+  if (error) {
+    RemoveTree(outside);
+    GTEST_SKIP() << "no sparse file of 1 TiB here: " << error.message();
+  }
+  Board board = MakeBoard();
+  Populate(board, {{"A", "Alpha", 10, 1, {"4.HMN"}}});
+  std::filesystem::remove(board.gt + "/ROUTING.BBS");
+  std::filesystem::create_symlink(sparse, board.gt + "/ROUTING.BBS");
+  RunPlan plan = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"});
+  RunHandle run = StartTabul(board, plan);
+  usleep(500 * 1000);  // well into the read
+  kill(run.pid, SIGTERM);
+  RunResult r = FinishTabul(&run);
+  EXPECT_EQ(r.exitCode, 143);
+  RemoveBoard(board);
+  RemoveTree(outside);
+}
 
 }  // namespace
 }  // namespace harness

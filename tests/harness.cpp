@@ -403,7 +403,9 @@ RunResult Collect(const RunPlan& plan, const Ending& ending, const RunFiles& fil
     if (!plan.printsOnStandardOutput) {
       EXPECT_EQ(result.out, "") << "the program wrote to standard output";
     }
-    EXPECT_EQ(result.err, "") << "the program wrote to standard error";
+    if (!plan.printsOnStandardError) {
+      EXPECT_EQ(result.err, "") << "the program wrote to standard error";
+    }
   }
   std::string why;
   if (!plan.expectDump)

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,41 @@ Shelled Shell(const std::string& command, const std::string& errFile) {
 
 const std::string kSource = TABUL_SOURCE_DIR;
 
+// The README's ```sh block that holds `piece`, without its fences; empty when there is none.
+std::string ReadmeBlock(const std::string& piece) {
+  const std::string readme = ReadFile(kSource + "/README.md");
+  for (std::size_t at = readme.find("```sh\n"); at != std::string::npos;
+       at = readme.find("```sh\n", at + 1)) {
+    const std::size_t end = readme.find("```\n", at + 6);
+    if (end == std::string::npos) break;
+    std::string block = readme.substr(at + 6, end - at - 6);
+    if (block.find(piece) != std::string::npos) return block;
+    at = end;
+  }
+  return "";
+}
+
+// Runs each line of a README block with `run`, but for those that start with one of `skip`,
+// the comment cut off and the folder `build` replaced by `build`; returns how many ran.
+template <typename Run>
+int RunReadmeLines(const std::string& block, const std::string& build,
+                   const std::vector<std::string>& skip, Run run) {
+  std::istringstream commands(block);
+  int ran = 0;
+  for (std::string line; std::getline(commands, line);) {
+    line = line.substr(0, line.find("  #"));
+    bool skipped = false;
+    for (const std::string& word : skip) skipped = skipped || line.rfind(word, 0) == 0;
+    if (skipped) continue;
+    ReplaceAll(&line, "-S . ", "-S " + ShellQuote(kSource) + " ");
+    ReplaceAll(&line, " build", " " + ShellQuote(build));
+    if (line.rfind("ninja ", 0) == 0) line += " -j4";
+    if (!run(line)) return -1;
+    ++ran;
+  }
+  return ran;
+}
+
 // An install of the build under test into root/prefix, and a copy of the sample board.
 struct InstallTest : ::testing::Test {
   std::string root, prefix, board, log;
@@ -58,10 +95,10 @@ struct InstallTest : ::testing::Test {
 
   // The mail event under cron's environment, in a new session, on the board copy.
   Shelled MailEvent(const std::string& installed, const std::string& settings) {
-    return Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" +
-              ShellQuote(board + "/c") + " LOGDIR=" + ShellQuote(log) +
-              " BULLETIN='C:\\GT\\NEWS' " + settings + " setsid -w " +
-              ShellQuote(installed + "/share/doc/tabul/mail-event") + " </dev/null");
+    return Sh("cd " + ShellQuote(root) +
+              " && env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" + ShellQuote(board + "/c") +
+              " LOGDIR=" + ShellQuote(log) + " BULLETIN='C:\\GT\\NEWS' " + settings +
+              " setsid -w " + ShellQuote(installed + "/share/tabul/mail-event") + " </dev/null");
   }
   // What `tabul --check` says about these arguments on the board, as the script shows it
   // (control bytes but the line end as blanks).
@@ -88,7 +125,7 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
   std::string binary = prefix + "/bin/tabul", page = prefix + "/share/man/man1/tabul.1";
   ASSERT_EQ(access(binary.c_str(), X_OK), 0);
   ASSERT_EQ(access(page.c_str(), R_OK), 0);
-  ASSERT_EQ(access((prefix + "/share/doc/tabul/mail-event").c_str(), X_OK), 0);
+  ASSERT_EQ(access((prefix + "/share/tabul/mail-event").c_str(), X_OK), 0);
   EXPECT_EQ(ReadFile(prefix + "/share/doc/tabul/README.md"), ReadFile(kSource + "/README.md"));
 
   std::string env = "cd " + ShellQuote(root) + " && TABUL_DRIVE_C=" + ShellQuote(board + "/c") +
@@ -114,17 +151,26 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
         std::string("TABUL_SCREEN_DUMP"), std::string("EXIT STATUS"), std::string("EXAMPLE"),
         std::string("FILES"), std::string("--check"), std::string("NO_COLOR"),
         std::string("TABUL_LOCK_WAIT"), std::string("129, 130, 143"),
-        prefix + "/share/doc/tabul/mail-event", prefix + "/share/doc/tabul/README.md"})
+        prefix + "/share/tabul/mail-event", prefix + "/share/doc/tabul/README.md"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece;
 }
 
-// The installed script is the README's, word for word, but for the prefix it names.
-TEST_F(InstallTest, MailEventIsTheReadmesScriptForItsPrefix) {
-  std::string script = ReadFile(prefix + "/share/doc/tabul/mail-event");
+// The installed script names the tabul of its prefix, and the README shows its settings
+// block, as installed into /usr/local, and the cron entry that runs it from there.
+TEST_F(InstallTest, MailEventNamesItsPrefixAndTheReadmeShowsItsSettings) {
+  std::string script = ReadFile(prefix + "/share/tabul/mail-event");
   EXPECT_NE(script.find(": \"${TABUL:=" + prefix + "/bin/tabul}\""), std::string::npos);
   ReplaceAll(&script, prefix + "/", "/usr/local/");
-  EXPECT_NE(ReadFile(kSource + "/README.md").find(script), std::string::npos)
-      << "the README no longer shows the installed mail-event";
+  std::string settings;
+  for (std::size_t at = script.find("\n: \""); at != std::string::npos;
+       at = script.find("\n: \"", at + 1))
+    settings += script.substr(at + 1, script.find('\n', at + 1) - at);
+  EXPECT_GE(std::count(settings.begin(), settings.end(), '\n'), 7) << settings;
+  const std::string readme = ReadFile(kSource + "/README.md");
+  EXPECT_NE(readme.find("```sh\n" + settings + "```\n"), std::string::npos)
+      << "the README no longer shows the settings of mail-event:\n"
+      << settings;
+  EXPECT_NE(readme.find(" /usr/local/share/tabul/mail-event\n"), std::string::npos);
 }
 
 // Each case: an import command, what else the case changes, and what the event must do.
@@ -160,7 +206,10 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
        {"tabul GT15 AFTERMAIL ROUTING.BBS C:\\GT\\NEWS failed with exit code 1 (an orderly "
         "stop); its screen is kept in ",
         "\n    5 General Chat", "SYSOP:  File NOT found:  C:\\GT\\MSG\\TECH\\MESSAGE.CTL\n",
-        "tabul --check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\NEWS says:\n@CHECK@"},
+        "tabul --check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\NEWS says:\n@CHECK@"
+        "Once that is mended, this gives tonight's report (AFTERMAIL counts the same messages "
+        "again):\n  TABUL_DRIVE_C=@ROOT@/board/c GTPATH='C:\\GT' @ROOT@/prefix/bin/tabul GT15 "
+        "AFTERMAIL ROUTING.BBS 'C:\\GT\\NEWS'\n"},
        "GT15 AFTERMAIL ROUTING.BBS C:\\\\GT\\\\NEWS"},
       {"a tabul that cannot be run leaves no screen; the import still runs",
        "TABUL=/nonexistent/tabul",
@@ -233,6 +282,7 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
     std::size_t at = 0;
     for (std::string piece : c.report) {
       if (c.checkArgs) ReplaceAll(&piece, "@CHECK@", Check(c.checkArgs));
+      ReplaceAll(&piece, "@ROOT@", root);
       std::size_t found = r.err.find(piece, at);
       EXPECT_NE(found, std::string::npos) << "missing, or out of order: " << piece << "\n" << r.err;
       if (found != std::string::npos) at = found + piece.size();
@@ -241,28 +291,128 @@ TEST_F(InstallTest, MailEventUnderCronsPathAlwaysImportsAndKeepsTheBulletinsOfAF
   }
 }
 
-// The README's install commands on a build without GoogleTest: the program, its page, the
-// README and the mail event land in the prefix, the program stripped, the script naming it.
-TEST_F(InstallTest, BuildWithoutGoogleTestInstallsIntoAPrefix) {
-  std::string build = root + "/build", other = root + "/other";
-  Shelled r = Sh("cmake -S " + ShellQuote(kSource) + " -B " + ShellQuote(build) +
-                 " -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_INSTALL_PREFIX=" +
-                 ShellQuote(other));
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("-- GoogleTest (libgtest-dev) not found: the tests are off, the program "
-                       "builds\n"),
+// Each case: a board that tonight's AFTERMAIL would stop on or report wrongly, as the check
+// between BEFOREMAIL and the import sees it, and what cron then receives.
+struct CheckedCase {
+  const char* what;
+  const char* routing;   // the ROUTING setting
+  const char* bulletin;  // the BULLETIN setting; @ROOT@ is the test's folder
+  const char* board;     // shell commands in the board's folder c/GT before the event
+  int checkCode;         // what the check says: 1 a problem, 2 warnings
+  const char* looksFor;  // a piece of the check's lines that must reach cron
+  const char* written;   // the bulletin AFTERMAIL wrote, under the test's folder; none: skipped
+};
+
+TEST_F(InstallTest, MailEventChecksTonightsRunBeforeTheImportAndMailsWhatItFinds) {
+  const CheckedCase cases[] = {
+      {"a missing bulletin folder: AFTERMAIL skipped, the import still runs", "ROUTING.BBS",
+       "C:\\GT\\BULL\\NEWS", "rm -r BULL", 1, "problem  bulletin C:\\GT\\BULL\\NEWS: ", nullptr},
+      {"a routing file without its section: only the netmail area is reported", "NOSECT.BBS",
+       "C:\\GT\\NEWS", "grep -v DISTRIBUTION ROUTING.BBS >NOSECT.BBS", 2, "MESSAGE DISTRIBUTION",
+       "board/c/GT/NEWS"},
+      {"a dot in the bulletin's folder: the bulletins are cut there", "ROUTING.BBS",
+       "@ROOT@/www.d/news", "mkdir ../../../www.d", 2, "/WWW.D/NEWS is cut", "WWW"},
+      {"./news: the bulletins are TaBuL and TaBuL.CBS in the current folder", "ROUTING.BBS",
+       "./news", "true", 2, "begins with \".\"", "TaBuL"},
+  };
+  for (const CheckedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sh("rm -rf " + ShellQuote(board) + " " + ShellQuote(log) + " " + ShellQuote(root + "/www.d") +
+       " " + ShellQuote(root) + "/WWW* " + ShellQuote(root) + "/TaBuL* && cp -r " +
+       ShellQuote(kSource + "/sample") + " " + ShellQuote(board));
+    const std::string gt = board + "/c/GT";
+    ASSERT_EQ(Sh("cd " + ShellQuote(gt) + " && " + c.board).status, 0);
+    WriteFile(gt + "/NEWS", "yesterday's bulletin\r\n");
+    const std::string import =
+        Script("import", "head -c 640 /dev/zero >>" + ShellQuote(gt + "/MSG/GENERAL/MESSAGE.CTL"));
+    std::string bulletin = c.bulletin;
+    ReplaceAll(&bulletin, "@ROOT@", root);
+    Shelled r = MailEvent(prefix, "IMPORT=" + ShellQuote(import) + " ROUTING=" + c.routing +
+                                      " BULLETIN=" + ShellQuote(bulletin));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadFile(gt + "/MSG/GENERAL/MESSAGE.CTL").size(), 2560u + 640) << "the import ran";
+
+    // What cron receives: the check's header, its warnings and problems, what to do, and
+    // for a problem the skip and the command that gives tonight's report once mended.
+    const std::string words = std::string("GT15 AFTERMAIL ") + c.routing + " ";
+    std::string lines;
+    std::istringstream said(Check(words + ShellQuote(bulletin)));
+    for (std::string line; std::getline(said, line);)
+      if (line.rfind("warning  ", 0) == 0 || line.rfind("problem  ", 0) == 0) lines += line + "\n";
+    EXPECT_NE(lines.find(c.looksFor), std::string::npos) << lines;
+    const std::string typed =
+        bulletin.find('\\') != std::string::npos ? "'" + bulletin + "'" : bulletin;
+    const std::string again =
+        prefix + "/bin/tabul --check " + words + typed + " says what is left.\n";
+    std::string expected = "tabul --check " + words + bulletin;
+    if (c.checkCode == 1) {
+      expected += " found a problem (check exit code 1: tonight's AFTERMAIL would stop):\n" +
+                  lines + "What to do: mend each problem above; " + again +
+                  "AFTERMAIL skipped: the bulletins stay as they were\n"
+                  "Once that is mended, this gives tonight's report (AFTERMAIL counts the same "
+                  "messages again):\n  TABUL_DRIVE_C=" +
+                  board + "/c GTPATH='C:\\GT' " + prefix + "/bin/tabul " + words + typed + "\n";
+    } else {
+      expected +=
+          " warns (check exit code 2: tonight's report leaves something out or goes "
+          "elsewhere):\n" +
+          lines + "What to do: mend each warning above before the next night; " + again;
+    }
+    EXPECT_EQ(r.err, expected);
+    if (!c.written) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(ReadFile(gt + "/NEWS"), "yesterday's bulletin\r\n");
+      continue;
+    }
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(ReadFile(root + "/" + c.written).find("Message Traffic Report"), std::string::npos)
+        << c.written;
+  }
+}
+
+// The README's cron entry, its folders replaced by the test's, on a fresh copy of the sample
+// board: on its first night it writes the report into the bulletin it names, silently.
+TEST_F(InstallTest, TheReadmesCronEntryReportsOnItsFirstNight) {
+  const std::string readme = ReadFile(kSource + "/README.md");
+  const std::size_t at = readme.find("\n15 3 * * *  ");
+  ASSERT_NE(at, std::string::npos) << "the README's cron entry was not found";
+  std::string entry = readme.substr(at + 13, readme.find('\n', at + 1) - at - 13);
+  const std::string import = Script(
+      "import", "head -c 384 /dev/zero >>" + ShellQuote(board + "/c/GT/MSG/TECH/MESSAGE.CTL"));
+  ReplaceAll(&entry, "/srv/dosbox/c", ShellQuote(board + "/c"));
+  ReplaceAll(&entry, "/srv/bbs/bin/import-mail", ShellQuote(import));
+  ReplaceAll(&entry, "/usr/local/", ShellQuote(prefix) + "/");
+  // As cron runs it: its own PATH, HOME and shell, in the home folder, no terminal.
+  Shelled r =
+      Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(root) +
+         " SHELL=/bin/sh setsid -w /bin/sh -c " + ShellQuote(entry) + " </dev/null");
+  EXPECT_EQ(r.status, 0) << entry << "\n" << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_NE(ReadFile(board + "/c/GT/BULL/NEWS").find("    3 Tech Talk & Hardware"),
             std::string::npos)
-      << r.out;
-  r = Sh("ninja -C " + ShellQuote(build) + " -j4");
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  r = Sh("cmake --install " + ShellQuote(build) + " --strip");
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
+      << entry;
+  EXPECT_TRUE(Exists(root + "/tabul-log")) << "LOGDIR under HOME";
+}
+
+// The README's install commands, its folders replaced by the test's: only the program is
+// built, and the program, its page, the README and the mail event land in the prefix, the
+// program stripped, the script naming it.
+TEST_F(InstallTest, TheReadmesInstallBuildsOnlyTheProgramIntoAPrefix) {
+  std::string build = root + "/build", other = root + "/other";
+  const std::string block = ReadmeBlock("cmake --install build");
+  const int ran = RunReadmeLines(block, build, {"man "}, [&](std::string line) {
+    ReplaceAll(&line, "/usr/local", ShellQuote(other));
+    Shelled r = Sh(line);
+    EXPECT_EQ(r.status, 0) << line << "\n" << r.out << r.err;
+    return r.status == 0;
+  });
+  EXPECT_EQ(ran, 3) << "the README's install block changed";
 
   EXPECT_EQ(Sh("ls " + ShellQuote(build) + "/*tests 2>/dev/null").out, "") << "tests were built";
   EXPECT_EQ(ReadFile(other + "/share/doc/tabul/README.md"), ReadFile(kSource + "/README.md"));
   EXPECT_NE(ReadFile(other + "/share/man/man1/tabul.1").find(other + "/share/doc/tabul/"),
             std::string::npos);
-  r = Sh("readelf -S " + ShellQuote(other + "/bin/tabul"));
+  Shelled r = Sh("readelf -S " + ShellQuote(other + "/bin/tabul"));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find(".symtab"), std::string::npos) << "the program is not stripped";
 
@@ -272,6 +422,105 @@ TEST_F(InstallTest, BuildWithoutGoogleTestInstallsIntoAPrefix) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
   EXPECT_NE(ReadFile(board + "/c/GT/NEWS").find("    3 Tech Talk & Hardware"), std::string::npos);
+}
+
+// The README's walk-through through the sample board, its folder replaced by the test's, with
+// the installed tabul on PATH: it gives the bulletin that the README shows, but for the time.
+TEST_F(InstallTest, TheReadmesWalkThroughGivesTheBulletinItShows) {
+  const std::string readme = ReadFile(kSource + "/README.md");
+  const std::size_t start = readme.find("```sh\ncp -r sample /tmp/board\n");
+  ASSERT_NE(start, std::string::npos) << "the walk-through was not found";
+  std::string commands = readme.substr(start + 6, readme.find("```", start + 6) - start - 6);
+  ReplaceAll(&commands, "cp -r sample", "cp -r " + ShellQuote(kSource + "/sample"));
+  ReplaceAll(&commands, "/tmp/board", ShellQuote(root + "/walk"));
+  Shelled r = Sh("cd " + ShellQuote(root) + " && export PATH=" + ShellQuote(prefix + "/bin") +
+                 ":/usr/bin:/bin && setsid -w sh -e -c " + ShellQuote(commands) + " </dev/null");
+  ASSERT_EQ(r.status, 0) << commands << r.err;
+  const std::size_t shown = readme.find("```\n", readme.find("The bulletin (", start)) + 4;
+  std::string expected = readme.substr(shown, readme.find("```", shown) - shown);
+  ReplaceAll(&expected, "\n", "\r\n");
+  std::string bulletin = r.out;
+  const std::size_t title = bulletin.find("EchoMail  ") + 10;
+  ASSERT_NE(title, std::string::npos + 10) << bulletin;
+  bulletin.replace(title, bulletin.find('\r', title) - title, "12/22/26  13:57");
+  EXPECT_EQ(bulletin, expected);
+}
+
+// The README's package commands, its build folder the test's: the .deb holds what a Debian
+// user expects, unpacked (never installed) its tabul runs and its mail event reports on the
+// sample board, and lintian finds no error in it.
+TEST_F(InstallTest, TheReadmesDebianPackageHoldsWhatItShouldAndRunsUnpacked) {
+  if (std::system("command -v dpkg-shlibdeps >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "dpkg-dev is not installed";
+  const std::string build = root + "/build", unpacked = root + "/unpacked";
+  const std::string block = ReadmeBlock("cpack -G DEB");
+  const int ran = RunReadmeLines(block, build, {"sudo "}, [&](const std::string& line) {
+    Shelled r = Sh(line);
+    EXPECT_EQ(r.status, 0) << line << "\n" << r.out << r.err;
+    return r.status == 0;
+  });
+  ASSERT_EQ(ran, 3) << "the README's package block changed:\n" << block;
+  const std::string deb = Sh("ls " + ShellQuote(build) + "/tabul_*.deb").out;
+  ASSERT_NE(deb, "") << "no .deb was made";
+  const std::string path = deb.substr(0, deb.find('\n'));
+  EXPECT_NE(block.find("./build/" + path.substr(path.rfind('/') + 1) + "\n"), std::string::npos)
+      << "the README names another .deb than " << path;
+
+  // Its files (folders aside), by name.
+  Shelled r = Sh("dpkg-deb -c " + ShellQuote(path) + " | grep -v '^d' | sed 's/.* \\.//' | sort");
+  EXPECT_EQ(r.out,
+            "/usr/bin/tabul\n/usr/share/doc/tabul/README.md\n/usr/share/doc/tabul/changelog.gz\n"
+            "/usr/share/doc/tabul/copyright\n/usr/share/man/man1/tabul.1.gz\n"
+            "/usr/share/tabul/mail-event\n");
+  r = Sh("dpkg-deb -f " + ShellQuote(path) + " Package Version Maintainer Depends Description");
+  EXPECT_NE(r.out.find("Package: tabul\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Maintainer: The TaBuL project <"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Depends: libc6"), std::string::npos) << "computed dependencies: " << r.out;
+  EXPECT_NE(r.out.find("\n TaBuL counts"), std::string::npos) << "a description: " << r.out;
+
+  ASSERT_EQ(Sh("dpkg-deb -x " + ShellQuote(path) + " " + ShellQuote(unpacked)).status, 0);
+  const std::string tabul = unpacked + "/usr/bin/tabul", event = unpacked + "/usr/share/tabul";
+  EXPECT_EQ(Sh("setsid -w " + ShellQuote(tabul) + " --version </dev/null").out, "TaBuL v.08\n");
+  EXPECT_EQ(ReadFile(unpacked + "/usr/share/doc/tabul/README.md"),
+            ReadFile(kSource + "/README.md"));
+  EXPECT_EQ(
+      Sh("zcat " + ShellQuote(unpacked + "/usr/share/doc/tabul/changelog.gz") + " | head -1").out,
+      "tabul (" + Sh("dpkg-deb -f " + ShellQuote(path) + " Version").out.substr(0, 5) +
+          ") unstable; urgency=medium\n");
+  const std::string page =
+      Sh("zcat " + ShellQuote(unpacked + "/usr/share/man/man1/tabul.1.gz")).out;
+  EXPECT_NE(page.find("/usr/share/tabul/mail\\-event"), std::string::npos);
+  EXPECT_EQ(page.find("/usr/local/"), std::string::npos) << "the page names /usr/local";
+
+  // The mail event names /usr/bin/tabul; run from the unpacked tree it is told where that is.
+  const std::string script = ReadFile(event + "/mail-event");
+  EXPECT_NE(script.find(": \"${TABUL:=/usr/bin/tabul}\""), std::string::npos);
+  const std::string import = Script(
+      "import", "head -c 384 /dev/zero >>" + ShellQuote(board + "/c/GT/MSG/TECH/MESSAGE.CTL"));
+  r = Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" +
+         ShellQuote(board + "/c") + " LOGDIR=" + ShellQuote(log) + " IMPORT=" + ShellQuote(import) +
+         " TABUL=" + ShellQuote(tabul) + " setsid -w " + ShellQuote(event + "/mail-event") +
+         " </dev/null");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_NE(ReadFile(board + "/c/GT/BULL/NEWS").find("    3 Tech Talk & Hardware"),
+            std::string::npos);
+
+  if (std::system("command -v lintian >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "lintian is not installed";
+  r = Sh("lintian " + ShellQuote(path));
+  EXPECT_EQ(r.out.find("E: "), std::string::npos) << r.out;
+}
+
+// Without GoogleTest the build still configures, and says in one line that the tests are off.
+TEST_F(InstallTest, ConfigureWithoutGoogleTestSaysTheTestsAreOff) {
+  Shelled r = Sh("cmake -S " + ShellQuote(kSource) + " -B " + ShellQuote(root + "/build") +
+                 " -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("-- GoogleTest (libgtest-dev) not found: the tests are off, the program "
+                       "builds\n"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -105,11 +105,41 @@ TEST_F(SysopWordsTest, HelpGivesSynopsisArgumentsEnvironmentAndExitCodes) {
 TEST_F(SysopWordsTest, OnlyTheFirstArgumentIsASysopWord) {
   // Anywhere else the words are a run's words, with today's stops.
   Populate(board, {{"GEN", "General", 10, 1}});
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"GT15", "--help"}, {"--helpme"}, {"GT15", "--version", "X"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"GT15", "--help"},
+                                               {"GT15", "-x", "X"},
+                                               {"GT15", "--version", "X"},
+                                               {"GT15"},
+                                               {"x", "-y"}}) {
     RunResult r = RunTabul(board, Plan(args));
     EXPECT_EQ(r.exitCode, 1) << args[0] << " " << args.size();
     EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(SysopWordsTest, AnUnknownOptionIsRefusedInOneLineBeforeAnythingElse) {
+  // On a whole board, with a dump asked for: one line on standard error, exit code 64, no
+  // dump, no file touched, whatever follows and whatever the environment holds.
+  Populate(board, {{"GEN", "General", 10, 1}});
+  const std::vector<std::vector<std::string>> cases = {
+      {"--hlep"},
+      {"-V"},
+      {"--helpme"},
+      {"-"},
+      {"--check-all", "GT15", "BEFOREMAIL", "ROUTING.BBS"},
+      {"-x", "GT15", "AFTERMAIL", "ROUTING.BBS", "NEWS"},
+      {"--Version=2"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    for (bool withGtPath : {true, false}) {
+      RunPlan plan = Plan(args);
+      plan.setGtPath = withGtPath;
+      plan.expectDump = false;
+      plan.printsOnStandardError = true;
+      RunResult r = RunTabul(board, plan);
+      EXPECT_EQ(r.exitCode, 64) << args[0];
+      EXPECT_EQ(r.out, "") << args[0];
+      EXPECT_EQ(r.err, "tabul: unknown option '" + args[0] + "' (try 'tabul --help')\n");
+    }
   }
 }
 

@@ -572,6 +572,66 @@ TEST_P(ConventionTest, TerminalFollowsTheHostsConventionsAndTheDumpStaysTheSame)
 INSTANTIATE_TEST_SUITE_P(Host, ConventionTest, ::testing::ValuesIn(kConventions),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// At the end of a run the terminal goes back to the shell: a cursor left off column 1 (a stop
+// reported in the one-row title window) gets a line end, so that the shell's next output
+// starts on a line of its own. The dump keeps the model's cursor.
+struct FreshLine {
+  const char* label;
+  std::vector<std::string> args;
+  int exitCode;
+  bool midLine;  ///< the dump's cursor is off column 1
+};
+
+void PrintTo(const FreshLine& c, std::ostream* os) {
+  *os << c.label;
+}
+
+const FreshLine kFreshLines[] = {
+    {"StopInTheTitleRow", {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\NOPE\\NEWS"}, 3, true},
+    {"ReportDone", {"GT15", "AFTERMAIL", "ROUTING.BBS", "NEWS"}, 0, false},
+    {"UsageScreen", {}, 1, false},
+};
+
+class FreshLineTest : public BoardTest, public ::testing::WithParamInterface<FreshLine> {};
+
+TEST_P(FreshLineTest, TheShellGetsTheTerminalOnAFreshLine) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoTerminal);
+  const FreshLine& c = GetParam();
+  RawNetmail(board);
+  const std::string log = board.root + "/.harness/typescript";
+  RunPlan plan = Plan(c.args, c.exitCode == 0 ? std::set<std::string>{"NEWS", "NEWS.CBS"}
+                                              : std::set<std::string>{});
+  plan.env = kDrawing;
+  plan.wrapper = {"/usr/bin/script", "-q", "-e", "-c", "@COMMAND@", log};
+  RunResult r = RunTabul(board, plan);
+  ASSERT_EQ(r.exitCode, c.exitCode);
+  ASSERT_TRUE(r.dump.ok);
+  EXPECT_EQ(r.dump.cursorColumn != 1, c.midLine) << "the dump's cursor";
+
+  // The last bytes: the cursor put where the model's is, then the line end or nothing (carriage
+  // returns left out: the terminal's output processing adds its own before a line feed).
+  const std::string bytes = Typescript(ReadFile(log));
+  const std::string cursor =
+      "\x1b[" + std::to_string(r.dump.cursorRow) + ";" + std::to_string(r.dump.cursorColumn) + "H";
+  const std::size_t at = bytes.rfind(cursor);
+  ASSERT_NE(at, std::string::npos) << "no cursor placed at the end";
+  std::string after = bytes.substr(at + cursor.size());
+  std::erase(after, '\r');
+  EXPECT_EQ(after, c.midLine ? "\n" : "");
+
+  // What a sysop sees: the screen as the dump holds it, the shell's cursor at a line's start.
+  if (!HaveTmux()) return;
+  TmuxScreen t = RunInTmux(board, c.args);
+  ASSERT_TRUE(t.dump.ok);
+  ASSERT_GE(t.rows.size(), 25u);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(t.rows[row - 1], GlyphRow(t.dump.text[row - 1])) << "row " << row;
+  EXPECT_EQ(t.cursorColumn, 1);
+  EXPECT_EQ(t.cursorRow, t.dump.cursorRow + (c.midLine ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FreshLineTest, ::testing::ValuesIn(kFreshLines), LabelName());
+
 }  // namespace
 // No dump can show the loading lines: the run clears their region before it can stop. The
 // terminal gets them as they are written, so their order and figures are read there.

@@ -1,0 +1,330 @@
+// --check on the areas: the routing file's section, each area's folder, control file and
+// markers, and the netmail area of gtmdir.bbs.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "areas/area_list.h"
+#include "areas/area_parse.h"
+#include "driver/check_findings.h"
+#include "driver/check_reasons.h"
+#include "msgbase/control_file.h"
+#include "msgbase/marker.h"
+#include "msgbase/netmail.h"
+#include "platform/dos_error.h"
+#include "platform/files.h"
+#include "platform/inspect.h"
+#include "platform/memory.h"
+
+namespace {
+
+// The areas the run's memory holds: a record for each and one for the list's sentinel.
+constexpr int32_t kAreaCapacity =
+    static_cast<int32_t>(kArenaSize / MemoryCost(static_cast<int32_t>(sizeof(AreaRecord))) - 1);
+
+// The routing file's section as the check reads it: the areas the run would hold, each with
+// its line as read (parsing replaces it), and what the scan met.
+struct Section {
+  bool found = false, ended = false;
+  long total = 0;           // areas listed, the ones beyond the memory's room included
+  std::string nearHeading;  // the first line before the heading that holds its words
+  int error = kDosOk;
+  std::vector<AreaRecord> records;
+  std::vector<Text<kAreaLineLength>> lines;
+};
+
+void ScanSection(TextFile* file, Section* s) {
+  SectionScan scan;
+  for (;;) {
+    const SectionLine line = NextSectionLine(file, &scan);
+    switch (line.kind) {
+      case SectionLineKind::kOutside:
+        if (s->nearHeading.empty() &&
+            UpperCased(line.text).view().find(kSectionHeading) != std::string_view::npos)
+          s->nearHeading = line.text.str();
+        continue;
+      case SectionLineKind::kHeading:
+        s->found = true;
+        continue;
+      case SectionLineKind::kArea:
+        ++s->total;
+        if (s->total <= kAreaCapacity) s->lines.push_back(line.text);
+        continue;
+      case SectionLineKind::kEnd:
+        s->ended = true;
+        return;
+      case SectionLineKind::kFileEnd:
+        return;
+      case SectionLineKind::kFailed:
+        s->error = line.error;
+        return;
+    }
+  }
+}
+
+// The run's own cutting, on a list of the check's own.
+void ParseSection(Section* s) {
+  s->records.resize(s->lines.size());
+  AreaRecord sentinel{};
+  AreaRecord* last = &sentinel;
+  for (std::size_t i = 0; i < s->lines.size(); ++i) {
+    s->records[i].line = s->lines[i];
+    AppendArea(&last, &s->records[i]);
+  }
+  ParseAreaEntries(AreaList{&sentinel, 0});
+}
+
+std::string Marks(const Check* c) {
+  return c->afterMail ? "reports" : "marks";
+}
+
+// What the scan tells of the section. False when the run would stop while loading.
+bool SaySection(Check* c, const Section& s) {
+  if (!s.found) {
+    Say(c, Level::kWarning,
+        "the routing file has no line " + Quoted(kSectionHeading) +
+            (s.nearHeading.empty() ? ""
+                                   : " (the line " + Quoted(s.nearHeading) +
+                                         " comes close: the heading stands alone on its line)") +
+            "; the run has no echomail areas and " + Marks(c) + " the netmail area alone");
+    return true;
+  }
+  if (s.total == 0) {
+    Say(c, Level::kWarning,
+        std::string("the ") + kSectionHeading + " section lists no areas; the run " + Marks(c) +
+            " the netmail area alone");
+    return true;
+  }
+  const bool fits = s.total <= kAreaCapacity;
+  Say(c, fits ? Level::kOk : Level::kProblem,
+      std::string(kSectionHeading) + " section: " + NumberText(s.total) + " area" +
+          (s.total == 1 ? "" : "s") +
+          (s.ended ? "" : " (no END line: the section runs to the end of the file)") +
+          "; the memory holds up to " + NumberText(kAreaCapacity) +
+          (fits ? ""
+                : ", so the run stops with " + RuntimeErrorStop(kDosOutOfMemory, kLoadAreaList)));
+  return fits;
+}
+
+// Reads the section as LoadAreaList does and cuts the entries as ParseAreaEntries does.
+// False when the run would stop while loading.
+bool LoadSection(Check* c, Section* s) {
+  const Text<255> name = Join(c->gtPath, c->words.routingName);
+  TextFile file;
+  if (c->words.routingName.empty()) {
+    Say(c, Level::kProblem,
+        "no routing file is named; the run stops with " + MissingFileStop(name));
+    return false;
+  }
+  if (!OpenHomeFile(c, "routing file " + name.str(), name, true, &file)) return false;
+  ScanSection(&file, s);
+  (void)TextClose(&file);
+  if (s->error) {
+    Say(c, Level::kProblem,
+        "reading the routing file " + name.str() + " fails; the run stops with " +
+            RuntimeErrorStop(s->error, kLoadAreaList));
+    return false;
+  }
+  Say(c, Level::kOk, "routing file: " + WithHost(name));
+  if (!SaySection(c, *s)) return false;
+  ParseSection(s);
+  return true;
+}
+
+// The folder of an area as ReadHighMessage looks for it: false, with the finding said, when
+// the run would stop there.
+bool CheckAreaFolder(Check* c, const std::string& label, const Text<255>& messagePath) {
+  if (messagePath.empty()) {
+    SayArea(c, Level::kProblem,
+            label + ": the routing line gives no folder; the run stops with " +
+                Quoted(kInvalidMessagePath));
+    return false;
+  }
+  std::string found;
+  if (FindFirst(messagePath, kAttrDirectory, &found) != kDosOk) {
+    SayArea(c, Level::kProblem,
+            label + ": the folder is not found: " + WhyNotThere(messagePath) +
+                "; the run stops with " + LoggedStop(kInvalidMessagePath + messagePath.str()));
+    return false;
+  }
+  // The folders above an area are mostly shared: the way there is looked into once.
+  const std::size_t cut = messagePath.view().find_last_of("\\/");
+  const std::string parent(messagePath.view().substr(0, cut == std::string_view::npos ? 0 : cut));
+  TellTwins(c, label, messagePath, !c->parentsTold.insert(parent).second);
+  return true;
+}
+
+// Why the folder holds no control file by that name, with a hint when it holds the other one.
+std::string WhyNoControlFile(const Check* c, const Text<255>& messagePath,
+                             const Text<255>& controlName) {
+  if (!(FileAttributes(messagePath) & kAttrDirectory))
+    return HostOf(messagePath) + " is a file, not a folder";
+  std::string why = WhyNotThere(controlName);
+  const bool gt14 = c->words.controlFileName == kGt14ControlFileName;
+  const char* other = gt14 ? kControlFileName : kGt14ControlFileName;
+  std::string found;
+  if (FindFirst(Join(messagePath, other), kAttrArchive, &found) == kDosOk)
+    why += std::string("; the folder holds ") + (other + 1) +
+           (gt14 ? ": is the board GT15 or GT16?" : ": is the board GT14?");
+  return why;
+}
+
+// The control file as ReadHighMessage reads it: its high message number in *high, or false,
+// with the finding said, when the run would stop there.
+bool CheckControlFile(Check* c, const std::string& label, const Text<255>& messagePath,
+                      int16_t* high) {
+  const Text<255> controlName = Join(messagePath, c->words.controlFileName);
+  std::string found;
+  if (FindFirst(controlName, kAttrArchive, &found) != kDosOk) {
+    SayArea(c, Level::kProblem,
+            label + ": no control file: " + WhyNoControlFile(c, messagePath, controlName) +
+                "; the run stops with " + MissingFileStop(controlName));
+    return false;
+  }
+  TellTwins(c, label, controlName, true);
+  RecordFile control;
+  if (int err = RecordOpenRead(&control, controlName, kControlRecordSize)) {
+    SayArea(c, Level::kProblem,
+            label + ": the control file cannot be read: " + WhyUnreadable(controlName, c->user) +
+                "; the run stops with " + RuntimeErrorStop(err, kReadHighMessage));
+    return false;
+  }
+  unsigned char record[kControlRecordSize];
+  int32_t records = 0;
+  int err = RecordRead(&control, record);
+  if (!err) err = RecordCount(&control, &records);
+  (void)RecordClose(&control);
+  if (err == kDosReadPastEnd) {
+    SayArea(c, Level::kProblem,
+            label + ": the control file " + WithHost(controlName) +
+                " is shorter than one record of " + NumberText(kControlRecordSize) +
+                " bytes; the run stops with " + RuntimeErrorStop(err, kReadHighMessage));
+    return false;
+  }
+  if (err) {
+    SayArea(c, Level::kProblem,
+            label + ": reading the control file fails; the run stops with " +
+                RuntimeErrorStop(err, kReadHighMessage));
+    return false;
+  }
+  *high = HighMessageOf(record, records);
+  return true;
+}
+
+// The markers BEFOREMAIL erases and the one it makes for `high`.
+void CheckMarking(Check* c, const std::string& label, const Text<255>& messagePath, int16_t high) {
+  std::vector<MatchedEntry> markers;
+  (void)MatchAll(MarkerPattern(messagePath), &markers);
+  for (const MatchedEntry& m : markers) {
+    if (!(m.attributes & (kAttrDirectory | kAttrReadOnly))) continue;
+    SayArea(c, Level::kProblem,
+            label + ": the old marker " + m.name + " is " +
+                (m.attributes & kAttrDirectory ? "a folder" : "read-only") +
+                " and cannot be erased; the run stops with " +
+                RuntimeErrorStop(kDosAccessDenied, kMarkArea));
+    return;
+  }
+  const Text<255> markerName = MarkerName(messagePath, high);
+  // The new marker's own entry costs the fewest questions to the host: usually it is not there.
+  EntryFacts facts;
+  if (InspectEntry(markerName, &facts) == kDosOk && !facts.folderWritable)
+    SayArea(c, Level::kProblem,
+            label + ": " + c->user + " may not write in the folder " + facts.folder +
+                "; the run stops with " +
+                (markers.empty() ? FileErrorStop(markerName)
+                                 : RuntimeErrorStop(kDosAccessDenied, kMarkArea)));
+}
+
+}  // namespace
+
+void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath) {
+  ++c->areasChecked;
+  int16_t high = 0;
+  if (!CheckAreaFolder(c, label, messagePath) || !CheckControlFile(c, label, messagePath, &high))
+    return;
+  if (c->beforeMail) {
+    CheckMarking(c, label, messagePath, high);
+    return;
+  }
+  ++c->markersLookedFor;
+  std::string found;
+  if (FindFirst(MarkerPattern(messagePath), kAttrAnyFile, &found) != kDosOk)
+    c->unmarked.push_back(label);
+}
+
+void CheckRoutingAreas(Check* c) {
+  Section section;
+  if (!LoadSection(c, &section)) return;
+  for (std::size_t i = 0; i < section.records.size(); ++i) {
+    const AreaRecord& area = section.records[i];
+    const Text<255> path(area.path);
+    UseDrive(c, path, Use::kArea);
+    std::string label = "area " + NumberText(static_cast<int64_t>(i + 1));
+    if (!area.description.empty()) label += " " + Quoted(area.description);
+    label += " (" + (path.empty() ? "line " + Quoted(section.lines[i]) : path.str()) + ")";
+    CheckArea(c, label, path);
+  }
+}
+
+void CheckNetmail(Check* c) {
+  const Text<255> name = Join(c->gtPath, kNetmailFileName);
+  TextFile file;
+  if (!OpenHomeFile(c, std::string(kNetmailFileName) + " " + name.str(), name, false, &file))
+    return;
+  Say(c, Level::kOk, std::string(kNetmailFileName) + ": " + WithHost(name));
+  NetmailArea netmail;
+  const int err = ScanNetmailLines(&file, &netmail);
+  (void)TextClose(&file);
+  if (err) {
+    Say(c, Level::kProblem,
+        "reading " + std::string(kNetmailFileName) + " fails; the run stops with " +
+            RuntimeErrorStop(err, kFindNetmailPath));
+    return;
+  }
+  if (!c->wordsValid) return;
+  Text<255> messagePath = netmail.path;
+  if (c->beforeMail) messagePath = Text<kNetmailPathLength>(netmail.path);
+  const std::string noLine =
+      std::string(kNetmailFileName) +
+      " has no netmail line (one whose third character is \"~\"), or it names no folder; ";
+  if (messagePath.empty()) {
+    if (c->afterMail)
+      Say(c, Level::kWarning, noLine + "the report leaves the netmail area out");
+    else
+      Say(c, Level::kProblem,
+          noLine + "the run marks every area and then stops with " + Quoted(kInvalidMessagePath));
+    return;
+  }
+  UseDrive(c, messagePath, Use::kNetmail);
+  c->netmailChecked = true;
+  Say(c, Level::kOk, "netmail area: " + messagePath.str() + ", shown as " + Quoted(netmail.name));
+  CheckArea(c, "the netmail area " + Quoted(netmail.name) + " (" + messagePath.str() + ")",
+            messagePath);
+}
+
+void SayAreasInPlace(Check* c) {
+  if (c->areasChecked == 0 || c->areaLinesShown > 0) return;
+  const int echomail = c->areasChecked - (c->netmailChecked ? 1 : 0);
+  std::string what = NumberText(echomail) + (echomail == 1 ? " area" : " areas");
+  if (c->netmailChecked) what = echomail ? what + " and the netmail area" : "the netmail area";
+  Say(c, Level::kOk,
+      what +
+          (c->areasChecked == 1 ? ": folder and control file in place"
+                                : ": folders and control files in place") +
+          (c->beforeMail ? "; " + c->user + " may write the markers" : ""));
+}
+
+void CheckUnmarked(Check* c) {
+  if (c->unmarked.empty()) return;
+  if (static_cast<int>(c->unmarked.size()) == c->markersLookedFor) {
+    Say(c, Level::kWarning,
+        "no area has a marker (*.HMN): AFTERMAIL before any BEFOREMAIL writes an empty report; "
+        "run BEFOREMAIL before the import");
+    return;
+  }
+  for (const std::string& label : c->unmarked)
+    SayArea(c, Level::kWarning,
+            label +
+                ": no marker (*.HMN), so the report leaves the area out (new since the last "
+                "BEFOREMAIL run?)");
+}

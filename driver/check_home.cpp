@@ -1,0 +1,108 @@
+// --check on the GT home: GTPATH, the folder it leads to, GT.CNF and the error log.
+#include <string>
+
+#include "base/error_log.h"
+#include "colours/colour_config.h"
+#include "driver/check_findings.h"
+#include "driver/check_reasons.h"
+#include "driver/startup.h"
+#include "platform/dos_error.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/inspect.h"
+
+namespace {
+
+constexpr char kNothingChecked[] = ", and nothing in the GT home can be checked";
+
+// A drive variable that names the GT home itself rather than the drive is a common slip.
+std::string NamedOneLevelDown(const Text<255>& gtPath) {
+  const char letter = DriveOf(gtPath);
+  std::string found;
+  const std::string config = std::string(1, letter) + ":\\" + kConfigFileName;
+  if (!letter || FindFirst(config, kAttrAnyFile, &found) != kDosOk) return "";
+  return std::string(" (the folder of drive ") + letter + ": holds " + kConfigFileName +
+         " itself: should " + DriveVariable(letter) + " name the folder above it?)";
+}
+
+// The folder GTPATH leads to: false, with the finding said, when the run would stop there.
+bool CheckGtHomeFolder(Check* c, const std::string& gtEnvironment) {
+  const Text<255> config = Join(c->gtPath, kConfigFileName);
+  EntryFacts home;
+  if (InspectEntry(config, &home) == kDosPathNotFound) {
+    Say(c, Level::kProblem,
+        "GTPATH " + gtEnvironment + " leads to no folder: " + WhyNotThere(config) +
+            NamedOneLevelDown(c->gtPath) + "; the run stops with " + MissingFileStop(config) +
+            kNothingChecked);
+    return false;
+  }
+  Say(c, Level::kOk,
+      "GTPATH " + gtEnvironment + ": the GT home folder is " +
+          (home.folder.empty() ? "the current folder" : home.folder));
+  TellTwins(c, "GTPATH", c->gtPath.view().substr(0, c->gtPath.size() - 1), false);
+  return true;
+}
+
+void CheckConfigFile(Check* c) {
+  const Text<255> config = Join(c->gtPath, kConfigFileName);
+  TextFile file;
+  if (!OpenHomeFile(c, std::string(kConfigFileName) + " " + config.str(), config, true, &file))
+    return;
+  (void)TextClose(&file);
+  Say(c, Level::kOk, std::string(kConfigFileName) + ": " + WithHost(config));
+}
+
+}  // namespace
+
+bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, bool checkedFirst,
+                  TextFile* file) {
+  std::string found;
+  if (checkedFirst && FindFirst(name, kAttrAnyFile, &found) != kDosOk) {
+    Say(c, Level::kProblem,
+        label + ": " + WhyNotThere(name) + "; the run stops with " + MissingFileStop(name));
+    return false;
+  }
+  if (TextOpenRead(file, name) != kDosOk) {
+    std::string why = checkedFirst || FindFirst(name, kAttrAnyFile, &found) == kDosOk
+                          ? WhyUnreadable(name, c->user)
+                          : WhyNotThere(name);
+    Say(c, Level::kProblem, label + ": " + why + "; the run stops with " + FileErrorStop(name));
+    return false;
+  }
+  TellTwins(c, label, name, true);
+  return true;
+}
+
+void CheckGtHome(Check* c) {
+  const std::string gtEnvironment = EnvironmentGet("GTPATH");
+  c->gtPath = GtHomeOf(gtEnvironment);
+  if (c->gtPath.empty()) {
+    Say(c, Level::kProblem,
+        "GTPATH is not set; the run stops with " + Quoted(std::string(kSetGtPath) + kProgramTitle) +
+            kNothingChecked);
+    return;
+  }
+  UseDrive(c, c->gtPath, Use::kGtHome);
+  if (!CheckGtHomeFolder(c, gtEnvironment)) return;
+  c->gtHomeFound = true;
+  CheckConfigFile(c);
+  if (c->wordsValid) CheckRoutingAreas(c);
+  CheckNetmail(c);
+  SayAreasInPlace(c);
+  if (c->afterMail) CheckUnmarked(c);
+}
+
+void CheckErrorLog(Check* c) {
+  const Text<255> name = Join(c->gtPath, kErrorLogName);
+  bool willCreate = false;
+  int code = kDosOk;
+  std::string why = WhyNotWritable(name, c->user, &willCreate, &code);
+  if (why.empty())
+    Say(c, Level::kOk,
+        "error log: " + WithHost(name) + (willCreate ? ", not there yet; " : ", there; ") +
+            c->user + (willCreate ? " may create it" : " may add to it"));
+  else
+    Say(c, Level::kWarning,
+        "error log " + name.str() + ": " + why +
+            "; a stop that logs would end with no message on the screen");
+}
