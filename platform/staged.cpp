@@ -62,6 +62,13 @@ Slot* TakeSlot(const std::string& target, const std::string& temp) {
   return nullptr;
 }
 
+// The folder that holds host path `path` ("" for the current directory).
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos) return "";
+  return path.substr(0, separator == 0 ? 1 : separator);
+}
+
 // Frees the room of a temporary file whose writer may still hold it open (a stop comes at any
 // moment), then erases it: a full disk has that room back for the screen dump.
 void EmptyAndErase(const std::string& temp) {
@@ -111,6 +118,16 @@ int TextCreateStaged(TextFile* f, FileName name) {
   }
   TextStart(f, fd, true);
   return kDosOk;
+}
+
+bool StagedWaitsElsewhere(FileName name) {
+  HostLookup found;
+  if (name.cut || ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk ||
+      !found.exists || !found.entry.opensAsFile || found.entry.readOnly)
+    return false;
+  std::string target, temp;
+  return StagedPaths(found.path, &target, &temp) && HostMayOpenToWrite(target) &&
+         !HostMayAccess(HostFolderArg(FolderOf(target)), kHostMayWrite | kHostMaySearch);
 }
 
 int StagedCommit() {

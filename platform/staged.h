@@ -24,6 +24,11 @@ constexpr char kStagedSuffix[] = ".TaBuL-new";
 /// folder), the target itself is created as TextCreate does, written in place.
 int TextCreateStaged(TextFile* f, FileName name);
 
+/// True when TextCreateStaged(name) would meet a folder that refuses a new file beside an
+/// existing target that the run may write: the bytes then wait in a temporary file of the
+/// host's and go into the target only at the commit. Changes nothing. Never fails: false.
+bool StagedWaitsElsewhere(FileName name);
+
 /// Puts every temporary file made since the last commit in place, in the order they were
 /// made, after their TextFile has been closed: renamed over its target, or where the folder
 /// refuses that (or refused the temporary file beside it), copied into the target in place.

@@ -876,6 +876,29 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(Faults()),
                          [](const auto& info) { return info.param.name; });
 
+// Where the bulletins' folder refuses new files, --check says that the report waits elsewhere
+// and goes into the bulletin at the end; a bulletin it cannot make there is a problem.
+TEST_F(BoardTest, CheckSaysWhereTheReportWaitsForAFolderThatRefusesNewFiles) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoUsers);
+  const std::string why = WhyNoUnprivilegedRun();
+  if (!why.empty()) GTEST_SKIP() << why;
+  Yesterday(board);
+  chmod((board.gt + "/NEWS").c_str(), 0666);
+  RunPlan plan = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"});
+  plan.printsOnStandardOutput = true;
+  plan.expectDump = false;
+  OpenToNobody(board, &plan);
+  RunResult r = RunTabul(board, plan);
+  EXPECT_NE(
+      r.out.find("note     bulletin C:\\GT\\NEWS: its folder takes no new file, so the report "
+                 "waits in a temporary file of the host's and is copied into the bulletin at "
+                 "the end of a complete run\n"),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("problem  bulletin C:\\GT\\NEWS.CBS"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("bulletin C:\\GT\\NEWS.CBS: its folder"), std::string::npos) << r.out;
+}
+
 // Runs started together on one board take turns: each ends as it would alone.
 TEST_F(BoardTest, RunsStartedTogetherOnOneBoardEachComplete) {
   std::vector<AreaPlan> areas;
