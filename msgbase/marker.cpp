@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/host_path.h"
 #include "platform/process.h"
+#include "platform/staged.h"
 #include "platform/text.h"
 
 Text<255> MarkerPattern(std::string_view messagePath) {
@@ -96,8 +97,17 @@ void ReplaceMarker(std::string_view messagePathIn, int16_t high) {
   // folder more than once, so its right to change is asked first.
   if (!alone && !FolderOfMayChange(markerName)) IoCheck(kDosAccessDenied, kMarkArea);
   if (keep) {
-    const Text<255> keptName = Join(folder, Text<255>(old[kept]));
+    Text<255> keptName = Join(folder, Text<255>(old[kept]));
     CheckFileError(EmptyKeptMarker(keptName, *keep), markerName);
+    if (old[kept] != newName && SameNameCaseBlind(old[kept], newName)) {
+      // A host that ignores letter case may take a new spelling of the same name for no change:
+      // the way goes through a name that is a marker of the same number too.
+      const std::string between = NumberText(high) + kStagedSuffix + ".HMN";
+      const int err = FileRename(keptName, between);
+      if (err == kDosAccessDenied) IoCheck(err, kMarkArea);
+      CheckFileError(err, markerName);
+      keptName = Join(folder, Text<255>(between));
+    }
     int err = FileRename(keptName, newName);
     if (err == kDosAccessDenied) IoCheck(err, kMarkArea);  // as the erase would have
     if (err == kDosWriteFailed) err = ReplaceOnAFullDisk(keptName, markerName);
