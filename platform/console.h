@@ -27,7 +27,9 @@ struct ConsoleModel {
   uint32_t changedRows;      ///< bit r-1 set: row r changed since the terminal last drew it
 };
 
-/// The program's console. Read it in tests; change it only through the operations below.
+/// The program's console. Read it in tests; change it only through the operations below, each
+/// of which changes nothing once a signal has been noted (signals.h): the stop that follows
+/// shows the screen as it was.
 extern ConsoleModel console;
 
 /// Resets the model: every cell a space in 0x07, cursor at row 1 column 1, the window the whole

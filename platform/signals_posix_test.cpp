@@ -40,15 +40,20 @@ TEST(SignalsDeathTest, TheFirstSignalStopsTheRunAtItsNextCheckWhateverFollows) {
           if (TextCreateStaged(&f, bulletin) != 0) _exit(1);
           ConsoleWrite("before");
           std::raise(c.signals[0]);
-          ConsoleWrite("after");
+          ConsoleWriteLn("after");
           for (std::size_t i = 1; i < c.signals.size(); ++i) std::raise(c.signals[i]);
+          ConsoleClear();
+          ConsoleWindow(1, 3, 80, 24);
           ConsoleWrite("later");
           IoCheck(0, "test");
           _exit(0);
         },
         ::testing::ExitedWithCode(c.code), "")
         << c.code;
-    EXPECT_EQ(testsupport::ReadFile(dump).substr(0, 81), "before" + std::string(74, ' ') + "\n");
+    const std::string bytes = testsupport::ReadFile(dump);
+    EXPECT_EQ(bytes.substr(0, 81), "before" + std::string(74, ' ') + "\n");
+    EXPECT_NE(bytes.find("\ncursor 1 7\nwindow 1 1 80 25\n"), std::string::npos)
+        << "the model moved";
     EXPECT_FALSE(testsupport::Exists(bulletin));
     EXPECT_FALSE(testsupport::Exists(bulletin + kStagedSuffix));
   }
