@@ -1,3 +1,4 @@
+// Cutting each area's folder and display name out of its routing line.
 #include "areas/area_parse.h"
 
 namespace {

@@ -56,7 +56,7 @@ TEST_F(FileChecks, MissingFileStopsWithTheSysopLine) {
   std::filesystem::create_directory(tmp / "MSG");
   const std::string pattern = tmp / "MSG\\*.HMN";
   for (bool throughResolve : {false, true}) {
-    ConsoleTextColor(14);
+    ConsoleTextColour(14);
     EXPECT_STOP_WITH_DUMP(1, dumpPath, {
       if (throughResolve) (void)ResolveFirstMatch(pattern);
       FatalMissingFile(pattern);

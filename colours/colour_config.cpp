@@ -7,7 +7,7 @@
 #include "base/stops.h"
 #include "platform/files.h"
 
-const Text<kColourLength> ansiReset("\x1b[0m");
+const Text<kColourLength> kAnsiReset("\x1b[0m");
 
 Text<kColourLength> BuildAnsiColor(uint8_t foreground, uint8_t background) {
   if (background == 0) {
@@ -78,6 +78,16 @@ void SearchColour(ConfigReader* config, char key, Text<kColourLength>* colour) {
   }
 }
 
+// The colours of GT.CNF open as `config`, which is closed.
+ReportColours ColoursOf(ConfigReader* config) {
+  ReportColours colours;
+  ReadConfigLine(config);  // the first line is never looked at
+  SearchColour(config, 'W', &colours.colorW);
+  SearchColour(config, 'H', &colours.colorH);
+  (void)TextClose(&config->file);
+  return colours;
+}
+
 }  // namespace
 
 ReportColours ReadColorConfig(std::string_view gtPath) {
@@ -85,10 +95,13 @@ ReportColours ReadColorConfig(std::string_view gtPath) {
   if (!FileExists(configName)) FatalMissingFile(configName);
   ConfigReader config;
   CheckFileError(TextOpenRead(&config.file, configName), configName);
-  ReportColours colours;
-  ReadConfigLine(&config);  // the first line is never looked at
-  SearchColour(&config, 'W', &colours.colorW);
-  SearchColour(&config, 'H', &colours.colorH);
-  (void)TextClose(&config.file);
-  return colours;
+  return ColoursOf(&config);
+}
+
+int ReadColours(std::string_view gtPath, ReportColours* colours) {
+  const Text<255> configName = Join(gtPath, "GT.CNF");
+  ConfigReader config;
+  if (int err = TextOpenRead(&config.file, configName)) return err;
+  *colours = ColoursOf(&config);
+  return 0;
 }

@@ -1,4 +1,7 @@
 // The report colours from GT.CNF, as ANSI colour sequences.
+//
+// colorW, colorH, ReadColorConfig and BuildAnsiColor keep their established spelling; every
+// other name of ours spells "colour".
 #ifndef TABUL_COLOURS_COLOUR_CONFIG_H_
 #define TABUL_COLOURS_COLOUR_CONFIG_H_
 
@@ -20,12 +23,16 @@ struct ReportColours {
   Text<kColourLength> colorH;  ///< sequence for numbers
 };
 
-extern const Text<kColourLength> ansiReset;  ///< ESC "[0m"
+/// ESC "[0m", which ends the colour bulletin's last coloured line (ansiReset).
+extern const Text<kColourLength> kAnsiReset;
 
 /// The "WF" and "HF" entries of gtPath + "GT.CNF". A missing file stops through
 /// FatalMissingFile; one that cannot be opened through CheckFileError. A read that fails
 /// after the open counts as the end of the file.
 ReportColours ReadColorConfig(std::string_view gtPath);
+/// The same colours for a caller that must not stop: fails with the DOS error of the open
+/// (2 for a missing GT.CNF), leaving *colours as it was.
+int ReadColours(std::string_view gtPath, ReportColours* colours);
 /// The SGR sequence for a PC foreground and background colour number (at most 9 characters).
 /// Never fails.
 Text<kColourLength> BuildAnsiColor(uint8_t foreground, uint8_t background);

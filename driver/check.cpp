@@ -90,6 +90,7 @@ CheckReport CheckRun(const std::vector<std::string>& words, std::string_view pro
         NumberText(c.areaLinesHidden) + " more findings about single areas are not shown");
   if (c.afterMail) CheckBulletins(&c);
   if (c.gtHomeFound) CheckErrorLog(&c);
+  if (c.afterMail) CheckHistory(&c);
   CheckDrives(&c);
   return Report(c);
 }

@@ -169,19 +169,10 @@ std::string WhyNoControlFile(const Check* c, const Text<255>& messagePath,
   return why;
 }
 
-// The control file as ReadHighMessage reads it: its high message number in *high, or false,
-// with the finding said, when the run would stop there.
-bool CheckControlFile(Check* c, const std::string& label, const Text<255>& messagePath,
-                      int16_t* high) {
-  const Text<255> controlName = Join(messagePath, c->words.controlFileName);
-  std::string found;
-  if (FindFirst(controlName, kAttrArchive, &found) != kDosOk) {
-    SayArea(c, Level::kProblem,
-            label + ": no control file: " + WhyNoControlFile(c, messagePath, controlName) +
-                "; the run stops with " + MissingFileStop(controlName));
-    return false;
-  }
-  TellTwins(c, label, controlName, true);
+// The control file's first record and size as ReadHighMessage reads them: its high message
+// number in *high, or false, with the finding said, when the run would stop there.
+bool ReadControlRecord(Check* c, const std::string& label, const Text<255>& controlName,
+                       int16_t* high) {
   RecordFile control;
   if (int err = RecordOpenRead(&control, controlName, kControlRecordSize)) {
     SayArea(c, Level::kProblem,
@@ -209,6 +200,22 @@ bool CheckControlFile(Check* c, const std::string& label, const Text<255>& messa
   }
   *high = HighMessageOf(record, records);
   return true;
+}
+
+// The control file as ReadHighMessage finds and reads it: its high message number in *high,
+// or false, with the finding said, when the run would stop there.
+bool CheckControlFile(Check* c, const std::string& label, const Text<255>& messagePath,
+                      int16_t* high) {
+  const Text<255> controlName = Join(messagePath, c->words.controlFileName);
+  std::string found;
+  if (FindFirst(controlName, kAttrArchive, &found) != kDosOk) {
+    SayArea(c, Level::kProblem,
+            label + ": no control file: " + WhyNoControlFile(c, messagePath, controlName) +
+                "; the run stops with " + MissingFileStop(controlName));
+    return false;
+  }
+  TellTwins(c, label, controlName, true);
+  return ReadControlRecord(c, label, controlName, high);
 }
 
 // The markers BEFOREMAIL erases and the one it makes for `high`.

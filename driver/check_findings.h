@@ -107,6 +107,8 @@ void CheckUnmarked(Check* c);
 void CheckBulletins(Check* c);
 /// The error log in the GT home.
 void CheckErrorLog(Check* c);
+/// The history in TABUL_HISTORY, when it is set.
+void CheckHistory(Check* c);
 /// The drive variables and the drives the command line uses.
 void CheckDrives(Check* c);
 

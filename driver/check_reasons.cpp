@@ -7,12 +7,35 @@
 #include "platform/inspect.h"
 #include "platform/text.h"
 
+namespace {
+
+// What the hidden and system attributes stand for on this host: a leading "." and an entry
+// that is no file or folder on POSIX, the attributes themselves on Windows.
+#ifdef _WIN32
+constexpr const char* kHiddenBecause = "it is hidden (its hidden attribute is set)";
+constexpr const char* kNoFolder = "it is a system file or a device, not a folder";
+constexpr const char* kNotOrdinary = " is not an ordinary file (a system file or a device)";
+#else
+constexpr const char* kHiddenBecause = "it is hidden (its name begins with \".\")";
+constexpr const char* kNoFolder = "it is not a file or folder (a FIFO, socket or device)";
+constexpr const char* kNotOrdinary = " is not an ordinary file (a FIFO, socket or device)";
+#endif
+
+}  // namespace
+
 char DriveOf(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return 0;
   char letter = path[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
+
+namespace {
+
+constexpr char kNameTooLong[] =
+    "the name passes 255 characters where the run keeps 255, so it names no file";
+
+}  // namespace
 
 std::string DriveVariable(char letter) {
   return std::string(kDriveVariablePrefix) + letter;
@@ -39,7 +62,9 @@ std::string UnmappedDrive(std::string_view name) {
   return std::string("drive ") + letter + ": is not mapped (" + variable + " is not set)";
 }
 
-std::string WhyNotThere(std::string_view name) {
+std::string WhyNotThere(FileName fileName) {
+  if (FileNameTooLong(fileName)) return kNameTooLong;
+  const std::string_view name = fileName.text;
   if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
   EntryFacts facts;
   int err = InspectEntry(name, &facts);
@@ -49,9 +74,8 @@ std::string WhyNotThere(std::string_view name) {
     if (facts.link) return facts.hostPath + " is a symbolic link that leads nowhere";
     return facts.hostPath + " is not there";
   }
-  if (facts.attributes & kAttrHidden) return "it is hidden (its name begins with \".\")";
-  if (facts.attributes & kAttrSystem)
-    return "it is not a file or folder (a FIFO, socket or device)";
+  if (facts.attributes & kAttrHidden) return kHiddenBecause;
+  if (facts.attributes & kAttrSystem) return kNoFolder;
   if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
   return facts.hostPath + " is a file, not a folder";
 }
@@ -60,18 +84,16 @@ std::string WhyUnreadable(std::string_view name, const std::string& user) {
   EntryFacts facts;
   if (InspectEntry(name, &facts) != kDosOk || !facts.exists) return "it is gone";
   if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  if (facts.attributes & kAttrSystem)
-    return facts.hostPath + " is not an ordinary file (a FIFO, socket or device)";
+  if (facts.attributes & kAttrSystem) return facts.hostPath + kNotOrdinary;
   if (!facts.readable) return user + " may not read " + facts.hostPath;
   return facts.hostPath + " cannot be opened";
 }
 
-std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate,
-                           int* code) {
-  *willCreate = false;
-  *code = kDosAccessDenied;
-  EntryFacts facts;
-  int err = InspectEntry(name, &facts);
+namespace {
+
+// Why the lookup of `name` (InspectEntry's error `err`) already tells that the run cannot
+// write it, with the run's error number in *code; empty when it does not.
+std::string WhyNotFound(std::string_view name, int err, const EntryFacts& facts, int* code) {
   if (err == kDosPathNotFound) {
     *code = err;
     if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
@@ -91,6 +113,23 @@ std::string WhyNotWritable(std::string_view name, const std::string& user, bool*
     *code = err;
     return "it names no file";
   }
+  return "";
+}
+
+}  // namespace
+
+std::string WhyNotWritable(FileName fileName, const std::string& user, bool* willCreate,
+                           int* code) {
+  *willCreate = false;
+  *code = kDosAccessDenied;
+  if (FileNameTooLong(fileName)) {
+    *code = kDosPathNotFound;
+    return kNameTooLong;
+  }
+  const std::string_view name = fileName.text;
+  EntryFacts facts;
+  const int err = InspectEntry(name, &facts);
+  if (std::string why = WhyNotFound(name, err, facts, code); !why.empty()) return why;
   if (facts.link && !facts.linkPermitted)
     return facts.hostPath + " is a symbolic link owned by " + facts.linkOwner + ", " +
            (user == "user root" ? std::string("not by root")
@@ -105,8 +144,7 @@ std::string WhyNotWritable(std::string_view name, const std::string& user, bool*
     return "";
   }
   if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  if (facts.attributes & kAttrSystem)
-    return facts.hostPath + " is not an ordinary file (a FIFO, socket or device)";
+  if (facts.attributes & kAttrSystem) return facts.hostPath + kNotOrdinary;
   if (facts.attributes & kAttrReadOnly) return facts.hostPath + " is read-only";
   if (!facts.writable) return user + " may not write " + facts.hostPath;
   return "";

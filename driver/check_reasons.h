@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
+
 /// The drive variables' names begin so; the drive's letter follows, in upper case.
 constexpr std::string_view kDriveVariablePrefix = "TABUL_DRIVE_";
 /// The name of the variable that maps drive `letter` (upper case). Never fails.
@@ -23,15 +25,14 @@ std::string WithHost(std::string_view name);
 std::string UnmappedDrive(std::string_view name);
 /// Why a lookup of `name` finds nothing the run could use: the unmapped drive, a folder on the
 /// way missing, the entry missing, a dangling link, hidden, not a file or folder, a folder, or
-/// a file where a folder is looked for.
-std::string WhyNotThere(std::string_view name);
+/// a file where a folder is looked for, or a name that passes 255 characters (FileNameTooLong).
+std::string WhyNotThere(FileName name);
 /// Why the existing file `name` cannot be opened for reading by `user` ("user NAME").
 std::string WhyUnreadable(std::string_view name, const std::string& user);
 /// Why creating, emptying or appending to `name` would fail for `user`, with the run's error
 /// number in *code (3 for a missing folder, 5 otherwise); empty when it would work, with
 /// *willCreate telling whether the file would be new. A link that is neither the user's nor
-/// root's is refused, as the file operations refuse it.
-std::string WhyNotWritable(std::string_view name, const std::string& user, bool* willCreate,
-                           int* code);
+/// root's is refused, as the file operations refuse it; a name past 255 characters gives 3.
+std::string WhyNotWritable(FileName name, const std::string& user, bool* willCreate, int* code);
 
 #endif  // TABUL_DRIVER_CHECK_REASONS_H_

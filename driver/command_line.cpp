@@ -30,7 +30,7 @@ constexpr UsageLine kUsage[] = {
 
 [[noreturn]] void ShowUsage() {
   for (const UsageLine& line : kUsage) {
-    ConsoleTextColor(line.colour);
+    ConsoleTextColour(line.colour);
     ConsoleWriteLn(line.text);
   }
   ConsoleNormVideo();

@@ -17,7 +17,7 @@ class CommandLineTest : public GtHomeTest {
  protected:
   void SetUp() override {
     GtHomeTest::SetUp();
-    ConsoleTextColor(14);
+    ConsoleTextColour(14);
   }
   // A fresh start with argument 0 and the arguments after it.
   void StartWith(const std::string& program, const std::vector<std::string>& args) {

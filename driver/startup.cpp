@@ -41,7 +41,7 @@ RunConfig Startup() {
   RunConfig run;
   ConsoleClear();
   run.gtPath = GtHomeOf(EnvironmentGet("GTPATH"));
-  ConsoleTextColor(14);
+  ConsoleTextColour(14);
   if (run.gtPath.empty()) {
     ConsoleWriteLn(std::string(kSetGtPath) + kProgramTitle);
     ConsoleNormVideo();

@@ -139,7 +139,7 @@ TEST(RestoreScreen, ClearsTheLastRowAndRestoresTheNormalAttribute) {
   ConsoleGotoXY(1, 25);
   ConsoleWrite("old status line");
   ConsoleWindow(1, 3, 80, 24);
-  ConsoleTextColor(14);
+  ConsoleTextColour(14);
   RestoreScreen();
   EXPECT_EQ(console.windowTop, 1);
   EXPECT_EQ(console.windowBottom, 25);

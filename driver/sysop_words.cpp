@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/check.h"
+#include "driver/history_command.h"
 #include "driver/startup.h"
 #include "platform/environment.h"
 #include "platform/standard_output.h"
@@ -16,6 +17,7 @@ const char kHelpText[] =
     "  tabul GT15|GT14|GT16 BEFOREMAIL ROUTING\n"
     "  tabul GT15|GT14|GT16 AFTERMAIL ROUTING [BULLETIN [P]]\n"
     "  tabul --check GT15|GT14|GT16 BEFOREMAIL|AFTERMAIL ROUTING [BULLETIN [P]]\n"
+    "  tabul --history [DAYS [BULLETIN]]\n"
     "  tabul --help | -h | --version\n"
     "\n"
     "Modes:\n"
@@ -41,6 +43,12 @@ const char kHelpText[] =
     "              out; it creates, changes and locks nothing. Exit code 0: the\n"
     "              run would complete with every area; 1: the run would stop;\n"
     "              2: warnings only.\n"
+    "  --history   the traffic of the last DAYS days (default 7, at most 3660) from\n"
+    "              the history that TABUL_HISTORY names, as a table on standard\n"
+    "              output; with BULLETIN, as the bulletins BULLETIN and\n"
+    "              BULLETIN.CBS in the nightly layout and the page BULLETIN.HTM.\n"
+    "              Exit code 0; 1: it failed (one line on standard error); 2:\n"
+    "              lines of the history were skipped; 64: too many words.\n"
     "  --help, -h  this text.    --version  the name and version.\n"
     "  These words count as the first argument only, in any letter case; any\n"
     "  other first argument that begins with \"-\" is refused (exit code 64).\n"
@@ -55,6 +63,8 @@ const char kHelpText[] =
     "                     screen\n"
     "  TABUL_LOCK_WAIT    seconds to wait while another run works on the same GT\n"
     "                     home (default 60)\n"
+    "  TABUL_HISTORY      a file to which every complete AFTERMAIL adds one CSV line\n"
+    "                     per reported area (/var/lib/tabul/history.csv)\n"
     "  NO_COLOR           when set and not empty, the terminal gets no colours\n"
     "  The screen is drawn on the controlling terminal only; a locale that is not\n"
     "  UTF-8 gets ASCII stand-ins for its glyphs, and TERM=dumb gets nothing.\n"
@@ -81,6 +91,7 @@ SysopWord SysopWordOf(std::string_view firstArgument) {
   if (word == "--HELP" || word == "-H") return SysopWord::kHelp;
   if (word == "--VERSION") return SysopWord::kVersion;
   if (word == "--CHECK") return SysopWord::kCheck;
+  if (word == "--HISTORY") return SysopWord::kHistory;
   if (firstArgument.starts_with('-')) return SysopWord::kUnknownOption;
   return SysopWord::kNone;
 }
@@ -92,13 +103,14 @@ int AnswerSysopWord(SysopWord word) {
     return kUnknownOptionExitCode;
   }
   int code = 0;
+  std::vector<std::string> words;
+  for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
+  if (word == SysopWord::kHistory) return RunHistoryCommand(words);
   if (word == SysopWord::kHelp) {
     text = kHelpText;
   } else if (word == SysopWord::kVersion) {
     text = std::string(kProgramTitle) + "\n";
   } else {
-    std::vector<std::string> words;
-    for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
     const CheckReport report = CheckRun(words, ProgramPath());
     text = report.text;
     code = CheckExitCode(report);

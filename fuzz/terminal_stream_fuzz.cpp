@@ -199,7 +199,7 @@ void Run(std::string_view in) {
       const int column = next() % 83, row = next() % 28;
       ConsoleGotoXY(column, row);
     } else if (op == 4) {
-      ConsoleTextColor(next());
+      ConsoleTextColour(next());
     } else if (op == 5) {
       ConsoleNormVideo();
     } else if (op == 6 || op == 7) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/host_path.h"
+#include "platform/dos_names.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Test support for the message base and report tests: a temporary GT installation on the
-// host with its areas, and the console model.
+// host with its areas, in the GT home of base/test_fixture.h, and the console model.
 #ifndef TABUL_MSGBASE_TEST_FIXTURE_H_
 #define TABUL_MSGBASE_TEST_FIXTURE_H_
 
@@ -9,32 +9,33 @@
 #include <filesystem>
 #include <string>
 
-#include "base/error_log.h"
 #include "base/run_config.h"
+#include "base/test_fixture.h"
 #include "platform/console.h"
+#include "platform/lookup_state.h"
 #include "testsupport/console_screen.h"
 #include "testsupport/host_files.h"
 #include "testsupport/screen_dump.h"
 #include "testsupport/temp_folder.h"
 
-/// A fresh folder as the GT home directory (and the error log's home), the console reset
-/// without a terminal, and a run configuration for it.
-class InstallationTest : public ::testing::Test {
+/// The GT home of GtHomeTest (also the error log's home) with the console reset to the whole
+/// screen, as the runs set their windows themselves, and a run configuration for it.
+class InstallationTest : public GtHomeTest {
  protected:
   void SetUp() override {
+    GtHomeTest::SetUp();
     ConsoleInit(false);
-    root = testsupport::MakeTempFolder("home");
-    ASSERT_FALSE(root.empty());
     run = RunConfig();
-    run.gtPath.Assign(root + "\\");
+    run.gtPath.Assign(gtPath);
     run.controlFileName = "\\MESSAGE.CTL";
-    SetErrorLogHome(run.gtPath);
   }
-  void TearDown() override { testsupport::RemoveTree(root); }
 
-  /// A new installation for the next case of a table.
+  /// A new installation for the next case of a table: the home emptied, and the lookups told
+  /// so, as a new run would know nothing of the last one's folders.
   void Fresh() {
-    TearDown();
+    testsupport::RemoveTree(root);
+    testsupport::MakeDir(root);
+    LookupReset();
     SetUp();
   }
 
@@ -53,7 +54,7 @@ class InstallationTest : public ::testing::Test {
     return dir;
   }
 
-  std::string root;
+  const std::string& root = tmp.path;  ///< the GT home's host folder
   RunConfig run;
 };
 

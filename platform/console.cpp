@@ -121,7 +121,7 @@ int ConsoleWhereX() {
   return console.cursorColumn - console.windowLeft + 1;
 }
 
-void ConsoleTextColor(int colour) {
+void ConsoleTextColour(int colour) {
   if (Frozen()) return;
   console.attr = static_cast<unsigned char>((console.attr & 0x70) | (colour & 0x0F));
 }

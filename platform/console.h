@@ -50,7 +50,7 @@ void ConsoleGotoXY(int column, int row);
 /// The cursor's column within the window, from 1.
 int ConsoleWhereX();
 /// Replaces the foreground by `colour` (0-15), keeps the background, clears blink.
-void ConsoleTextColor(int colour);
+void ConsoleTextColour(int colour);
 /// Restores the normal attribute.
 void ConsoleNormVideo();
 /// Writes bytes at the cursor: BEL rings (no cell, no move); every other byte, control bytes

@@ -195,10 +195,10 @@ TEST_F(ConsoleTest, ClearingAndScrolledInRowsUseCurrentAttribute) {
       ASSERT_EQ(console.cells[r - 1][c - 1].attr, inside ? 0x1E : 0x07) << r << "," << c;
     }
 
-  ConsoleTextColor(4);  // now 0x14
+  ConsoleTextColour(4);  // now 0x14
   ConsoleGotoXY(1, 2);
   ConsoleWrite("ab");
-  ConsoleTextColor(2);  // now 0x12: the row brought in by the scroll takes this one
+  ConsoleTextColour(2);  // now 0x12: the row brought in by the scroll takes this one
   ConsoleWriteLn();
   EXPECT_EQ(RowText(2, 2, 5), "ab  ");
   EXPECT_EQ(console.cells[1][1].attr, 0x14);
@@ -208,7 +208,7 @@ TEST_F(ConsoleTest, ClearingAndScrolledInRowsUseCurrentAttribute) {
   ConsoleWindow(1, 20, 80, 20);
   ConsoleWrite(std::string(80, 'x'));  // one-row window: scrolled at once
   ConsoleWrite("yyy");
-  ConsoleTextColor(9);
+  ConsoleTextColour(9);
   ConsoleClearEol();
   EXPECT_EQ(RowText(20), "yyy" + std::string(77, ' '));
   EXPECT_EQ(console.cells[19][2].attr, 0x12);
@@ -217,7 +217,7 @@ TEST_F(ConsoleTest, ClearingAndScrolledInRowsUseCurrentAttribute) {
   EXPECT_EQ(ConsoleWhereX(), 4);  // clearing does not move the cursor
 }
 
-TEST_F(ConsoleTest, TextColorKeepsBackgroundAndClearsBlink) {
+TEST_F(ConsoleTest, TextColourKeepsBackgroundAndClearsBlink) {
   struct Case {
     unsigned char before;
     int colour;
@@ -226,7 +226,7 @@ TEST_F(ConsoleTest, TextColorKeepsBackgroundAndClearsBlink) {
                {0x70, 0, 0x70},  {0x17, 0x1F, 0x1F}, {0x8F, 0x12, 0x02}};
   for (const Case& c : cases) {
     console.attr = c.before;
-    ConsoleTextColor(c.colour);
+    ConsoleTextColour(c.colour);
     EXPECT_EQ(console.attr, c.after) << std::hex << int(c.before) << " " << c.colour;
   }
   ConsoleNormVideo();
@@ -283,11 +283,11 @@ TEST_F(ConsoleTest, GotoOutsideWindowIsIgnored) {
 
 TEST_F(ConsoleTest, DumpFormat) {
   ConsoleWindow(2, 2, 10, 5);
-  ConsoleTextColor(14);
+  ConsoleTextColour(14);
   ConsoleWrite("Hi\x07\n\x1b");
   ConsoleNormVideo();
   ConsoleWrite("!");
-  ConsoleTextColor(12);
+  ConsoleTextColour(12);
   std::string path = TempPath("dump");
   ASSERT_TRUE(ConsoleWriteDump(path.c_str()));
 
@@ -401,7 +401,7 @@ TEST_F(ConsoleDeathTest, RunErrorWritesLineAndExitsWithItsNumber) {
           setenv("TABUL_SCREEN_DUMP", path.c_str(), 1);
           ConsoleWindow(3, 4, 60, 10);
           ConsoleGotoXY(1, 2);
-          ConsoleTextColor(12);
+          ConsoleTextColour(12);
           RunError(c.code, c.location);
         },
         ::testing::ExitedWithCode(c.code), "");
@@ -797,7 +797,7 @@ TEST_F(TerminalRunTest, FinalScreenCursorAndResets) {
   Attach(25, 80);
   FakeTerminal terminal(25, 80);
   ConsoleWindow(1, 2, 80, 23);
-  ConsoleTextColor(14);
+  ConsoleTextColour(14);
   for (int i = 0; i < 40; ++i)
     ConsoleWriteLn("line " + std::to_string(i) + " \x01\x0A\x0D\x1B\xB1");
   ConsoleWindow(20, 24, 40, 25);
@@ -823,7 +823,7 @@ TEST_F(TerminalRunTest, FastLinesAreDrawnAsTheScreenTheyLeave) {
     Attach(25, 80, TerminalStyle{.skipFrames = skipFrames});
     FakeTerminal terminal(25, 80);
     ConsoleWindow(1, 3, 80, 22);
-    ConsoleTextColor(11);
+    ConsoleTextColour(11);
     for (int i = 0; i < 3000; ++i)
       ConsoleWriteLn("area " + std::to_string(i) + " " + std::string(40, 'a' + i % 26));
     ConsoleWindow(1, 1, 80, 25);
@@ -865,7 +865,7 @@ TEST_F(TerminalRunTest, NoColourSendsOnlyResetsWhateverTheTerminalsWidth) {
     SCOPED_TRACE(columns);
     Attach(25, columns, TerminalStyle{.colour = false});
     ConsoleWindow(1, 2, 80, 23);
-    ConsoleTextColor(14);
+    ConsoleTextColour(14);
     for (int i = 0; i < 30; ++i) ConsoleWriteLn("line " + std::to_string(i));
     ConsoleShutdown();
     const std::string sent = Sent();

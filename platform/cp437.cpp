@@ -40,6 +40,13 @@ char32_t Cp437CodePoint(unsigned char c) {
   return kHigh[c - 0x80];
 }
 
+int Cp437ByteOf(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
+  for (int c = 1; c < 256; ++c)
+    if (Cp437CodePoint(static_cast<unsigned char>(c)) == cp) return c;
+  return -1;
+}
+
 void AppendCp437Utf8(unsigned char c, std::string* out) {
   char32_t u = Cp437CodePoint(c);
   // Every glyph lies in the Basic Multilingual Plane: at most three bytes.

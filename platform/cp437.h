@@ -12,6 +12,10 @@ char32_t Cp437CodePoint(unsigned char c);
 /// Appends the UTF-8 form of the glyph of byte `c` to `out`.
 void AppendCp437Utf8(unsigned char c, std::string* out);
 
+/// The byte whose glyph is `cp` (the reverse of Cp437CodePoint: U+0020 gives the space), or -1
+/// when no byte shows it. Never fails.
+int Cp437ByteOf(char32_t cp);
+
 /// A close printable ASCII stand-in for the glyph of byte `c`, for terminals without UTF-8:
 /// printable ASCII as itself, box lines as '-', '|' and '+', shades and blocks as '#',
 /// accented letters as their letter, a few arrows and dots alike, anything else as '?'.

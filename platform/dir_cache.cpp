@@ -1,15 +1,16 @@
+// Folder listings kept for the run: read as far as a question needs, answered case-blind.
 #include "platform/dir_cache.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <memory>
 #include <unordered_map>
 
 #include "platform/dos_error.h"
-#include "platform/host_path.h"
+#include "platform/dos_names.h"
+#include "platform/lookup_state.h"
 
 namespace {
 
@@ -18,42 +19,11 @@ namespace {
 // folders among them, are simply walked, as is any folder asked about only a few times: the
 // table is built for a large folder once it is asked about more often.
 constexpr std::size_t kWalkedFolder = 32;
-struct Slot {
-  uint32_t offset;
-  uint16_t length;
-  HostKind kind;
-  bool alive;
-};
+using Slot = ListingSlot;
+constexpr std::size_t kSpareRoom = 64 * 1024;  // a larger spare listing is given back
 
-struct Listing {
-  std::string folder;
-  // The names side by side, without end marks, in room of their own: appending a name is then
-  // one copy, where a string would take a library call for each of thousands.
-  std::unique_ptr<char[]> names;
-  std::size_t namesSize = 0;
-  std::size_t namesRoom = 0;
-  std::vector<Slot> entries;
-  std::vector<uint32_t> table;  // entry index + 1; 0 is free
-  bool complete = false;
-  HostDirStream* reading = nullptr;  // open while the listing is still being read
-  int lookups = 0;  // names looked up in it: a few are walked, then the table is built
-  long id = 0;      // tells this reading of the folder from later ones
-};
-
-std::list<Listing> lru;  // most recently used first
-std::unordered_map<std::string, std::list<Listing>::iterator> byFolder;
-// A dropped listing and its index entry, whose room the next reading takes: a run reads
-// folders by the ten thousand, one after the other.
-std::list<Listing> spare;
-decltype(byFolder)::node_type spareIndex;
-constexpr std::size_t kSpareRoom = 64 * 1024;  // a larger one is given back
-std::size_t totalNames = 0;
-long folderReads = 0;
-Listing* readingNow = nullptr;  // the one listing with its folder open
-long lastId = 0;
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+ListingCache& Cache() {
+  return lookups.listings;
 }
 
 uint32_t FoldedHash(std::string_view s) {
@@ -100,79 +70,76 @@ void Append(Listing* l, std::string_view name, HostKind kind) {
   std::memcpy(l->names.get() + l->namesSize, name.data(), name.size());
   l->namesSize += name.size();
   if (indexed) Place(l, static_cast<uint32_t>(l->entries.size() - 1));
-  ++totalNames;
+  ++Cache().totalNames;
 }
 
 void StopReading(Listing* l) {
   if (!l->reading) return;
   HostDirClose(l->reading);
   l->reading = nullptr;
-  if (readingNow == l) readingNow = nullptr;
+  if (Cache().readingNow == l) Cache().readingNow = nullptr;
 }
 
 void Drop(std::list<Listing>::iterator it) {
   StopReading(&*it);
-  totalNames -= it->entries.size();
-  auto index = byFolder.extract(it->folder);
-  if (spareIndex.empty()) spareIndex = std::move(index);
-  if (spare.empty() && it->namesRoom <= kSpareRoom &&
+  Cache().totalNames -= it->entries.size();
+  auto index = Cache().byFolder.extract(it->folder);
+  if (Cache().spareIndex.empty()) Cache().spareIndex = std::move(index);
+  if (Cache().spare.empty() && it->namesRoom <= kSpareRoom &&
       it->entries.capacity() * sizeof(Slot) <= kSpareRoom) {
     it->namesSize = 0;
     it->entries.clear();
     it->table.clear();
     it->table.shrink_to_fit();
-    spare.splice(spare.begin(), lru, it);
+    Cache().spare.splice(Cache().spare.begin(), Cache().lru, it);
   } else {
-    lru.erase(it);
+    Cache().lru.erase(it);
   }
 }
 
 // Keeps within the limit, never dropping the listing in use (the front).
 void Trim() {
-  while ((totalNames > kDirCacheNameLimit || lru.size() > kDirCacheFolderLimit) && lru.size() > 1)
-    Drop(std::prev(lru.end()));
+  while ((Cache().totalNames > kDirCacheNameLimit || Cache().lru.size() > kDirCacheFolderLimit) &&
+         Cache().lru.size() > 1)
+    Drop(std::prev(Cache().lru.end()));
 }
 
 Listing* Kept(const std::string& folder) {
-  if (!lru.empty() && lru.front().folder == folder) return &lru.front();
-  auto it = byFolder.find(folder);
-  if (it == byFolder.end()) return nullptr;
-  lru.splice(lru.begin(), lru, it->second);
-  return &lru.front();
+  if (!Cache().lru.empty() && Cache().lru.front().folder == folder) return &Cache().lru.front();
+  auto it = Cache().byFolder.find(folder);
+  if (it == Cache().byFolder.end()) return nullptr;
+  Cache().lru.splice(Cache().lru.begin(), Cache().lru, it->second);
+  return &Cache().lru.front();
 }
 
 // Starts reading `folder` afresh; only one folder is read at a time.
 int Start(const std::string& folder, Listing** out) {
-  if (auto it = byFolder.find(folder); it != byFolder.end()) Drop(it->second);
-  if (readingNow) StopReading(readingNow);
+  if (auto it = Cache().byFolder.find(folder); it != Cache().byFolder.end()) Drop(it->second);
+  if (Cache().readingNow) StopReading(Cache().readingNow);
   Trim();
-  ++folderReads;
-  // A search that stopped at its match leaves its folder open for the next one; the end of
-  // the run closes it.
-  static const bool closedAtExit = std::atexit([] {
-                                     if (readingNow) StopReading(readingNow);
-                                   }) == 0;
-  (void)closedAtExit;
+  ++Cache().folderReads;
+  // A search that stopped at its match leaves its folder open for the next one; the lookup
+  // state closes it at the end of the run.
   HostDirStream* dir = nullptr;
   if (int err = HostDirOpen(folder, &dir)) return err;
-  if (spare.empty())
-    lru.push_front(Listing{});
+  if (Cache().spare.empty())
+    Cache().lru.push_front(Listing{});
   else
-    lru.splice(lru.begin(), spare, spare.begin());
-  Listing& l = lru.front();
+    Cache().lru.splice(Cache().lru.begin(), Cache().spare, Cache().spare.begin());
+  Listing& l = Cache().lru.front();
   l.folder = folder;
   l.complete = false;
   l.lookups = 0;
-  l.id = ++lastId;
+  l.id = ++Cache().lastId;
   l.entries.reserve(32);
   l.reading = dir;
-  readingNow = &l;
-  if (spareIndex.empty()) {
-    byFolder[folder] = lru.begin();
+  Cache().readingNow = &l;
+  if (Cache().spareIndex.empty()) {
+    Cache().byFolder[folder] = Cache().lru.begin();
   } else {
-    spareIndex.key() = folder;
-    spareIndex.mapped() = lru.begin();
-    byFolder.insert(std::move(spareIndex));
+    Cache().spareIndex.key() = folder;
+    Cache().spareIndex.mapped() = Cache().lru.begin();
+    Cache().byFolder.insert(std::move(Cache().spareIndex));
   }
   *out = &l;
   return kDosOk;
@@ -214,7 +181,7 @@ int Complete(const std::string& folder, Listing** out) {
 // The live entries spelt like `name` without regard to case, in directory order; valid until
 // the next call, which reuses its room (a run looks up names by the ten thousand).
 const std::vector<uint32_t>& Spellings(Listing& l, std::string_view name) {
-  static std::vector<uint32_t> found;
+  std::vector<uint32_t>& found = Cache().spellings;
   found.clear();
   constexpr int kWalkedLookups = 8;
   if (l.table.empty() && (l.entries.size() <= kWalkedFolder || l.lookups++ < kWalkedLookups)) {
@@ -246,34 +213,11 @@ Slot* Exact(Listing* l, std::string_view name) {
   return nullptr;
 }
 
-// Whether `name` matches `pattern` as WildcardMatch has it; "*.EXT", the marker search's, is
-// told by its tail alone, without a call per entry.
-struct Pattern {
-  std::string_view text;
-  std::string_view tail;
-  bool tailOnly;
-};
-
-Pattern MakePattern(std::string_view text) {
-  std::string_view tail = text.empty() ? text : text.substr(1);
-  return Pattern{text, tail, !text.empty() && text[0] == '*' && !HasWildcard(tail)};
-}
-
-bool Matches(const Pattern& p, std::string_view name) {
-  if (!p.tailOnly) return WildcardMatch(p.text, name);
-  if (name.size() < p.tail.size()) return false;
-  // From the end: the last character tells most names apart.
-  const char* n = name.data() + (name.size() - p.tail.size());
-  for (std::size_t i = p.tail.size(); i > 0; --i)
-    if (LowerAscii(n[i - 1]) != LowerAscii(p.tail[i - 1])) return false;
-  return true;
-}
-
-// DirWalkNext, or DirWalkNextMatch where `pattern` is given.
-int Walk(DirWalk* walk, const std::string_view* pattern, DirEntry* entry, bool* more) {
+// The next entry of the walk whose name matches `pattern` and that a DOS name can name.
+int Walk(DirWalk* walk, std::string_view pattern, DirEntry* entry, bool* more) {
   // A walk goes on in the listing in use far more often than not; its reading tells it.
-  Listing* l = walk->listing != 0 && !lru.empty() && lru.front().id == walk->listing
-                   ? &lru.front()
+  Listing* l = walk->listing != 0 && !Cache().lru.empty() && Cache().lru.front().id == walk->listing
+                   ? &Cache().lru.front()
                    : Kept(walk->folder);
   if (!l) {
     if (int err = Start(walk->folder, &l)) return err;
@@ -284,7 +228,7 @@ int Walk(DirWalk* walk, const std::string_view* pattern, DirEntry* entry, bool* 
     if (walk->listing != 0) walk->next = 0;
     walk->listing = l->id;
   }
-  const Pattern p = MakePattern(pattern ? *pattern : std::string_view());
+  const NamePattern p = MakeNamePattern(pattern);
   for (;;) {
     const Slot* slots = l->entries.data();
     const std::size_t count = l->entries.size();
@@ -294,7 +238,7 @@ int Walk(DirWalk* walk, const std::string_view* pattern, DirEntry* entry, bool* 
       if (!s.alive) continue;
       std::string_view name = NameOf(*l, s);
       // The pattern rejects most entries, and more cheaply than the naming rule.
-      if (pattern && (!Matches(p, name) || !DosCanName(name))) continue;
+      if (!NameMatches(p, name) || !DosCanName(name)) continue;
       walk->next = i + 1;
       entry->name.assign(name);
       entry->kind = s.kind;
@@ -317,12 +261,8 @@ int Walk(DirWalk* walk, const std::string_view* pattern, DirEntry* entry, bool* 
 
 }  // namespace
 
-int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more) {
-  return Walk(walk, nullptr, entry, more);
-}
-
 int DirWalkNextMatch(DirWalk* walk, std::string_view pattern, DirEntry* entry, bool* more) {
-  return Walk(walk, &pattern, entry, more);
+  return Walk(walk, pattern, entry, more);
 }
 
 int DirCandidates(const std::string& folder, std::string_view name, std::vector<DirEntry>* out) {
@@ -381,9 +321,10 @@ int DirNextSpelling(const std::string& folder, std::string_view name, std::size_
 }
 
 bool DirListingKept(const std::string& folder) {
-  if (!lru.empty() && lru.front().folder == folder) return lru.front().complete;
-  auto it = byFolder.find(folder);
-  return it != byFolder.end() && it->second->complete;
+  if (!Cache().lru.empty() && Cache().lru.front().folder == folder)
+    return Cache().lru.front().complete;
+  auto it = Cache().byFolder.find(folder);
+  return it != Cache().byFolder.end() && it->second->complete;
 }
 
 void DirCacheAdded(const std::string& folder, const std::string& name, HostKind kind) {
@@ -415,13 +356,9 @@ void DirCacheRemoved(const std::string& folder, const std::string& name) {
 }
 
 void DirCacheForget(const std::string& folder) {
-  if (auto it = byFolder.find(folder); it != byFolder.end()) Drop(it->second);
-}
-
-void DirCacheClear() {
-  while (!lru.empty()) Drop(lru.begin());
+  if (auto it = Cache().byFolder.find(folder); it != Cache().byFolder.end()) Drop(it->second);
 }
 
 DirCacheStats DirCacheStatsNow() {
-  return DirCacheStats{folderReads, totalNames, lru.size()};
+  return DirCacheStats{Cache().folderReads, Cache().totalNames, Cache().lru.size()};
 }

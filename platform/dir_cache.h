@@ -1,9 +1,9 @@
-// Folder listings for case-blind lookups and searches, kept for the run in bounded memory.
+// Folder listings for case-blind lookups and searches, kept for the run in bounded memory (in
+// the lookup state, lookup_state.h).
 //
-// The program is the only writer of the folders it works in while it runs, so a listing read
-// once stays true for the run as long as the program reports its own creates and erases here.
-// A change made by another program meanwhile may go unseen; the file layer makes what that
-// costs a clear outcome (see files.h).
+// A listing read once stays true for the run as long as the program reports its own creates
+// and erases here. A change made by another program meanwhile may go unseen; the file layer
+// makes what that costs a clear outcome (see files.h).
 #ifndef TABUL_PLATFORM_DIR_CACHE_H_
 #define TABUL_PLATFORM_DIR_CACHE_H_
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host_fs.h"
+#include "platform/lookup_state.h"
 
 /// Listings kept hold at most this many names together, of at most this many folders; the
 /// least recently used folders go first. The folder in use is kept whatever its size.
@@ -25,34 +26,24 @@ struct DirEntry {
   HostKind kind = HostKind::kUnknown;  ///< what the listing tells of it
 };
 
-/// A walk through a folder's entries in directory order; start one with only `folder` set
-/// ("" for the current directory).
-struct DirWalk {
-  std::string folder;
-  std::size_t next = 0;
-  long listing = 0;  ///< the listing walked; a walk kept past a fresh read starts again
-};
-
-/// The next entry of the walk, read from the host only when the part kept is used up, so a
-/// search that stops at its first match reads no further. Sets *more to false at the end.
-/// Fails with 3 when the folder is missing or not a folder, otherwise with the DOS error of
-/// the host failure. A walk stays valid across the program's own creates and erases (the
-/// entries before its place stay as they were, new ones come at the end), and starts again
-/// from the first entry when the folder has been read afresh since.
-int DirWalkNext(DirWalk* walk, DirEntry* entry, bool* more);
-
-/// DirWalkNext for the next entry whose name matches `pattern` (as WildcardMatch has it) and that
-/// a DOS name can name (DosCanName); the others are passed over without being copied.
+/// The next entry of the walk (lookup_state.h) whose name matches `pattern` (as WildcardMatch
+/// has it) and that a DOS name can name (DosCanName); the others are passed over without being
+/// copied. The folder is read from the host only when the part kept is used up, so a search
+/// that stops at its first match reads no further. Sets *more to false at the end. Fails with 3
+/// when the folder is missing or not a folder, otherwise with the DOS error of the host
+/// failure. A walk stays valid across the program's own creates and erases (the entries before
+/// its place stay as they were, new ones come at the end), and starts again from the first
+/// entry when the folder has been read afresh since.
 int DirWalkNextMatch(DirWalk* walk, std::string_view pattern, DirEntry* entry, bool* more);
 
 /// The entries of `folder` whose names equal `name` without regard to ASCII case: the exact
 /// spelling first, then the others in directory order. Constant time per name over a listing
-/// kept. Fails like DirWalkNext.
+/// kept. Fails like DirWalkNextMatch.
 int DirCandidates(const std::string& folder, std::string_view name, std::vector<DirEntry>* out);
 
 /// The next entry of `folder` in directory order, from listing position *from on, spelt like
 /// `name` without regard to ASCII case but not exactly so; the folder is read only as far as
-/// that. Sets *found, and *from past the entry for the next call. Fails like DirWalkNext.
+/// that. Sets *found, and *from past the entry for the next call. Fails like DirWalkNextMatch.
 int DirNextSpelling(const std::string& folder, std::string_view name, std::size_t* from,
                     DirEntry* out, bool* found);
 
@@ -65,10 +56,10 @@ void DirCacheAdded(const std::string& folder, const std::string& name, HostKind 
 void DirCacheRemoved(const std::string& folder, const std::string& name);
 /// Forgets the listing of `folder` (one found stale), so that its next use reads it afresh.
 void DirCacheForget(const std::string& folder);
-/// Forgets every listing: what a new run would see.
-void DirCacheClear();
 
-/// Counters for tests and benchmarks: folder reads started on the host, names kept now.
+// For tests and benchmarks.
+
+/// Folder reads started on the host, names kept now.
 struct DirCacheStats {
   long folderReads;
   std::size_t cachedNames;

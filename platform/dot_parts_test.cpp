@@ -7,6 +7,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/lookup_state.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string Parts(const char* name) {
 
 TEST(DotPartsTest, DosNamesTakeDotsByNameAndNeverLeaveTheDrive) {
   setenv("TABUL_DRIVE_X", "/srv/x", 1);
-  ForgetResolvedFolders();  // the mapping is read once per run
+  LookupReset();  // the mapping is read once per run
   struct {
     const char* name;
     const char* parts;

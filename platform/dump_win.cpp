@@ -1,3 +1,4 @@
+// The screen dump written to a Windows file, replaced whole, or to a device or pipe as it is.
 #include <windows.h>
 
 #include <string>

@@ -25,7 +25,7 @@ struct DumpWinTest : ::testing::Test {
     fs::remove_all(dir);
     ASSERT_TRUE(fs::create_directory(dir));
     ConsoleInit(false);
-    ConsoleTextColor(14);
+    ConsoleTextColour(14);
     ConsoleWrite("Message Traffic \x01\xb1");
   }
   void TearDown() override {

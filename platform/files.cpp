@@ -1,3 +1,4 @@
+// The file operations with DOS semantics over the resolver and the host file layer.
 #include "platform/files.h"
 
 #include <algorithm>
@@ -5,9 +6,11 @@
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/host_fs.h"
 #include "platform/host_path.h"
 #include "platform/link_rule.h"
+#include "platform/lookup_state.h"
 #include "platform/signals.h"
 
 namespace {
@@ -109,7 +112,7 @@ int CutEndOfFileMark(HostFile fd, int64_t size) {
 
 int OpenToRead(FileName name, HostFile* fd, HostEntry* opened) {
   if (name.cut) return kDosPathNotFound;
-  static HostLookup found;  // its room is kept from call to call
+  HostLookup found;
   if (int err = FindFile(name.text, false, &found)) return err;
   return HostOpen(found.path, HostOpenMode::kRead, fd, opened);
 }
@@ -122,12 +125,12 @@ int NewFileNameError(std::string_view lastName) {
 
 namespace {
 
-// Creates `name` anew or empties the file found for it; `again` is set when a file appeared
-// under the name since its folder was listed, so that the caller looks once more.
-int CreateOrEmpty(std::string_view name, HostFile* fd, bool* again) {
+// Creates the name that `found` resolved anew, or empties the file found for it; `again` is set
+// when a file appeared under the name since its folder was listed, so that the caller looks
+// once more.
+int CreateOrEmpty(HostLookup* lookup, HostFile* fd, bool* again) {
   *again = false;
-  static HostLookup found;  // its room is kept from call to call
-  if (int err = ResolveName(name, &found)) return err;
+  HostLookup& found = *lookup;
   if (!found.exists) {
     if (int err = NewFileNameError(found.name)) return err;
     // O_EXCL: a dangling link is not found, so nothing may be created through it either.
@@ -187,7 +190,7 @@ int FindFirst(FileName patternName, int mask, std::string* name) {
   std::string_view pattern = patternName.text;
   if (!HasWildcard(pattern)) {
     // One name: a lookup, which costs a single stat when it is spelt as the host has it.
-    static HostLookup found;  // its room is kept from call to call
+    HostLookup found;
     if (int err = ResolveName(pattern, &found)) return err;
     if (found.name.empty() || IsDotName(found.name)) return kDosFileNotFound;
     if (!found.exists || !MaskAdmits(DosAttributesOf(found.name, found.entry), mask))
@@ -195,27 +198,26 @@ int FindFirst(FileName patternName, int mask, std::string* name) {
     *name = found.name;
     return kDosOk;
   }
-  static std::string folder;  // its room is kept from search to search
+  std::string folder;
   std::string_view last;
   if (int err = ResolveFolderOf(pattern, &folder, &last)) return err;
   if (last.empty() || IsDotName(last)) return kDosFileNotFound;
   // The same search again (the marker loop asks each question twice, and again after each
   // erase) resumes where the last one matched: nothing before that place matched then, and
   // the program's own changes add names only at the end.
-  static std::string lastPattern;
-  static int lastMask = -1;
-  static DirWalk walk;  // its folder is the one searched last
-  if (lastMask != mask || walk.folder != folder || lastPattern != last) {
+  SearchPlace& place = lookups.search;
+  DirWalk& walk = place.walk;
+  if (place.mask != mask || walk.folder != folder || place.pattern != last) {
     walk.folder = folder;
     walk.next = 0;
     walk.listing = 0;
   }
-  lastPattern = last;
-  lastMask = mask;
-  static DirEntry entry;  // its room is kept from search to search
+  place.pattern = last;
+  place.mask = mask;
+  DirEntry entry;
   for (bool more = true;;) {
     if (int err = DirWalkNextMatch(&walk, last, &entry, &more)) {
-      lastMask = -1;
+      place.mask = -1;
       return err;
     }
     if (!more) return kDosFileNotFound;
@@ -235,7 +237,7 @@ int FindFirst(FileName patternName, int mask, std::string* name) {
 
 int FileAttributes(FileName name) {
   if (name.cut) return -1;
-  static HostLookup found;  // its room is kept from call to call
+  HostLookup found;
   if (ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
     return -1;
   return DosAttributesOf(found.name, found.entry);
@@ -251,10 +253,19 @@ int TextOpenRead(TextFile* f, FileName name) {
 
 int TextCreate(TextFile* f, FileName name) {
   if (name.cut) return kDosPathNotFound;
+  HostLookup found;
+  if (int err = ResolveName(name.text, &found)) return err;
+  return TextCreateFound(f, name, &found);
+}
+
+int TextCreateFound(TextFile* f, FileName name, HostLookup* found) {
   HostFile fd = kNoHostFile;
   bool again = false;
-  int err = CreateOrEmpty(name.text, &fd, &again);
-  if (again) err = CreateOrEmpty(name.text, &fd, &again);
+  int err = CreateOrEmpty(found, &fd, &again);
+  if (again) {
+    err = ResolveName(name.text, found);
+    if (!err) err = CreateOrEmpty(found, &fd, &again);
+  }
   if (err) return err;
   TextStart(f, fd, true);
   return kDosOk;
@@ -262,7 +273,7 @@ int TextCreate(TextFile* f, FileName name) {
 
 int TextAppend(TextFile* f, FileName name) {
   if (name.cut) return kDosPathNotFound;
-  static HostLookup found;  // its room is kept from call to call
+  HostLookup found;
   if (int err = FindFile(name.text, true, &found)) return err;
   bool refuseLink = false;
   if (int err = CheckLinkForWriting(found.path, &refuseLink)) return err;
@@ -380,7 +391,7 @@ int RecordClose(RecordFile* f) {
 
 int FileErase(FileName name) {
   if (name.cut) return kDosPathNotFound;
-  static HostLookup found;  // its room is kept from call to call
+  HostLookup found;
   if (int err = ResolveName(name.text, &found)) return err;
   if (int err = StatFound(&found)) return err;
   if (!found.exists) return kDosFileNotFound;
@@ -392,13 +403,5 @@ int FileErase(FileName name) {
     return err;
   }
   DirCacheRemoved(found.folder, found.name);
-  return kDosOk;
-}
-
-int HostPathOf(std::string_view name, std::string* hostPath) {
-  static HostLookup found;  // its room is kept from call to call
-  if (int err = ResolveName(name, &found)) return err;
-  if (found.name.empty()) return kDosFileNotFound;
-  *hostPath = found.path;
   return kDosOk;
 }

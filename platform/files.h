@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "platform/host_fs.h"
+#include "platform/host_path.h"
 #include "platform/text.h"
 
 constexpr int kAttrReadOnly = 0x01;
@@ -83,6 +84,9 @@ int NewFileNameError(std::string_view lastName);
 /// component that is a symbolic link of another user than the running one or root; a new name
 /// holding "*" or "?", or none at all (a path ending in a separator), fails with 3.
 int TextCreate(TextFile* f, FileName name);
+/// TextCreate for a name that ResolveName (and maybe StatFound) has looked up into *found; the
+/// name is looked up again only where a file appeared under it meanwhile. Fails as TextCreate.
+int TextCreateFound(TextFile* f, FileName name, HostLookup* found);
 /// Opens `name` for appending, after removing the first 0x1A within its last 128 bytes and
 /// everything after it. A missing file fails with 2; a read-only entry, a folder, device, FIFO
 /// or socket, or a link that TextCreate refuses, with 5.
@@ -133,10 +137,5 @@ int RecordClose(RecordFile* f);
 
 /// Erases file `name`. A read-only entry or a folder fails with 5, a missing one with 2.
 int FileErase(FileName name);
-
-/// The host path that `name` stands for, as a lookup resolves it (for messages and tests): for
-/// a missing last component, the folder found joined with the name as written. Fails like
-/// FindFirst.
-int HostPathOf(std::string_view name, std::string* hostPath);
 
 #endif  // TABUL_PLATFORM_FILES_H_

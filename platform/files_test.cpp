@@ -24,6 +24,7 @@
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/lookup_state.h"
 #include "testsupport/drive_x.h"
 #include "testsupport/host_files.h"
 #include "testsupport/host_skips.h"
@@ -35,10 +36,7 @@ class FilesTest : public testsupport::DriveXTest {
  protected:
   // The helpers below change the host behind the file layer's back, as the sysop does between
   // runs: each starts what a new run would see. Changes during a run are OutsideChange's.
-  static void NewRun() {
-    DirCacheClear();
-    ForgetResolvedFolders();
-  }
+  static void NewRun() { LookupReset(); }
   void Put(const std::string& rel, std::string_view content) const {
     OutsidePut(rel, content);
     NewRun();
@@ -75,6 +73,16 @@ std::string Found(std::string_view pattern, int mask, int* err = nullptr) {
   int e = FindFirst(pattern, mask, &name);
   if (err) *err = e;
   return e == 0 ? name : "";
+}
+
+// The host path that `name` resolves to; for a missing last component, the folder found joined
+// with the name as written. Fails as ResolveName does, and with 2 where nothing is named.
+int HostPathOf(std::string_view name, std::string* hostPath) {
+  HostLookup found;
+  if (int err = ResolveName(name, &found)) return err;
+  if (found.name.empty()) return kDosFileNotFound;
+  *hostPath = found.path;
+  return kDosOk;
 }
 
 int CreateEmpty(std::string_view name) {
@@ -256,34 +264,6 @@ TEST_F(FilesTest, SearchSkipsEntriesNoDosNameCanName) {
   Put("odd/2.HMN", "");
   EXPECT_EQ(Found("X:\\odd\\*.HMN", 0x3F), "2.HMN");
   EXPECT_EQ(Found("X:\\odd\\?.HMN", 0x3F), "2.HMN");
-}
-
-TEST(WildcardMatchTest, Patterns) {
-  struct {
-    const char* pattern;
-    const char* name;
-    bool match;
-  } const cases[] = {
-      {"*", "", true},
-      {"*", "anything", true},
-      {"?", "", false},
-      {"?", "a", true},
-      {"*.HMN", "5.hmn", true},
-      {"*.HMN", ".HMN", true},
-      {"*.HMN", "5.HMN.bak", false},
-      {"*.HMN", "5.HMNX", false},
-      {"a*b*c", "aXbYc", true},
-      {"a*b*c", "aXbYcd", false},
-      {"a*bc", "abcbc", true},
-      {"**a", "a", true},
-      {"A?C", "abc", true},
-      {"A?C", "ac", false},
-      {"abc", "ABC", true},
-      {"*.*", "noext", false},
-      {"*\xE9", "caf\xC9", false},  // only ASCII folds
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
 }
 
 TEST_F(FilesTest, CaseBlindLookupInNestedComponents) {
@@ -817,7 +797,7 @@ TEST_F(FilesTest, FoldersFoundCaseBlindServeLaterNamesAndANewRunLooksAfresh) {
   EXPECT_EQ(host, Host("area/g.txt"));
   // Rebuilt between runs, the folder is found where it is now (the run before ended: Windows
   // erases no folder that a run still reads).
-  DirCacheClear();
+  LookupReset();
   std::filesystem::remove_all(Host("area"));
   Folder("Area");
   Put("Area/f.txt", "three");
@@ -856,7 +836,7 @@ TEST_F(FilesTest, NameAskedAgainGetsTheAnswerOfNowAfterTheRunsOwnChanges) {
   ASSERT_EQ(mkdir((other.path + "/AREA").c_str(), 0755), 0);
   testsupport::WriteFile(other.path + "/AREA/CTL", "");
   setenv("TABUL_DRIVE_X", other.path.c_str(), 1);
-  ForgetResolvedFolders();  // the mapping is read once per run
+  LookupReset();  // the mapping is read once per run
   ASSERT_EQ(HostPathOf("X:\\AREA\\CTL", &host), 0);
   EXPECT_EQ(host, other.path + "/AREA/CTL");
 }

@@ -1,3 +1,4 @@
+// The run lock of a folder on Windows, as a machine-wide mutex named after the folder.
 #include "platform/folder_lock_win.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The Windows run lock: one holder per folder whatever its spelling, free once its holder ends.
 #include "platform/folder_lock_win.h"
 
 #include <gtest/gtest.h>

@@ -1,19 +1,19 @@
+// What the host file layer is told before it is asked: the drive mapping's folders.
 #include "platform/host_fs.h"
 
-#include "platform/dos_error.h"
+#include <utility>
 
-int HostListFolder(const std::string& folder, std::vector<std::string>* names) {
-  names->clear();
-  HostDirStream* dir = nullptr;
-  if (int err = HostDirOpen(folder, &dir)) return err;
-  std::string_view name;
-  HostKind kind;
-  int err = kDosOk;
-  for (bool more = true; !err;) {
-    err = HostDirNext(dir, &name, &kind, &more);
-    if (!more) break;
-    names->emplace_back(name);
-  }
-  HostDirClose(dir);
-  return err;
+namespace {
+
+// Write-once configuration of the run: the drive mapping's folders, set when it reads them.
+std::vector<std::string> driveFolders;
+
+}  // namespace
+
+void HostTakeDriveFolders(std::vector<std::string> folders) {
+  driveFolders = std::move(folders);
+}
+
+const std::vector<std::string>& HostDriveFolders() {
+  return driveFolders;
 }

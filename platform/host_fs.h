@@ -6,8 +6,8 @@
 // On Windows: a path's bytes are read as utf16.h says, and one beyond the classic length limit
 // goes behind "\?"; the system bit is the DOS system attribute and the hidden bit counts as
 // hidden; a link is a reparse point; an entry is there only in the spelling its folder holds
-// (a drive's folder excepted), so that the lookups above find other spellings case-blind as on
-// a POSIX host and report the stored one.
+// (a drive's folder excepted: HostTakeDriveFolders), so that the lookups above find other spellings
+// case-blind as on a POSIX host and report the stored one.
 #ifndef TABUL_PLATFORM_HOST_FS_H_
 #define TABUL_PLATFORM_HOST_FS_H_
 
@@ -28,22 +28,17 @@ struct HostEntry {
   uint32_t mode = 0, owner = 0, group = 0;  ///< POSIX permission bits, owner, group; 0 elsewhere
 };
 
+/// Takes the folders that the drive variables name (the drive mapping reads them, host_path.h):
+/// on Windows a drive's folder is there in the spelling its variable gives. Never fails.
+void HostTakeDriveFolders(std::vector<std::string> folders);
+/// The folders last taken. Never fails.
+const std::vector<std::string>& HostDriveFolders();
+
 /// Looks at `path`. Returns 0 with entry->exists cleared when nothing is there (a dangling link
 /// included; on Windows also when a folder on the way is a file); fails with 3 when a folder
 /// on the way is not a folder, the name is too long or a link loops, otherwise with the DOS
 /// error of the host failure.
 int HostStat(const std::string& path, HostEntry* entry);
-
-/// The state of a folder that a cached listing of it is checked against.
-struct HostFolderState {
-  uint64_t volume = 0, id = 0;  ///< identity; both 0 when the host gives none
-  int64_t modified = 0;         ///< modification time, nanoseconds
-  int64_t changed = 0;          ///< status change time, nanoseconds (0 when there is none)
-};
-/// The state of folder `folder`. Fails with 3 when it is missing or not a folder.
-int HostFolderStateOf(const std::string& folder, HostFolderState* state);
-/// The host's clock now, nanoseconds on the scale of HostFolderState's times.
-int64_t HostNowNanoseconds();
 
 /// What a folder listing tells of an entry without a look at it.
 enum class HostKind : unsigned char {
@@ -65,10 +60,6 @@ int HostDirOpen(const std::string& folder, HostDirStream** dir);
 int HostDirNext(HostDirStream* dir, std::string_view* name, HostKind* kind, bool* more);
 /// Ends the reading. Never fails.
 void HostDirClose(HostDirStream* dir);
-/// Every name of `folder` in the host's order, without "." and "..". Fails as HostDirOpen and
-/// HostDirNext do.
-int HostListFolder(const std::string& folder, std::vector<std::string>* names);
-
 /// An open host file; kNoHostFile when none.
 using HostFile = intptr_t;
 constexpr HostFile kNoHostFile = -1;
@@ -93,8 +84,6 @@ int HostRead(HostFile file, char* into, int max, int* got);
 int HostReadAt(HostFile file, int64_t at, char* into, int max, int* got);
 /// Writes all of `bytes`. Fails with 101 (or the nearer DOS error) when the host write fails.
 int HostWrite(HostFile file, std::string_view bytes);
-/// The size in bytes.
-int HostSize(HostFile file, int64_t* size);
 /// Cuts the file to `size` bytes. Fails with 101 when the host refuses.
 int HostTruncate(HostFile file, int64_t size);
 /// Moves the position to the end.

@@ -1,3 +1,4 @@
+// The host file layer on POSIX: stat, open, read and write, folder listings, links, rights.
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <ctime>
 
 #include "platform/dos_error.h"
 #include "platform/host_fs.h"
@@ -18,10 +18,6 @@ namespace {
 // The stream is the C library's own DIR: a folder read costs no allocation of its own.
 DIR* AsDir(HostDirStream* dir) {
   return reinterpret_cast<DIR*>(dir);
-}
-
-int64_t Nanoseconds(const timespec& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 const char* Arg(const std::string& path) {
@@ -71,23 +67,6 @@ int HostStat(const std::string& path, HostEntry* entry) {
   }
   Fill(st, entry);
   return kDosOk;
-}
-
-int HostFolderStateOf(const std::string& folder, HostFolderState* state) {
-  struct stat st;
-  if (stat(Arg(folder), &st) != 0) return DosPathErrorFromErrno(errno);
-  if (!S_ISDIR(st.st_mode)) return kDosPathNotFound;
-  state->volume = static_cast<uint64_t>(st.st_dev);
-  state->id = static_cast<uint64_t>(st.st_ino);
-  state->modified = Nanoseconds(st.st_mtim);
-  state->changed = Nanoseconds(st.st_ctim);
-  return kDosOk;
-}
-
-int64_t HostNowNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return Nanoseconds(now);
 }
 
 int HostDirOpen(const std::string& folder, HostDirStream** dir) {
@@ -170,13 +149,6 @@ int HostWrite(HostFile file, std::string_view bytes) {
   errno = 0;
   if (WriteWhole(static_cast<int>(file), bytes)) return kDosOk;
   return errno ? DosErrorFromErrno(errno, kDosWriteFailed) : kDosWriteFailed;
-}
-
-int HostSize(HostFile file, int64_t* size) {
-  struct stat st;
-  if (fstat(static_cast<int>(file), &st) != 0) return DosErrorFromErrno(errno, kDosFileNotOpen);
-  *size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
-  return kDosOk;
 }
 
 int HostTruncate(HostFile file, int64_t size) {

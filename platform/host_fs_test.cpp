@@ -65,9 +65,6 @@ TEST_F(HostFsTest, WrittenBytesReadBackWhole) {
   EXPECT_EQ(std::string(buf, got), "\r\n\x1a");
   ASSERT_EQ(HostReadAt(f, 99, buf, 3, &got), kDosOk);
   EXPECT_EQ(got, 0);
-  int64_t size = -1;
-  ASSERT_EQ(HostSize(f, &size), kDosOk);
-  EXPECT_EQ(size, 10);
   ASSERT_EQ(HostClose(f), kDosOk);
 
   ASSERT_EQ(HostOpen(At("DATA"), HostOpenMode::kReadWrite, &f), kDosOk);
@@ -75,9 +72,10 @@ TEST_F(HostFsTest, WrittenBytesReadBackWhole) {
   ASSERT_EQ(HostSeekEnd(f), kDosOk);
   ASSERT_EQ(HostWrite(f, "more"), kDosOk);
   ASSERT_EQ(HostClose(f), kDosOk);
-  ASSERT_EQ(HostOpen(At("DATA"), HostOpenMode::kTruncate, &f), kDosOk);
-  ASSERT_EQ(HostSize(f, &size), kDosOk);
-  EXPECT_EQ(size, 0);
+  EXPECT_EQ(fs::file_size(At("DATA")), 10u);
+  HostEntry opened;
+  ASSERT_EQ(HostOpen(At("DATA"), HostOpenMode::kTruncate, &f, &opened), kDosOk);
+  EXPECT_EQ(opened.size, 0);
   ASSERT_EQ(HostWrite(f, "new"), kDosOk);
   ASSERT_EQ(HostClose(f), kDosOk);
   EXPECT_EQ(fs::file_size(At("DATA")), 3u);
@@ -130,6 +128,23 @@ TEST_F(HostFsTest, EntriesAndOpenFailures) {
   EXPECT_FALSE(fs::exists(At("FILE")));
 }
 
+// Every name of `folder` through HostDirOpen and HostDirNext, in the host's order.
+int ListFolder(const std::string& folder, std::vector<std::string>* names) {
+  names->clear();
+  HostDirStream* stream = nullptr;
+  if (int err = HostDirOpen(folder, &stream)) return err;
+  std::string_view name;
+  HostKind kind;
+  int err = kDosOk;
+  for (bool more = true; !err;) {
+    err = HostDirNext(stream, &name, &kind, &more);
+    if (!more) break;
+    names->emplace_back(name);
+  }
+  HostDirClose(stream);
+  return err;
+}
+
 TEST_F(HostFsTest, FoldersListTheirNamesByteForByte) {
   // UTF-8 and a lone code page 437 byte come back as they went in.
   std::vector<std::string> names = {"A", "b.TXT", ".hidden", "caf\xc3\xa9"};
@@ -137,17 +152,17 @@ TEST_F(HostFsTest, FoldersListTheirNamesByteForByte) {
   for (const std::string& n : names) Make(n, "");
   fs::create_directory(At("SUB"));
   std::vector<std::string> listed;
-  ASSERT_EQ(HostListFolder(dir, &listed), kDosOk);
+  ASSERT_EQ(ListFolder(dir, &listed), kDosOk);
   std::sort(listed.begin(), listed.end());
   std::vector<std::string> expected = names;
   expected.push_back("SUB");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listed, expected);
 
-  ASSERT_EQ(HostListFolder(At("SUB"), &listed), kDosOk);
+  ASSERT_EQ(ListFolder(At("SUB"), &listed), kDosOk);
   EXPECT_TRUE(listed.empty());
-  EXPECT_EQ(HostListFolder(At("MISSING"), &listed), kDosPathNotFound);
-  EXPECT_EQ(HostListFolder(At("A"), &listed), kDosPathNotFound);
+  EXPECT_EQ(ListFolder(At("MISSING"), &listed), kDosPathNotFound);
+  EXPECT_EQ(ListFolder(At("A"), &listed), kDosPathNotFound);
 }
 
 TEST_F(HostFsTest, StreamedListingTellsKindsAndStopsWhereAsked) {
@@ -233,12 +248,11 @@ TEST_F(HostFsTest, EntriesAreThereOnlyInTheSpellingTheirFolderHolds) {
   ASSERT_EQ(HostStat(At("SUB"), &e), kDosOk);
   EXPECT_FALSE(e.exists);
 #ifdef _WIN32
-  // A drive's folder is taken as its variable spells it, in any letter case.
-  std::string drive = At("SUB/");
-  ASSERT_TRUE(SetEnvironmentVariableW(L"TABUL_DRIVE_Q", fs::u8path(drive).c_str()));
+  // A drive's folder is taken as the drive mapping spells it, in any letter case.
+  HostTakeDriveFolders({At("SUB/")});
   ASSERT_EQ(HostStat(At("SUB"), &e), kDosOk);
   EXPECT_TRUE(e.exists && e.folder);
-  SetEnvironmentVariableW(L"TABUL_DRIVE_Q", nullptr);
+  HostTakeDriveFolders({});
 #endif
 }
 
@@ -253,23 +267,9 @@ TEST_F(HostFsTest, PathsBeyondTheClassicLimitWork) {
   ASSERT_EQ(HostStat(file, &e), kDosOk);
   EXPECT_TRUE(e.exists && e.opensAsFile);
   std::vector<std::string> listed;
-  ASSERT_EQ(HostListFolder(At(rel), &listed), kDosOk);
+  ASSERT_EQ(ListFolder(At(rel), &listed), kDosOk);
   EXPECT_EQ(listed, std::vector<std::string>{"DEEP.TXT"});
   EXPECT_EQ(HostErase(file), kDosOk);
-}
-
-TEST_F(HostFsTest, FolderStateIsStableAndOnlyForFolders) {
-  Make("FILE", "");
-  HostFolderState a, b;
-  ASSERT_EQ(HostFolderStateOf(dir, &a), kDosOk);
-  ASSERT_EQ(HostFolderStateOf(dir, &b), kDosOk);
-  EXPECT_EQ(a.volume, b.volume);
-  EXPECT_EQ(a.id, b.id);
-  EXPECT_EQ(a.modified, b.modified);
-  EXPECT_GT(a.modified, 0);
-  EXPECT_LE(a.modified, HostNowNanoseconds() + 2'000'000'000LL);
-  EXPECT_EQ(HostFolderStateOf(At("FILE"), &a), kDosPathNotFound);
-  EXPECT_EQ(HostFolderStateOf(At("MISSING"), &a), kDosPathNotFound);
 }
 
 }  // namespace

@@ -65,12 +65,6 @@ int LastError(int fallback) {
   return DosErrorFromWin32(GetLastError(), fallback);
 }
 
-// Windows counts 100 ns from 1601; from 1970 in nanoseconds it fits 64 bits, as on POSIX.
-int64_t Nanoseconds(LARGE_INTEGER t) {
-  constexpr int64_t kFrom1601To1970 = 116444736000000000;
-  return (static_cast<int64_t>(t.QuadPart) - kFrom1601To1970) * 100;
-}
-
 // A handle on the entry itself (a link followed), for reading its information only.
 HANDLE OpenForInformation(const std::wstring& path) {
   return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
@@ -84,16 +78,12 @@ std::wstring_view Trimmed(std::wstring_view path) {
   return path;
 }
 
-// A drive's folder as a TABUL_DRIVE_X variable names it, in any letter case.
+// A drive's folder as the drive mapping names it (HostTakeDriveFolders), in any letter case.
 bool IsDriveFolder(std::wstring_view path) {
   path = Trimmed(path);
-  wchar_t name[] = L"TABUL_DRIVE_A";
-  std::wstring value(1024, L'\0');
-  for (wchar_t drive = L'A'; drive <= L'Z'; ++drive) {
-    name[sizeof name / sizeof name[0] - 2] = drive;
-    DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    if (n == 0 || n >= value.size()) continue;
-    std::wstring folder = value.substr(0, n);
+  for (const std::string& drive : HostDriveFolders()) {
+    std::u16string units = Utf16FromBytes(drive);
+    std::wstring folder(units.begin(), units.end());
     for (wchar_t& c : folder)
       if (c == L'/') c = L'\\';
     std::wstring_view v = Trimmed(folder);
@@ -191,36 +181,6 @@ int HostStat(const std::string& path, HostEntry* entry) {
   }
   Fill(attr, (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, entry);
   return kDosOk;
-}
-
-int HostFolderStateOf(const std::string& folder, HostFolderState* state) {
-  HANDLE h = OpenForInformation(WidePath(folder));
-  if (h == INVALID_HANDLE_VALUE) {
-    DWORD err = GetLastError();
-    return NotThere(err) ? kDosPathNotFound : DosErrorFromWin32(err, kDosPathNotFound);
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  FILE_BASIC_INFO basic;
-  bool known = GetFileInformationByHandle(h, &info) &&
-               GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic);
-  int err = known ? kDosOk : LastError(kDosPathNotFound);
-  CloseHandle(h);
-  if (err) return err;
-  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return kDosPathNotFound;
-  state->volume = info.dwVolumeSerialNumber;
-  state->id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  state->modified = Nanoseconds(basic.LastWriteTime);
-  state->changed = Nanoseconds(basic.ChangeTime);
-  return kDosOk;
-}
-
-int64_t HostNowNanoseconds() {
-  FILETIME now;
-  GetSystemTimePreciseAsFileTime(&now);
-  LARGE_INTEGER t;
-  t.LowPart = now.dwLowDateTime;
-  t.HighPart = static_cast<LONG>(now.dwHighDateTime);
-  return Nanoseconds(t);
 }
 
 int HostDirOpen(const std::string& folder, HostDirStream** dir) {
@@ -348,14 +308,6 @@ int HostReadAt(HostFile file, int64_t at, char* into, int max, int* got) {
 int HostWrite(HostFile file, std::string_view bytes) {
   if (WriteWhole(AsHandle(file), bytes)) return kDosOk;
   return LastError(kDosWriteFailed);
-}
-
-int HostSize(HostFile file, int64_t* size) {
-  *size = 0;
-  LARGE_INTEGER n;
-  if (!GetFileSizeEx(AsHandle(file), &n)) return LastError(kDosFileNotOpen);
-  *size = n.QuadPart;
-  return kDosOk;
 }
 
 int HostTruncate(HostFile file, int64_t size) {

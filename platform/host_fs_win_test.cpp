@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/host_fs.h"
+#include "platform/lookup_state.h"
 #include "platform/staged.h"
 #include "platform/utf16.h"
 #include "platform/wide_path_win.h"
@@ -38,8 +39,7 @@ class HostFsWinTest : public testsupport::DriveXTest {
     DWORD attr = AttributesOf(Host(rel));
     EXPECT_NE(attr, INVALID_FILE_ATTRIBUTES) << rel;
     EXPECT_TRUE(SetFileAttributesW(WidePath(Host(rel)).c_str(), attr | bits)) << rel;
-    DirCacheClear();
-    ForgetResolvedFolders();
+    LookupReset();
     return (AttributesOf(Host(rel)) & bits) == bits;
   }
   void TearDown() override {

@@ -1,68 +1,42 @@
+// From DOS names to host paths: the drive mapping and the case-blind resolver.
 #include "platform/host_path.h"
-
-#include <unordered_map>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/dot_parts.h"
 #include "platform/environment.h"
+#include "platform/lookup_state.h"
 
 namespace {
-
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 void AppendPart(std::string* path, std::string_view part) {
   if (!path->empty() && path->back() != '/') *path += '/';
   *path += part;
 }
 
-// Folders found case-blind, by their spelling as written; bounded, and dropped whole when full
-// or when one of them is no longer there.
 constexpr std::size_t kResolvedFolderLimit = 1024;
-// Looked up by a part of a longer name, without making a string of it.
-struct PathHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-};
-std::unordered_map<std::string, std::string, PathHash, std::equal_to<>> resolvedFolders;
-
 constexpr std::size_t kHostNameMax = 255;
 
-// The last few entries looked up: a run asks about the same names several times in a row
-// (a folder, then each name in it), and one look at the host answers them all.
-constexpr int kRecentStats = 8;
-struct RecentStat {
-  std::string path;
-  HostEntry entry;  // exists cleared for a name not there
-  bool used;        // asked for again since it was last passed over: kept one more round
-};
-RecentStat recentStats[kRecentStats];
-int recentNext = 0;
-
-// HostStat through the recent entries.
+// HostStat through the entries looked at lately.
 int StatPath(const std::string& path, HostEntry* entry) {
-  for (RecentStat& r : recentStats)
+  for (RecentEntry& r : lookups.recent)
     if (!r.path.empty() && r.path == path) {
       r.used = true;
       *entry = r.entry;
       return kDosOk;
     }
   if (int err = HostStat(path, entry)) return err;
-  while (recentStats[recentNext].used) {
-    recentStats[recentNext].used = false;
-    recentNext = (recentNext + 1) % kRecentStats;
+  int& next = lookups.recentNext;
+  while (lookups.recent[next].used) {
+    lookups.recent[next].used = false;
+    next = (next + 1) % kRecentEntries;
   }
-  RecentStat& r = recentStats[recentNext];
+  RecentEntry& r = lookups.recent[next];
   r.path = path;  // into the room of the entry it replaces
   r.entry = *entry;
   r.used = false;
-  recentNext = (recentNext + 1) % kRecentStats;
+  next = (next + 1) % kRecentEntries;
   return kDosOk;
 }
 
@@ -74,63 +48,40 @@ bool IsFolderAt(const std::string& path) {
 // Keeps where a folder written as `written` was found when the host spells it otherwise.
 void RememberFolder(std::string_view written, const std::string& host) {
   if (host == written) return;
-  if (resolvedFolders.size() >= kResolvedFolderLimit) resolvedFolders.clear();
-  resolvedFolders.emplace(std::string(written), host);
+  if (lookups.resolvedFolders.size() >= kResolvedFolderLimit) lookups.resolvedFolders.clear();
+  lookups.resolvedFolders.emplace(std::string(written), host);
 }
 
-// The last name resolved, as written, and where it led.
-struct LastResolved {
-  bool valid = false;
-  std::string name;
-  std::string root;
-  HostLookup found;
-};
-LastResolved lastResolved;
-
-// Drive mappings are configuration, written before the run: each variable is read once.
-struct DriveRoot {
-  bool read = false;
-  bool mapped = false;
-  std::string root;  // trailing "/" dropped
-};
-DriveRoot driveRoots[26];
-
-const DriveRoot& DriveRootOf(unsigned char letter) {
-  DriveRoot& d = driveRoots[(letter & ~0x20) - 'A'];
-  if (!d.read) {
-    char variable[] = "TABUL_DRIVE_X";
-    variable[sizeof variable - 2] = static_cast<char>(letter & ~0x20);
-    // Through the environment layer: on Windows a getenv value passes the ANSI code page.
-    d.root = EnvironmentGet(variable);
-    d.read = true;
-    d.mapped = !d.root.empty();
-    while (d.root.size() > 1 && d.root.back() == '/') d.root.pop_back();
+// Drive mappings are configuration, written before the run: the variables are read once, all
+// together, and the host layer is told the folders they name.
+void ReadDrives() {
+  if (!lookups.drivesRead) {
+    std::vector<std::string> folders;
+    for (char drive = 'A'; drive <= 'Z'; ++drive) {
+      char variable[] = "TABUL_DRIVE_X";
+      variable[sizeof variable - 2] = drive;
+      DriveRoot& d = lookups.drives[drive - 'A'];
+      // Through the environment layer: on Windows a getenv value passes the ANSI code page.
+      d.root = EnvironmentGet(variable);
+      d.mapped = !d.root.empty();
+      while (d.root.size() > 1 && d.root.back() == '/') d.root.pop_back();
+      if (d.mapped) folders.push_back(d.root);
+    }
+    HostTakeDriveFolders(std::move(folders));
+    lookups.drivesRead = true;
   }
-  return d;
 }
 
-// The folder parts of the last drive names resolved, as written, and the host folders they
-// led to: a run asks several questions in a row about names in an area folder, with one about
-// the area folder itself in its parent between them, and these need neither splitting nor
-// resolving again.
-struct KnownFolder {
-  bool valid = false;
-  long used = 0;  // when it last answered: the one used least lately goes first
-  std::string written;
-  std::string spelt;  // the folder as written, in host form
-  std::string host;
-};
-constexpr int kKnownFolders = 2;
-KnownFolder knownFolders[kKnownFolders];
-long knownClock = 0;
+const DriveRoot& DriveRootOf(char letter) {
+  ReadDrives();
+  return lookups.drives[letter - 'A'];
+}
 
 // Where the folder part of a drive name ends (its last separator), or npos when the name
 // cannot be answered by the folder resolved before: no drive, no folder part, or a last
 // component that DropDotParts would take away.
 std::size_t FolderPartEnd(std::string_view name) {
-  bool letter = name.size() >= 3 &&
-                ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-  if (!letter || name[1] != ':') return std::string_view::npos;
+  if (name.size() < 3 || !DriveLetterOf(name)) return std::string_view::npos;
   std::size_t sep = name.size();
   while (sep > 2 && !IsSeparator(name[sep - 1])) --sep;
   if (sep <= 2 && !IsSeparator(name[2])) return std::string_view::npos;
@@ -199,7 +150,7 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
   AppendPart(&out->path, part);
   // A kept listing must answer a name too long as the host would.
   if (part.size() > kHostNameMax) return kDosPathNotFound;
-  static std::vector<DirEntry> candidates;  // its room is kept from call to call
+  std::vector<DirEntry> candidates;
   // A folder that cannot be read may still be searched: then the name is asked as spelt.
   bool listed = listFirst && !IsDotName(part) && !DirListingKept(folder) &&
                 DirCandidates(folder, part, &candidates) == kDosOk;
@@ -256,8 +207,8 @@ int Lookup(const std::string& folder, std::string_view name, bool listFirst, Hos
 // Keeps where the folder written as `written` (a drive name) was found, in place of the one
 // used least lately.
 void KnowFolder(std::string_view written, const std::string& spelt, const std::string& host) {
-  KnownFolder* k = &knownFolders[0];
-  for (KnownFolder& o : knownFolders) {
+  KnownFolder* k = &lookups.known[0];
+  for (KnownFolder& o : lookups.known) {
     if (!o.valid) {
       k = &o;
       break;
@@ -265,7 +216,7 @@ void KnowFolder(std::string_view written, const std::string& spelt, const std::s
     if (o.used < k->used) k = &o;
   }
   k->valid = true;
-  k->used = ++knownClock;
+  k->used = ++lookups.knownClock;
   k->written = written;
   k->spelt = spelt;
   k->host = host;
@@ -277,19 +228,16 @@ int FolderOf(std::string_view name, std::string* folder, std::string* spelt,
   std::size_t folderEnd = FolderPartEnd(name);
   if (folderEnd != std::string_view::npos) {
     std::string_view written = name.substr(0, folderEnd);
-    for (int i = 0; i < kKnownFolders; ++i) {
-      KnownFolder& k = knownFolders[i];
+    for (KnownFolder& k : lookups.known) {
       if (!k.valid || k.written != written) continue;
       *folder = k.host;
       *spelt = k.spelt;
       *last = name.substr(folderEnd + 1);
-      k.used = ++knownClock;
+      k.used = ++lookups.knownClock;
       return kDosOk;
     }
   }
-  // Kept from call to call, so that its parts keep their room: a run resolves names by the
-  // ten thousand.
-  static SplitName split;
+  SplitName split;
   if (int err = SplitDosName(name, &split)) return err;
   std::size_t folderParts = split.parts.size() - 1;
   if (int err = ResolveFolder(split, folderParts, folder)) return err;
@@ -302,16 +250,19 @@ int FolderOf(std::string_view name, std::string* folder, std::string* spelt,
 
 }  // namespace
 
+void DriveMappingRead() {
+  ReadDrives();
+}
+
 int SplitDosName(std::string_view name, SplitName* out) {
   out->root.clear();
   out->parts.clear();
   if (name.find('\0') != std::string_view::npos) return kDosPathNotFound;
   std::string_view rest = name;
-  unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
-  bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  bool drive = name.size() >= 2 && letter && name[1] == ':';
+  const char letter = DriveLetterOf(name);
+  const bool drive = letter != 0;
   if (drive) {
-    const DriveRoot& d = DriveRootOf(first);
+    const DriveRoot& d = DriveRootOf(letter);
     if (!d.mapped) return kDosPathNotFound;
     out->root = d.root;
     rest = name.substr(2);
@@ -330,24 +281,22 @@ int SplitDosName(std::string_view name, SplitName* out) {
 }
 
 int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder) {
-  // The folder as written and where each of its first parts ends in it; kept from call to
-  // call so that their room is kept too.
-  static std::string spelt;
-  static std::vector<std::size_t> ends;
-  spelt = split.root;
+  // The folder as written and where each of its first parts ends in it.
+  std::string spelt = split.root;
+  std::vector<std::size_t> ends;
   ends.assign(1, spelt.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (HasWildcard(split.parts[i])) return kDosPathNotFound;
     AppendPart(&spelt, split.parts[i]);
     ends.push_back(spelt.size());
   }
-  auto written = [](std::size_t parts) { return std::string_view(spelt).substr(0, ends[parts]); };
+  auto written = [&](std::size_t parts) { return std::string_view(spelt).substr(0, ends[parts]); };
   if (spelt.empty()) {
     folder->clear();
     return kDosOk;
   }
   // Nothing found case-blind yet: the folder as spelt, with one look.
-  if (resolvedFolders.empty() && IsFolderAt(spelt)) {
+  if (lookups.resolvedFolders.empty() && IsFolderAt(spelt)) {
     *folder = spelt;
     return kDosOk;
   }
@@ -355,9 +304,9 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
   // from the longest part found then.
   std::size_t from = 0;
   const std::string* known = nullptr;
-  for (std::size_t i = count; i > 0 && !resolvedFolders.empty(); --i) {
-    auto it = resolvedFolders.find(written(i));
-    if (it == resolvedFolders.end()) continue;
+  for (std::size_t i = count; i > 0 && !lookups.resolvedFolders.empty(); --i) {
+    auto it = lookups.resolvedFolders.find(written(i));
+    if (it == lookups.resolvedFolders.end()) continue;
     from = i;
     known = &it->second;
     break;
@@ -367,12 +316,12 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
       *folder = *known;
       return kDosOk;
     }
-    resolvedFolders.clear();
+    lookups.resolvedFolders.clear();
     from = 0;
     known = nullptr;
   }
   std::string current = known ? *known : split.root;
-  if (!resolvedFolders.empty() && current == written(from) && IsFolderAt(spelt)) {
+  if (!lookups.resolvedFolders.empty() && current == written(from) && IsFolderAt(spelt)) {
     *folder = spelt;
     return kDosOk;
   }
@@ -388,36 +337,20 @@ int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder
   return kDosOk;
 }
 
-void ForgetResolvedFolders() {
-  resolvedFolders.clear();
-  lastResolved.valid = false;
-  for (KnownFolder& k : knownFolders) k.valid = false;
-  for (DriveRoot& d : driveRoots) d.read = false;
-  for (RecentStat& r : recentStats) r.path.clear();
-}
-
 void HostPathChanged(const std::string& path) {
-  lastResolved.valid = false;
-  for (KnownFolder& k : knownFolders)
+  for (KnownFolder& k : lookups.known)
     if (path == k.host) k.valid = false;
-  for (RecentStat& r : recentStats)
+  for (RecentEntry& r : lookups.recent)
     if (r.path == path) r.path.clear();
 }
 
 int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view* last) {
-  static std::string spelt;
+  std::string spelt;
   return FolderOf(name, folder, &spelt, last);
 }
 
 int ResolveName(std::string_view name, HostLookup* out) {
-  // A run asks about a name and then opens it: the second question gets the first answer
-  // while the program has changed nothing (the drive's root is read once per run).
-  if (lastResolved.valid && lastResolved.name == name) {
-    *out = lastResolved.found;
-    return kDosOk;
-  }
-  // Kept from call to call, so that their room is kept too.
-  static std::string folder, spelt;
+  std::string folder, spelt;
   std::string_view last;
   if (int err = FolderOf(name, &folder, &spelt, &last)) return err;
   if (int err = Lookup(folder, last, folder != spelt, out)) return err;
@@ -430,9 +363,6 @@ int ResolveName(std::string_view name, HostLookup* out) {
     else
       RememberFolder(spelt, out->path);
   }
-  lastResolved.valid = true;
-  lastResolved.name = name;
-  lastResolved.found = *out;
   return kDosOk;
 }
 
@@ -443,11 +373,9 @@ int StatFound(HostLookup* found) {
   if (!found->entry.exists) {
     // Gone since its folder was listed: the listing is read afresh at its next use.
     DirCacheForget(found->folder);
-    lastResolved.valid = false;
     found->exists = false;
     return kDosOk;
   }
-  if (lastResolved.valid && lastResolved.found.path == found->path) lastResolved.found = *found;
   return kDosOk;
 }
 
@@ -459,53 +387,4 @@ std::string HostJoin(const std::string& folder, std::string_view name) {
 
 const char* HostFolderArg(const std::string& folder) {
   return folder.empty() ? "." : folder.c_str();
-}
-
-bool IsDotName(std::string_view s) {
-  return s == "." || s == "..";
-}
-
-bool HasWildcard(std::string_view s) {
-  for (char c : s)
-    if (c == '*' || c == '?') return true;
-  return false;
-}
-
-bool DosCanName(std::string_view entry) {
-  return entry.find('\\') == std::string_view::npos && !HasWildcard(entry);
-}
-
-bool SameNameCaseBlind(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  // The common "*.EXT": one star in front, the rest plain.
-  if (!pattern.empty() && pattern[0] == '*' && !HasWildcard(pattern.substr(1))) {
-    std::string_view tail = pattern.substr(1);
-    return name.size() >= tail.size() &&
-           SameNameCaseBlind(name.substr(name.size() - tail.size()), tail);
-  }
-  // Greedy with one backtrack point: the latest "*" takes one more character on a mismatch.
-  std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
-      ++p;
-      ++n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }

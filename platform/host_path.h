@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_names.h"
 #include "platform/host_fs.h"
 
 /// A name split into its host starting point and its components.
@@ -14,11 +15,15 @@ struct SplitName {
   std::vector<std::string_view> parts;  ///< never empty; the last is empty when nothing is named
 };
 
-/// Splits `name` ("X:" maps to $TABUL_DRIVE_X, either letter case, read once per run; "\" and "/"
+/// Splits `name` ("X:" maps to $TABUL_DRIVE_X, either letter case; the variables are read once
+/// per run, here alone, and the host layer is told their folders; "\" and "/"
 /// separate; empty middle components dropped; in a name with a drive, "." and ".." taken by name as
 /// in DropDotParts). The parts point into `name`. Fails with 3 for a drive without its variable (or
 /// with an empty one), for a name holding a NUL byte, and where DropDotParts fails.
 int SplitDosName(std::string_view name, SplitName* out);
+/// Reads the drive variables now unless this run has read them (SplitDosName reads them at its
+/// first drive name), for what asks the host about a drive's folder itself. Never fails.
+void DriveMappingRead();
 
 /// Where a name leads on the host.
 struct HostLookup {
@@ -41,10 +46,6 @@ int StatFound(HostLookup* found);
 /// spelling first). Fails with 3 when one is missing, is not a folder or holds a wildcard,
 /// otherwise with the DOS error of the host failure (5 for a folder that may not be searched).
 int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder);
-/// Forgets the folders found case-blind, the entries looked up lately and the drive mappings read:
-/// what a new run would know (for tests that change folders or drive variables behind the
-/// program's back).
-void ForgetResolvedFolders();
 /// Tells the lookups that the program created, emptied or erased host entry `path`.
 void HostPathChanged(const std::string& path);
 
@@ -66,17 +67,5 @@ int ResolveName(std::string_view name, HostLookup* out);
 std::string HostJoin(const std::string& folder, std::string_view name);
 /// The argument for host calls on `folder`: "." for the current directory.
 const char* HostFolderArg(const std::string& folder);
-
-/// True for "." and "..", which name no entry of a listing.
-bool IsDotName(std::string_view s);
-/// True when `s` holds "*" or "?".
-bool HasWildcard(std::string_view s);
-/// False for a host entry name holding "\", "*" or "?": joined to its folder it would name
-/// another file, or none, so no DOS program gets to see it. Never fails.
-bool DosCanName(std::string_view entry);
-/// ASCII-case-blind comparison.
-bool SameNameCaseBlind(std::string_view a, std::string_view b);
-/// Whether `name` matches `pattern` ("*" any run, "?" one character, the rest case-blind).
-bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 #endif  // TABUL_PLATFORM_HOST_PATH_H_

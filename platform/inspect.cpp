@@ -2,6 +2,7 @@
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/host_fs.h"
 #include "platform/host_path.h"
@@ -112,6 +113,7 @@ int MatchAll(FileName patternName, std::vector<MatchedEntry>* out) {
 }
 
 HostFolderFacts InspectHostFolder(const std::string& path) {
+  DriveMappingRead();  // a drive's folder is taken as its variable spells it
   HostFolderFacts facts;
   HostEntry e;
   if (path.empty() || HostStat(path, &e) != kDosOk || !e.exists) return facts;

@@ -15,6 +15,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
+#include "platform/lookup_state.h"
 #include "testsupport/drive_x.h"
 #include "testsupport/host_files.h"
 #include "testsupport/host_skips.h"
@@ -140,8 +141,7 @@ TEST_F(InspectTest, MatchAllGivesEveryMatchWithItsAttributes) {
   // DOS name again.
   setenv("TABUL_DRIVE_X", std::filesystem::absolute(root_).string().c_str(), 1);
   ASSERT_EQ(std::filesystem::absolute(root_).string()[1], ':');
-  DirCacheClear();
-  ForgetResolvedFolders();
+  LookupReset();
 #endif
   Folder("a");
   Put("a/10.HMN");

@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/files.h"
 #include "platform/host_path.h"
+#include "platform/lookup_state.h"
 #include "platform/staged.h"
 #include "testsupport/host_files.h"
 #include "testsupport/host_skips.h"
@@ -39,8 +40,7 @@ TEST(LinkRuleTest, WritesGoThroughOnlyTheRunningUsersAndRootsLinks) {
   testsupport::TempFolder tmp("links");
   const std::string& root = tmp.path;
   setenv("TABUL_DRIVE_X", root.c_str(), 1);
-  DirCacheClear();
-  ForgetResolvedFolders();
+  LookupReset();
   testsupport::WriteFile(root + "/target", "target");
   for (const char* link : {"own", "foreign", "root"})
     ASSERT_EQ(symlink("target", (root + "/" + link).c_str()), 0);
@@ -67,7 +67,7 @@ TEST(LinkRuleTest, WritesGoThroughOnlyTheRunningUsersAndRootsLinks) {
   EXPECT_EQ(ReadFile(root + "/target"), "target+");
 
   unsetenv("TABUL_DRIVE_X");
-  DirCacheClear();
+  LookupReset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/host_fs.h"
 #include "platform/host_path.h"
 #include "platform/link_rule.h"
@@ -90,20 +91,20 @@ int TextCreateStaged(TextFile* f, FileName name) {
   if (name.cut) return kDosPathNotFound;
   // Everything that is no plain replacement goes the old way, to meet the same errors.
   HostLookup found;
-  if (ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk)
-    return TextCreate(f, name);
+  if (int err = ResolveName(name.text, &found)) return err;
+  if (int err = StatFound(&found)) return err;
   bool fresh = !found.exists;
   if (fresh ? found.name.empty() || HasWildcard(found.name) || IsLink(found.path)
             : !found.entry.opensAsFile || found.entry.readOnly)
-    return TextCreate(f, name);
+    return TextCreateFound(f, name, &found);
   if (int err = CheckLinkForWriting(found.path)) return err;
   std::string target, temp;
   // Renaming over a file needs no right to write it; the run must not gain that right by it.
   // The look opens the file for writing, as the create would.
   if (!StagedPaths(found.path, &target, &temp) || (!fresh && !HostMayOpenToWrite(target)))
-    return TextCreate(f, name);
+    return TextCreateFound(f, name, &found);
   Slot* slot = TakeSlot(target, temp);
-  if (!slot) return TextCreate(f, name);
+  if (!slot) return TextCreateFound(f, name, &found);
   slot->found = found;
   HostFile fd = kNoHostFile;
   // A leftover or a link planted under the temporary name is removed first.
@@ -112,7 +113,7 @@ int TextCreateStaged(TextFile* f, FileName name) {
     // existing one waits, as it is, for the report kept meanwhile where the run may write.
     if (fresh || HostCreateTempFile(&fd, &slot->temp) != kDosOk) {
       slot->used = false;
-      return TextCreate(f, name);  // written in place after all
+      return TextCreateFound(f, name, &found);  // written in place after all
     }
     slot->inPlace = true;
   }

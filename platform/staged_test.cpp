@@ -12,6 +12,7 @@
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
 #include "platform/host_path.h"
+#include "platform/lookup_state.h"
 #include "testsupport/host_files.h"
 #include "testsupport/host_skips.h"
 #include "testsupport/temp_folder.h"
@@ -26,13 +27,12 @@ class StagedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("TABUL_DRIVE_X", tmp_.path.c_str(), 1);
-    DirCacheClear();
-    ForgetResolvedFolders();
+    LookupReset();
   }
   void TearDown() override {
     StagedDiscardAll();
     unsetenv("TABUL_DRIVE_X");
-    DirCacheClear();
+    LookupReset();
   }
   std::string Host(const std::string& rel) const { return tmp_ / rel; }
   void Put(const std::string& rel, const std::string& bytes, mode_t mode = 0644) const {

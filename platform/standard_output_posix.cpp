@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "platform/environment.h"
 #include "platform/write_whole_posix.h"
 
 bool StandardOutputWrite(std::string_view text) {
@@ -11,4 +12,8 @@ bool StandardOutputWrite(std::string_view text) {
 
 bool StandardErrorWrite(std::string_view text) {
   return WriteWhole(STDERR_FILENO, text);
+}
+
+bool StandardOutputTakesUtf8() {
+  return LocaleIsUtf8();
 }

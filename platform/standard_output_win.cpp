@@ -22,3 +22,7 @@ bool StandardOutputWrite(std::string_view text) {
 bool StandardErrorWrite(std::string_view text) {
   return WriteStandard(STD_ERROR_HANDLE, text);
 }
+
+bool StandardOutputTakesUtf8() {
+  return true;
+}

@@ -26,7 +26,7 @@ TEST(TtyWinTest, TerminalOnAFileGetsTheGlyphBytesAndTheClosingResets) {
   const fs::path out =
       fs::temp_directory_path() / ("tabul_tty_win_" + std::to_string(GetCurrentProcessId()));
   ConsoleInit(false);
-  ConsoleTextColor(14);
+  ConsoleTextColour(14);
   ConsoleWrite("Message Traffic \x01\xb1");
   int fd = _wopen(out.wstring().c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0666);
   ASSERT_GE(fd, 0);

@@ -32,7 +32,19 @@ std::size_t Utf8SequenceLength(std::string_view s) {
   return n;
 }
 
-namespace {
+char32_t NextUtf8(std::string_view s, std::size_t* at) {
+  const std::size_t n = Utf8SequenceLength(s.substr(*at));
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[*at + i]); };
+  char32_t cp = kNotUtf8;
+  if (n == 1) cp = byte(0);
+  if (n == 2) cp = (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+  if (n == 3) cp = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+  if (n == 4)
+    cp = (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 |
+         (byte(3) & 0x3Fu);
+  *at += n == 0 ? 1 : n;
+  return cp;
+}
 
 void AppendUtf8(char32_t cp, std::string* out) {
   if (cp < 0x80) {
@@ -51,8 +63,6 @@ void AppendUtf8(char32_t cp, std::string* out) {
     *out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 std::u16string Utf16FromBytes(std::string_view bytes) {
   std::u16string out;

@@ -19,4 +19,12 @@ std::u16string Utf16FromBytes(std::string_view bytes);
 /// U+DCFF has no bytes and becomes "?". Never fails.
 std::string BytesFromUtf16(std::u16string_view units);
 
+/// Appends the UTF-8 form of code point `cp` to `out`. Never fails.
+void AppendUtf8(char32_t cp, std::string* out);
+/// Stands for a byte that begins no well-formed UTF-8 sequence.
+constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+/// The code point of the well-formed UTF-8 sequence at `s[*at]` (*at below s.size()), moving
+/// *at past it; a byte that begins none gives kNotUtf8 and moves *at by one. Never fails.
+char32_t NextUtf8(std::string_view s, std::size_t* at);
+
 #endif  // TABUL_PLATFORM_UTF16_H_

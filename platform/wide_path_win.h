@@ -5,8 +5,9 @@
 #include <string>
 
 /// The wide form of host path `path` (its bytes read as utf16.h says; "" the current folder):
-/// "/" as "\", and beyond the classic length limit the full path behind "\\?\", which lifts
-/// it. Never fails; a path Windows cannot make full is returned as it is.
+/// "/" as "\", and where its full path (a relative one under the current folder) reaches the
+/// classic length limit, that full path behind "\\?\", which lifts it. Never fails; a path
+/// Windows cannot make full is returned as it is.
 std::wstring WidePath(const std::string& path);
 
 #endif  // TABUL_PLATFORM_WIDE_PATH_WIN_H_

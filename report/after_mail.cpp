@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/stops.h"
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
@@ -10,11 +11,12 @@
 #include "platform/staged.h"
 
 const char kSignOff[] = "TaBuL - traffic counted, see you soon!";
-static_assert(sizeof(kSignOff) - 1 == 38, "the sign-off fills columns 42 to 79");
 
 namespace {
 
 constexpr char kLocation[] = "RunAfterMail";
+
+static_assert(kSignOffColumn + sizeof(kSignOff) - 2 == 79, "the sign-off ends on column 79");
 
 void AppendTwoDigits(Text<80>* title, uint16_t n) {
   if (n < 10) *title += "0";
@@ -23,13 +25,18 @@ void AppendTwoDigits(Text<80>* title, uint16_t n) {
 
 }  // namespace
 
+Text<80> ReportDate(const StartTime& start) {
+  Text<80> date(NumberText(start.month));
+  date += "/";
+  AppendTwoDigits(&date, start.day);
+  date += "/";
+  date += NumberText(start.year < 2000 ? start.year - 1900 : start.year - 2000);
+  return date;
+}
+
 Text<80> BuildReportTitle(const StartTime& start) {
   Text<80> title = "Message Traffic Report of incoming EchoMail  ";
-  title += NumberText(start.month);
-  title += "/";
-  AppendTwoDigits(&title, start.day);
-  title += "/";
-  title += NumberText(start.year < 2000 ? start.year - 1900 : start.year - 2000);
+  title += ReportDate(start);
   title += "  ";
   title += NumberText(start.hour);
   title += ":";
@@ -56,11 +63,12 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   ConsoleClear();
   AfterMailReport report;
   report.colours = colours;
+  report.history = StartHistoryNight(run.start);
   const Text<kColourLength>& colorW = colours.colorW;
   const Text<kColourLength>& colorH = colours.colorH;
   Bulletins* out = &report.bulletins;
 
-  ConsoleTextColor(11);
+  ConsoleTextColour(11);
   ConsoleWindow(1, 1, 80, 1);
   ConsoleGotoXY(1, 1);
   ConsoleClearEol();
@@ -70,7 +78,7 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   WriteStatusLine(20);
 
   ConsoleWindow(1, 2, 80, 24);
-  ConsoleTextColor(14);
+  ConsoleTextColour(14);
   ConsoleClear();
   ConsoleWriteLn();
 
@@ -88,18 +96,20 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   WriteAllLine(out, "", "");
 
   const std::string countText = NumberText(report.totalNew);
-  ConsoleTextColor(11);
-  WriteAll(out, colorW, "Total Messages Received:  ");
+  ConsoleTextColour(11);
+  WriteAll(out, colorW, kTotalLabel);
   WriteAll(out, colorH, countText);
   WriteAll(out, colorW, "");
-  PadAll(out, 42, ' ');
+  PadAll(out, kSignOffColumn, ' ');
   WriteAll(out, colorH, kSignOff);
-  WriteAllLine(out, ansiReset, "");
+  WriteAllLine(out, kAnsiReset, "");
   WriteAllLine(out, "", "");
 
   IoCheck(TextClose(&out->plain), kLocation);
   IoCheck(TextClose(&out->colour), kLocation);
   IoCheck(StagedCommit(), kLocation);
+  // Signals are held from the commit on, so a night is recorded whole once its report is.
+  CheckFileError(RecordHistoryNight(report.history), report.history.fileName);
 }
 
 void ReportArea(AfterMailReport* report, std::string_view messagePath, std::string_view areaName,
@@ -108,6 +118,7 @@ void ReportArea(AfterMailReport* report, std::string_view messagePath, std::stri
   if (!previousHigh) return;
   const int16_t count = static_cast<int16_t>(static_cast<uint16_t>(high - *previousHigh));
   report->totalNew += count;
+  NoteHistoryArea(&report->history, messagePath, areaName, *previousHigh, high, count);
 
   // Up to 6 characters: every 16-bit count is shown whole.
   const std::string countText = NumberText(count);
@@ -117,11 +128,11 @@ void ReportArea(AfterMailReport* report, std::string_view messagePath, std::stri
   Bulletins* out = &report->bulletins;
   ++report->reportedEntries;
   if (report->reportedEntries % 2 == 1) {
-    PadAll(out, static_cast<int16_t>(6 - length), ' ');
+    PadAll(out, static_cast<int16_t>(kLeftCountEnd - length), ' ');
     WriteAll(out, colours.colorH, countText);
     WriteAll(out, colours.colorW, name);
   } else {
-    PadAll(out, static_cast<int16_t>(47 - length), ' ');
+    PadAll(out, static_cast<int16_t>(kRightCountEnd - length), ' ');
     WriteAll(out, colours.colorH, countText);
     WriteAllLine(out, colours.colorW, name);
   }

@@ -8,11 +8,20 @@
 #include "areas/area_list.h"
 #include "base/run_config.h"
 #include "colours/colour_config.h"
+#include "history/recording.h"
 #include "platform/text.h"
 #include "report/output.h"
 
 /// The 38-character sign-off that ends the total line on column 79.
 extern const char kSignOff[];
+/// The total line's label.
+constexpr char kTotalLabel[] = "Total Messages Received:  ";
+/// The report's two columns: a count stands right-aligned just before the column named here,
+/// its name after a space (a left count ends on column 5, a right one on column 46); the
+/// total's sign-off starts on its own column.
+constexpr int16_t kLeftCountEnd = 6;
+constexpr int16_t kRightCountEnd = 47;
+constexpr int16_t kSignOffColumn = 42;
 
 /// One AFTERMAIL report as it is written.
 struct AfterMailReport {
@@ -24,12 +33,19 @@ struct AfterMailReport {
   /// Entries actually written; its parity chooses the column and the closing rule, so an
   /// area without a marker leaves no gap in the rows.
   int reportedEntries = 0;
+  /// The night's lines for TABUL_HISTORY, appended once the bulletins are in place.
+  HistoryNight history;
 };
 
 /// The whole run: screen, bulletin head, every area from `firstArea`, the netmail area (when
-/// gtmdir.bbs names one), the total line, both bulletins closed. May end the run at any of
-/// its file operations (base/stops.h says how).
+/// gtmdir.bbs names one), the total line, both bulletins closed and put in place, and the
+/// night appended to TABUL_HISTORY when it is set. May end the run at any of its file
+/// operations (base/stops.h says how); a history that cannot be written ends it through
+/// CheckFileError with the bulletins in place.
 void RunAfterMail(const RunConfig& run, const ReportColours& colours, const AreaRecord* firstArea);
+/// The date as the report title writes it: month, two-digit day and year within its century
+/// ("12/25/26", "3/07/96"). Never fails.
+Text<80> ReportDate(const StartTime& start);
 /// The report title for the start-up date and time. Never fails.
 Text<80> BuildReportTitle(const StartTime& start);
 /// Creates the plain then the colour bulletin (emptying existing files) and writes the head;

@@ -61,7 +61,7 @@ class AfterMailTest : public RunTest {
   void Run() {
     ConsoleInit(false);
     ConsoleWindow(1, 3, 80, 24);
-    ConsoleTextColor(14);
+    ConsoleTextColour(14);
     RunAfterMail(run, colours, Areas());
     plain = ReadFile(root + "/BULL");
     colour = ReadFile(root + "/BULL.CBS");

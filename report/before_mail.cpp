@@ -28,7 +28,7 @@ void MarkArea(std::string_view messagePath, std::string_view areaName, int16_t h
 
 void RunBeforeMail(const RunConfig& run, const AreaRecord* firstArea) {
   ConsoleClear();
-  ConsoleTextColor(11);
+  ConsoleTextColour(11);
   ConsoleWindow(1, 1, 80, 2);
   ConsoleClearEol();
   ConsoleWrite("High#");
@@ -42,7 +42,7 @@ void RunBeforeMail(const RunConfig& run, const AreaRecord* firstArea) {
   WriteStatusLine(22);
 
   ConsoleWindow(1, 3, 80, 24);
-  ConsoleTextColor(14);
+  ConsoleTextColour(14);
   for (const AreaRecord* area = firstArea; area; area = area->next) {
     const int16_t high = ReadHighMessage(area->path, run.controlFileName);
     MarkArea(area->path, area->description, high);

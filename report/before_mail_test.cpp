@@ -25,7 +25,7 @@ class BeforeMailTest : public RunTest {
   void Run() {
     ConsoleInit(false);
     ConsoleWindow(1, 3, 80, 24);
-    ConsoleTextColor(14);
+    ConsoleTextColour(14);
     RunBeforeMail(run, Areas());
   }
 };

@@ -98,7 +98,7 @@ struct RunPlan {
   long fileSizeLimit = 0;  ///< when above 0, the largest file the run may write (RLIMIT_FSIZE)
   bool expectDump = true;  ///< false: the run is not to leave a dump where the harness looks
   bool printsOnStandardOutput = false;  ///< --help, --version, --check: the answer goes there
-  bool printsOnStandardError = false;   ///< an unknown option: the complaint goes there
+  bool printsOnStandardError = false;   ///< an unknown option, --history: complaints go there
   /// A Windows build is started from a line of a batch file, its path then `args` joined by
   /// single spaces, as a sysop types it: the tail then reaches it as typed, not as Wine quotes
   /// separate arguments. Arguments must hold nothing that the batch file reads (% ^ & | < > ").

@@ -150,8 +150,9 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
        {std::string("SYNOPSIS"), std::string("ENVIRONMENT"), std::string("TABUL_DRIVE_"),
         std::string("TABUL_SCREEN_DUMP"), std::string("EXIT STATUS"), std::string("EXAMPLE"),
         std::string("FILES"), std::string("--check"), std::string("NO_COLOR"),
-        std::string("TABUL_LOCK_WAIT"), std::string("129, 130, 143"),
-        prefix + "/share/tabul/mail-event", prefix + "/share/doc/tabul/README.md"})
+        std::string("TABUL_LOCK_WAIT"), std::string("129, 130, 143"), std::string("--history"),
+        std::string("TABUL_HISTORY"), prefix + "/share/tabul/mail-event",
+        prefix + "/share/doc/tabul/README.md"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece;
 }
 

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 // Lowest first. A module may include its own headers and those of lower layers.
 const std::map<std::string, int> kLayer = {
-    {"platform", 0}, {"testsupport", 1}, {"base", 2},   {"areas", 3},
-    {"colours", 3},  {"msgbase", 3},     {"report", 4}, {"driver", 5},
+    {"platform", 0}, {"testsupport", 1}, {"base", 2},   {"areas", 3},  {"colours", 3},
+    {"history", 3},  {"msgbase", 3},     {"report", 4}, {"driver", 5},
 };
 
 bool IsTestFile(const fs::path& file) {

@@ -53,6 +53,16 @@ TEST_P(LongBulletinTest, StopsWithError3AndLeavesThePlantedFileAlone) {
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_TRUE(Shows(r.dump, "Runtime error 003 at BeginBulletins."));
   EXPECT_EQ(ReadFile(board.root + "/" + c.planted), "yesterday\r\n");
+
+  // The check says which name is too long, and the run's error.
+  RunPlan check = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", argument});
+  check.printsOnStandardOutput = true;
+  check.expectDump = false;
+  RunResult said = RunTabul(board, check);
+  EXPECT_NE(said.out.find(": the name passes 255 characters where the run keeps 255, so it names "
+                          "no file; the run stops with \"Runtime error 003 at BeginBulletins.\""),
+            std::string::npos)
+      << said.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bulletins, LongBulletinTest, ::testing::ValuesIn(kBulletinCases),

@@ -10,6 +10,7 @@
 
 #include "platform/dir_cache.h"
 #include "platform/host_path.h"
+#include "platform/lookup_state.h"
 #include "testsupport/temp_folder.h"
 
 namespace testsupport {
@@ -20,13 +21,11 @@ class DriveXTest : public ::testing::Test {
     root_ = MakeTempFolder("files");
     ASSERT_FALSE(root_.empty());
     setenv("TABUL_DRIVE_X", root_.c_str(), 1);
-    DirCacheClear();
-    ForgetResolvedFolders();
+    LookupReset();
   }
   void TearDown() override {
     unsetenv("TABUL_DRIVE_X");
-    DirCacheClear();
-    ForgetResolvedFolders();
+    LookupReset();
     RemoveTree(root_);
   }
   /// The host path of `rel` inside the drive's folder.

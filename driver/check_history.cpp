@@ -1,0 +1,51 @@
+// --check on the history an AFTERMAIL run appends to: whether it can be written, what it holds.
+#include <string>
+
+#include "driver/check_findings.h"
+#include "driver/check_reasons.h"
+#include "history/record.h"
+#include "history/traffic.h"
+#include "platform/dos_error.h"
+#include "platform/environment.h"
+
+// One that cannot be written costs the night's record, not the bulletins: a warning.
+void CheckHistory(Check* c) {
+  const std::string name = EnvironmentGet(kHistoryVariable);
+  if (name.empty()) return;
+  bool willCreate = false;
+  int code = kDosOk;
+  const std::string why = WhyNotWritable(name, c->user, &willCreate, &code);
+  if (!why.empty()) {
+    Say(c, Level::kWarning,
+        "history " + name + ": " + why +
+            "; the run puts its bulletins in place, then ends with exit code 1 and " +
+            Quoted("File error:  " + Text<255>(name).str()) + " (logged in tabul.err)");
+    return;
+  }
+  if (willCreate) {
+    Say(c, Level::kOk,
+        "history: " + WithHost(name) + ", not there yet; " + c->user + " may create it");
+    return;
+  }
+  TrafficSummary survey;
+  if (SurveyHistory(name, &survey) != kDosOk) {
+    Say(c, Level::kWarning,
+        "history " + name + ": " + WhyUnreadable(name, c->user) +
+            "; the run cannot add to it and ends with exit code 1 after its bulletins");
+    return;
+  }
+  Say(c, Level::kOk,
+      "history: " + WithHost(name) + ", there; " + c->user + " may add to it; " +
+          (survey.records == 0
+               ? std::string("no records yet")
+               : NumberText(survey.records) + (survey.records == 1 ? " record" : " records") +
+                     " from " + DayText(survey.firstRecordDay) + " to " +
+                     DayText(survey.lastRecordDay)));
+  for (const SkippedLine& line : survey.skipped)
+    Say(c, Level::kNote,
+        "history line " + NumberText(line.line) + " cannot be read (" + line.why +
+            "); tabul --history skips it");
+  if (survey.skippedCount > static_cast<int64_t>(survey.skipped.size()))
+    Say(c, Level::kNote,
+        NumberText(survey.skippedCount) + " lines of the history cannot be read in all");
+}

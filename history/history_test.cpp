@@ -1,0 +1,198 @@
+// The history module on its own: lines written and read back, lines that are no record, the
+// calendar, the traffic rules and the texts made safe to show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "history/history_text.h"
+#include "history/reader.h"
+#include "history/record.h"
+#include "history/traffic.h"
+#include "platform/dos_error.h"
+#include "platform/whole_lines.h"
+#include "testsupport/host_files.h"
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempFolder;
+using testsupport::WriteFile;
+
+// Every record of `bytes` as "time|path|area|from|to|messages", and every unreadable line as
+// "line N: why".
+std::vector<std::string> ReadBack(const TempFolder& tmp, const std::string& bytes) {
+  WriteFile(tmp / "h.csv", bytes);
+  HistoryReader reader;
+  EXPECT_EQ(HistoryOpen(tmp / "h.csv", &reader), kDosOk);
+  std::vector<std::string> out;
+  HistoryFields f;
+  for (HistoryRead read; (read = HistoryNext(&reader, &f)) != HistoryRead::kEnd;) {
+    if (read == HistoryRead::kFailed) {
+      ADD_FAILURE() << "read failed: " << reader.error;
+      break;
+    }
+    if (read == HistoryRead::kUnreadable) {
+      out.push_back("line " + std::to_string(f.line) + ": " + reader.why);
+      continue;
+    }
+    out.push_back(std::string(f.time) + "|" + std::string(f.path) + "|" + std::string(f.area) +
+                  "|" + std::to_string(f.from) + "|" + std::to_string(f.to) + "|" +
+                  std::to_string(f.messages));
+  }
+  HistoryClose(&reader);
+  return out;
+}
+
+TEST(HistoryRecord, LinesComeBackAsWrittenWhateverTheirNamesHold) {
+  TempFolder tmp("history");
+  struct Case {
+    std::string path, area;  // code page 437
+    std::string shown;       // the fields read back, UTF-8
+  };
+  const std::vector<Case> cases = {
+      {"C:\\GT\\MSG\\A", "Plain", "C:\\GT\\MSG\\A|Plain"},
+      {"C:\\GT\\MSG\\A,B", "Comma, and \"quotes\"", "C:\\GT\\MSG\\A,B|Comma, and \"quotes\""},
+      {"C:\\GT\\MSG\\\x84", "\x01\r\n\x1B[2J\xB1",
+       "C:\\GT\\MSG\\\xC3\xA4|\xE2\x98\xBA\xE2\x99\xAA"
+       "\xE2\x97\x99\xE2\x86\x90[2J\xE2\x96\x92"},
+      {"C:\\GT\\MSG\\Q", "\"", "C:\\GT\\MSG\\Q|\""},
+  };
+  std::string lines = std::string(kHistoryHeader) + "\n";
+  for (const Case& c : cases)
+    AppendHistoryLine("2026-12-25T03:15", c.path, c.area, -5, 7, 12, &lines);
+  EXPECT_NE(lines.find("\"Comma, and \"\"quotes\"\"\""), std::string::npos) << lines;
+  std::vector<std::string> want;
+  for (const Case& c : cases) want.push_back("2026-12-25T03:15|" + c.shown + "|-5|7|12");
+  EXPECT_EQ(ReadBack(tmp, lines), want);
+}
+
+TEST(HistoryRecord, LinesThatAreNoRecordAreNamedNotGuessed) {
+  TempFolder tmp("history");
+  const std::string good = "2026-12-25T03:15,C:\\A,Area,1,2,1";
+  EXPECT_EQ(
+      ReadBack(tmp, std::string(kHistoryHeader) + "\n" + good + "\r\n" + "\n" +
+                        "2026-02-30T03:15,C:\\A,Area,1,2,1\n"
+                        "2026-12-25 03:15,C:\\A,Area,1,2,1\n"
+                        "2026-12-25T03:15,,Area,1,2,1\n"
+                        "2026-12-25T03:15,C:\\A,Area,1,2\n"
+                        "2026-12-25T03:15,C:\\A,Area,1,2,1,0\n"
+                        "2026-12-25T03:15,C:\\A,Area,x,2,1\n"
+                        "2026-12-25T03:15,C:\\A,\"Area,1,2,1\n"
+                        "2026-12-25T03:15,C:\\A,Ar\"ea,1,2,1\n" +
+                        good),
+      (std::vector<std::string>{
+          "2026-12-25T03:15|C:\\A|Area|1|2|1",
+          "line 4: its time is not of the form 2026-12-25T03:15",
+          "line 5: its time is not of the form 2026-12-25T03:15", "line 6: it names no area folder",
+          "line 7: it has fewer than 6 fields", "line 8: it has more than 6 fields",
+          "line 9: its from field is not a whole number", "line 10: a quoted field is not closed",
+          "line 11: a field holds a quote but is not quoted",
+          "2026-12-25T03:15|C:\\A|Area|1|2|1"}));
+}
+
+// Records across the reader's 1 MiB blocks, and one longer than any record.
+TEST(HistoryRecord, BlocksNeverCutARecord) {
+  TempFolder tmp("history");
+  std::string lines;
+  int written = 0;
+  while (lines.size() < (3u << 20)) {
+    AppendHistoryLine("2026-12-25T03:15", "C:\\GT\\MSG\\AREA" + std::to_string(written),
+                      std::string(written % 97, 'x'), written, written + 1, 1, &lines);
+    ++written;
+  }
+  const std::string longLine = std::string(17 << 20, 'y') + "\n";
+  const std::vector<std::string> back = ReadBack(tmp, lines + longLine + lines);
+  ASSERT_EQ(back.size(), static_cast<std::size_t>(2 * written + 1));
+  EXPECT_EQ(back[static_cast<std::size_t>(written)],
+            "line " + std::to_string(written + 1) + ": it is longer than any record");
+  for (int i : {0, written / 2, written - 1}) {
+    const std::string expected = "2026-12-25T03:15|C:\\GT\\MSG\\AREA" + std::to_string(i) + "|" +
+                                 std::string(i % 97, 'x') + "|" + std::to_string(i) + "|" +
+                                 std::to_string(i + 1) + "|1";
+    EXPECT_EQ(back[static_cast<std::size_t>(i)], expected);
+    EXPECT_EQ(back[static_cast<std::size_t>(written + 1 + i)], expected);
+  }
+}
+
+TEST(HistoryRecord, CalendarDaysRoundTrip) {
+  EXPECT_EQ(DayNumber(1970, 1, 1), 0);
+  EXPECT_EQ(DayText(DayNumber(2026, 12, 25)), "2026-12-25");
+  EXPECT_EQ(DayNumber(2024, 3, 1) - DayNumber(2024, 2, 28), 2);  // a leap day between
+  EXPECT_EQ(DayNumber(2100, 3, 1) - DayNumber(2100, 2, 28), 1);  // none
+  for (int64_t d = DayNumber(1999, 12, 1); d < DayNumber(2001, 3, 1); ++d) {
+    const std::string t = DayText(d);
+    EXPECT_EQ(
+        DayNumber(std::stoi(t.substr(0, 4)), std::stoi(t.substr(5, 2)), std::stoi(t.substr(8, 2))),
+        d)
+        << t;
+  }
+  StartTime start;
+  start.year = 2026, start.month = 1, start.day = 2, start.hour = 3, start.minute = 4;
+  EXPECT_EQ(HistoryTime(start), "2026-01-02T03:04");
+}
+
+TEST(HistoryText, ShownTextSendsNoControlCharacterRaw) {
+  struct Case {
+    std::string text, utf8, ascii;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Plain & simple", "Plain & simple", "Plain & simple"},
+           {"\x1B]52;c;x\x07", "\xE2\x86\x90]52;c;x\xE2\x80\xA2", "<]52;c;x."},
+           {"\xC2\x9B"
+            "2J",
+            "?2J", "?2J"},            // C1
+           {"\xFF\xFE", "??", "??"},  // no UTF-8
+           {"\xC3\xA4\xE2\x96\x92", "\xC3\xA4\xE2\x96\x92", "a#"},
+           {"\xE4\xB8\xAD", "\xE4\xB8\xAD", "?"},  // no code page 437 glyph
+       }) {
+    EXPECT_EQ(ShownText(c.text, true), c.utf8) << c.text;
+    EXPECT_EQ(ShownText(c.text, false), c.ascii) << c.text;
+  }
+  EXPECT_EQ(Cp437Bytes("\xC3\xA4\xE2\x98\xBA\xE2\x96\x92 \xE4\xB8\xAD\xFF"), "\x84\x01\xB1 ??");
+}
+
+// The traffic rules on a small history: a rerun after one BEFOREMAIL counts what came since,
+// a new marker starts afresh, and an area's record before the period still counts as its
+// previous one.
+TEST(HistoryTraffic, RecordsCountOnlyWhatCameSinceTheirMarkersLastRecord) {
+  TempFolder tmp("history");
+  WriteFile(tmp / "h.csv", std::string(kHistoryHeader) + "\n" +
+                               "2026-12-10T03:15,A,Alpha,100,110,10\n"    // before the period
+                               "2026-12-20T03:15,A,Alpha,100,115,15\n"    // same marker: 5
+                               "2026-12-20T09:00,a,Alpha 2,100,117,17\n"  // rerun: 2
+                               "2026-12-21T03:15,A,Alpha 3,117,120,3\n"   // new marker: 3
+                               "2026-12-21T03:15,B,Beta,5,5,0\n");
+  TrafficSummary s;
+  ASSERT_EQ(SummariseHistory(tmp / "h.csv", 7, DayNumber(2026, 12, 21), &s), kDosOk);
+  ASSERT_EQ(s.areas.size(), 2u);
+  EXPECT_EQ(s.areas[0].description, "Alpha 3");
+  EXPECT_EQ(s.areas[0].messages, 10);
+  EXPECT_EQ(s.areas[0].buckets, (std::vector<int64_t>{0, 0, 0, 0, 0, 7, 3}));
+  EXPECT_FALSE(s.areas[0].dead);
+  EXPECT_TRUE(s.areas[1].dead);
+  EXPECT_EQ(s.areas[1].lastTrafficDay, kNoDay);
+  EXPECT_EQ(s.total, 10);
+  EXPECT_EQ(s.records, 5);
+  EXPECT_EQ(DayText(s.firstRecordDay), "2026-12-10");
+  // A period over 60 days counts by weeks that end today.
+  ASSERT_EQ(SummariseHistory(tmp / "h.csv", 61, DayNumber(2026, 12, 21), &s), kDosOk);
+  EXPECT_TRUE(s.weekly);
+  ASSERT_EQ(s.areas[0].buckets.size(), 9u);
+  EXPECT_EQ(s.areas[0].buckets[8], 10);  // 12-15 to 12-21
+  EXPECT_EQ(s.areas[0].buckets[7], 10);  // 12-08 to 12-14: the first record counts whole
+}
+
+TEST(HistoryAppend, AppendEndsACutLineAndRefusesWhatIsNoFile) {
+  TempFolder tmp("history");
+  EXPECT_EQ(AppendWhole(tmp / "missing/h.csv", "head\n", "line\n"), kDosPathNotFound);
+  EXPECT_EQ(AppendWhole(tmp / "h.csv", "head\n", "one\n"), kDosOk);
+  EXPECT_EQ(ReadFile(tmp / "h.csv"), "head\none\n");
+  WriteFile(tmp / "h.csv", "head\ncut");
+  EXPECT_EQ(AppendWhole(tmp / "h.csv", "head\n", "two\n"), kDosOk);
+  EXPECT_EQ(ReadFile(tmp / "h.csv"), "head\ncut\ntwo\n");
+  EXPECT_EQ(AppendWhole(tmp.path, "head\n", "two\n"), kDosAccessDenied);  // a folder
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// The history's bulletins for the callers: the traffic of a period in the nightly report's
+// layout, as a plain and an ANSI-coloured bulletin and as a page with a chart.
+#ifndef TABUL_REPORT_WEEKLY_BULLETIN_H_
+#define TABUL_REPORT_WEEKLY_BULLETIN_H_
+
+#include <string>
+
+#include "base/run_config.h"
+#include "colours/colour_config.h"
+#include "history/traffic.h"
+#include "platform/text.h"
+
+/// The bytes of the two bulletins.
+struct WeeklyBulletins {
+  std::string plain;
+  std::string colour;
+};
+
+/// "Message Traffic Report of the last 7 days  " and `today` as the nightly title writes
+/// the date ("of the last day" for a period of 1). Never fails.
+Text<80> WeeklyTitle(int days, const StartTime& today);
+
+/// The period's report exactly as the nightly bulletins lay theirs out (two columns of counts
+/// and names, the total line, the sign-off; CR LF line ends), with the names back in code
+/// page 437 bytes, under `title`. Never fails.
+WeeklyBulletins LayWeeklyBulletins(const TrafficSummary& summary, const ReportColours& colours,
+                                   const Text<80>& title);
+
+/// One self-contained page (well-formed XHTML, inline CSS and SVG, no script, readable on a
+/// phone): the title, a bar chart of the daily totals with labelled axes, the areas as a table
+/// with a bar each, and the areas without traffic. Never fails.
+std::string HistoryPage(const TrafficSummary& summary, const Text<80>& title);
+
+#endif  // TABUL_REPORT_WEEKLY_BULLETIN_H_

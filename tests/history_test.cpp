@@ -1,0 +1,490 @@
+// The traffic history: the lines a complete AFTERMAIL appends to TABUL_HISTORY, the runs that
+// append none, a history that cannot be written, and `tabul --history` reading it back.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+
+namespace harness {
+namespace {
+
+constexpr char kHeader[] = "time,path,area,from,to,messages\n";
+constexpr char kHistoryFile[] = "history.csv";  // in the board's root, the run's current folder
+constexpr char kNight[] = "2026-12-25 03:15:00";
+
+RunPlan AfterMail(std::set<std::string> created, std::set<std::string> changed = {}) {
+  RunPlan plan = Plan({"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"}, std::move(created));
+  plan.changed = std::move(changed);
+  plan.env["TABUL_HISTORY"] = kHistoryFile;
+  plan.fakeTime = kNight;
+  return plan;
+}
+
+// Two echomail areas with markers, one without, and the netmail area, whose name from
+// gtmdir.bbs holds a comma, quotes and code page 437 bytes (a control byte among them).
+void NightBoard(const Board& board) {
+  const AreaPlan netmail{"NETMAIL", "Net, \"mail\" \x84\x01\xB1", 1010, 3, {"1009.HMN"}};
+  Populate(board,
+           {{"GENERAL", "General_Chat", 121, 10, {"120.HMN"}},
+            {"NEW", "Not_Marked_Yet", 1, 4},
+            {"A,B", "Comma_Folder", 57, 1, {"57.HMN"}}},
+           &netmail);
+}
+
+const std::string kNightLines =
+    "2026-12-25T03:15,C:\\GT\\MSG\\GENERAL,General Chat,120,130,10\n"
+    "2026-12-25T03:15,\"C:\\GT\\MSG\\A,B\",B 1100/1 Comma Folder,57,57,0\n"
+    "2026-12-25T03:15,C:\\GT\\MSG\\NETMAIL,\"Net, \"\"mail\"\" \xC3\xA4\xE2\x98\xBA\xE2\x96\x92\","
+    "1009,1012,3\n";
+
+struct Recording {
+  const char* label;
+  std::optional<std::string> before;  // the history before the run; none: not there
+  std::string after;
+};
+
+void PrintTo(const Recording& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RecordingTest : public BoardTest, public ::testing::WithParamInterface<Recording> {};
+
+TEST_P(RecordingTest, CompleteRunAppendsItsAreasInReportOrder) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  const Recording& c = GetParam();
+  NightBoard(board);
+  if (c.before) WriteFile(board.root + "/" + kHistoryFile, *c.before);
+  RunPlan plan = c.before ? AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS"}, {kHistoryFile})
+                          : AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", kHistoryFile});
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadFile(board.root + "/" + kHistoryFile), c.after);
+}
+
+const std::string kEarlier = "2026-12-24T03:15,C:\\GT\\MSG\\GENERAL,General Chat,110,120,10\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Appends, RecordingTest,
+    ::testing::Values(
+        Recording{"NewFileGetsTheHeader", std::nullopt, kHeader + kNightLines},
+        Recording{"EmptyFileGetsTheHeader", "", kHeader + kNightLines},
+        Recording{"LinesGoAfterTheLastOne", kHeader + kEarlier, kHeader + kEarlier + kNightLines},
+        // A night cut short by a crash, or an editor that left no line end.
+        Recording{"CutLineIsEndedFirst", kHeader + kEarlier + "2026-12-25T03:15,C:\\GT\\MSG\\GEN",
+                  kHeader + kEarlier + "2026-12-25T03:15,C:\\GT\\MSG\\GEN\n" + kNightLines}),
+    LabelName());
+
+using HistoryTest = BoardTest;
+
+TEST_F(HistoryTest, WithoutTheVariableNothingIsRecorded) {
+  NightBoard(board);
+  RunPlan plan = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS"});
+  plan.env.erase("TABUL_HISTORY");
+  plan.env["TABUL_HISTORY_X"] = kHistoryFile;
+  EXPECT_EQ(RunTabul(board, plan).exitCode, 0);
+  plan.env["TABUL_HISTORY"] = "";
+  plan.created = {};  // the same bulletins once more
+  EXPECT_EQ(RunTabul(board, plan).exitCode, 0);
+}
+
+TEST_F(HistoryTest, StopAppendsNothing) {
+  NightBoard(board);
+  WriteFile(board.root + "/" + kHistoryFile, kHeader + kEarlier + "2026-12-25T03:15,cut");
+  std::remove((AreaFolder(board, "NETMAIL") + "/MESSAGE.CTL").c_str());
+  RunResult r = RunTabul(board, AfterMail({}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(ReadFile(board.root + "/" + kHistoryFile), kHeader + kEarlier + "2026-12-25T03:15,cut");
+}
+
+// Whether the run `pid` has come to wait for the board's lock: it holds the GT home open and
+// sleeps.
+bool WaitsForTheLock(const Board& board, int pid) {
+  const std::string gt = std::filesystem::canonical(board.gt).string();
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (int tries = 0; tries < 20000; ++tries, usleep(500)) {
+    bool open = false;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator(proc + "/fd", error))
+      open = open || std::filesystem::read_symlink(fd.path(), error) == gt;
+    const std::string stat = ReadFile(proc + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    if (open && paren != std::string::npos && stat.compare(paren + 2, 1, "S") == 0) return true;
+  }
+  return false;
+}
+
+TEST_F(HistoryTest, SignalAppendsNothing) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoSignals);
+  NightBoard(board);
+  WriteFile(board.root + "/" + kHistoryFile, kHeader + kEarlier + "2026-12-25T03:15,cut");
+  // The run waits for the board's lock, which the test holds, and is ended there.
+  int lock = open(board.gt.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+  RunPlan plan = AfterMail({});
+  plan.fakeTime.clear();
+  RunHandle run = StartTabul(board, plan);
+  EXPECT_TRUE(WaitsForTheLock(board, run.pid));
+  kill(run.pid, SIGTERM);
+  RunResult r = FinishTabul(&run);
+  close(lock);
+  EXPECT_EQ(r.exitCode, 143);
+  EXPECT_EQ(ReadFile(board.root + "/" + kHistoryFile), kHeader + kEarlier + "2026-12-25T03:15,cut");
+}
+
+struct Unwritable {
+  const char* label;
+  std::string name;  // TABUL_HISTORY
+  std::function<void(const Board&, RunPlan*)> setup;
+  const char* skipOnWindows;
+};
+
+void PrintTo(const Unwritable& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class UnwritableTest : public BoardTest, public ::testing::WithParamInterface<Unwritable> {};
+
+// The bulletins are in place, the history as it was, and the run says which file failed.
+TEST_P(UnwritableTest, KeepsTheBulletinsAndEndsWithAFileError) {
+  const Unwritable& c = GetParam();
+  if (c.skipOnWindows) TABUL_SKIP_ON_WINDOWS_BUILD(c.skipOnWindows);
+  NightBoard(board);
+  RunPlan plan = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"});
+  plan.env["TABUL_HISTORY"] = c.name;
+  c.setup(board, &plan);
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(ReadFile(board.gt + "/NEWS").find("Total Messages Received:  13 "), std::string::npos);
+  const std::string line = "Error:  File error:  " + c.name;
+  EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\n" + line + "\r\n");
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row) shown = shown || RowText(r.dump, row) == line;
+  EXPECT_TRUE(shown) << "the screen does not show " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, UnwritableTest,
+    ::testing::Values(
+        Unwritable{"FolderMissing", "gone/history.csv", [](const Board&, RunPlan*) {}, nullptr},
+        Unwritable{"ReadOnly", "history.csv",
+                   [](const Board& b, RunPlan*) {
+                     WriteFile(b.root + "/history.csv", std::string(kHeader) + kEarlier);
+                     chmod((b.root + "/history.csv").c_str(), 0444);
+                   },
+                   nullptr},
+        Unwritable{"AFolder", "history.csv",
+                   [](const Board& b, RunPlan*) { mkdir((b.root + "/history.csv").c_str(), 0755); },
+                   nullptr},
+        Unwritable{"Device", "/dev/null", [](const Board&, RunPlan*) {},
+                   "a device is no host path there (NUL)"},
+        // The append meets a full disk halfway and is cut back: not one line of it stays.
+        Unwritable{"DiskFull", "history.csv",
+                   [](const Board& b, RunPlan* plan) {
+                     WriteFile(
+                         b.root + "/history.csv",
+                         kHeader + Repeat(kEarlier, 20000 / static_cast<int>(kEarlier.size())));
+                     plan->fileSizeLimit =
+                         static_cast<long>(ReadFile(b.root + "/history.csv").size()) + 100;
+                   },
+                   kWindowsHasNoSizeLimit}),
+    LabelName());
+
+}  // namespace
+}  // namespace harness
+
+namespace harness {
+namespace {
+
+// A week of nights: a rerun night, a night without BEFOREMAIL, an area spelt in lower case
+// and renamed, one that left the routing file, one without traffic, one before the period,
+// and a line that is no record.
+const std::string kWeek =
+    std::string(kHeader) +
+    "2026-12-10T03:15,C:\\GT\\MSG\\OLD,Old Area,1,2,1\n"
+    "2026-12-17T03:15,C:\\GT\\MSG\\GENERAL,General Chat,100,105,5\n"
+    "2026-12-20T03:15,C:\\GT\\MSG\\GONE,Left the Routing File,10,14,4\n"
+    "2026-12-20T03:15,C:\\GT\\MSG\\GENERAL,General Chat,100,108,8\n"
+    "2026-12-20T03:15,C:\\GT\\MSG\\QUIET,Quiet Area,5,5,0\n"
+    "2026-12-24T03:15,C:\\GT\\MSG\\GENERAL,General Chat,108,118,10\n"
+    "2026-12-24T03:15,C:\\GT\\MSG\\QUIET,Quiet Area,5,5,0\n"
+    "2026-12-24T09:40,C:\\GT\\MSG\\GENERAL,General Chat,108,121,13\n"
+    "2026-12-24T09:40,C:\\GT\\MSG\\QUIET,Quiet Area,5,5,0\n"
+    "this line is broken\n"
+    "2026-12-25T03:15,C:\\GT\\MSG\\QUIET,Quiet Area,5,5,0\n"
+    "2026-12-25T03:15,c:\\gt\\msg\\general,General Chat (renamed),108,125,17\n"
+    "2026-12-25T03:15,C:\\GT\\MSG\\NETMAIL,\"Net, \"\"mail\"\" "
+    "\xC3\xA4\xE2\x98\xBA\xE2\x96\x92\",1009,1012,3\n";
+constexpr char kToday[] = "2026-12-25 12:00:00";
+const std::string kSkipped =
+    "tabul: --history: line 11 of history.csv cannot be read and is skipped: it has fewer "
+    "than 6 fields\n";
+
+RunPlan History(std::vector<std::string> words, std::set<std::string> created = {}) {
+  words.insert(words.begin(), "--history");
+  RunPlan plan = Plan(std::move(words), std::move(created));
+  plan.env["TABUL_HISTORY"] = kHistoryFile;
+  plan.fakeTime = kToday;
+  plan.expectDump = false;
+  plan.printsOnStandardOutput = true;
+  plan.printsOnStandardError = true;
+  return plan;
+}
+
+struct Reading {
+  const char* label;
+  std::vector<std::string> words;
+  std::string history;
+  std::map<std::string, std::string> env;
+  int exitCode;
+  std::string out, err;
+};
+
+void PrintTo(const Reading& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class ReadingTest : public BoardTest, public ::testing::WithParamInterface<Reading> {};
+
+TEST_P(ReadingTest, PrintsTheTrafficOfThePeriod) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  const Reading& c = GetParam();
+  if (!c.env.count("LANG") && !c.out.empty())
+    TABUL_SKIP_ON_WINDOWS_BUILD("standard output is UTF-8 in any locale there");
+  if (!c.history.empty()) WriteFile(board.root + "/" + kHistoryFile, c.history);
+  RunPlan plan = History(c.words);
+  for (const auto& [name, value] : c.env) plan.env[name] = value;
+  if (c.env.count("TABUL_HISTORY") && c.env.at("TABUL_HISTORY").empty())
+    plan.env.erase("TABUL_HISTORY");
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, c.exitCode);
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.err, c.err);
+}
+
+const std::string kWeekAscii =
+    "Message traffic of the last 7 days, 2026-12-19 to 2026-12-25\n"
+    "Messages  Per day   Share  Last traffic  Days     Area\n"
+    "       0      0.0    0.0%  none          _______  Quiet Area  dead\n"
+    "      20      2.9   74.1%  2026-12-25    _:___#-  General Chat (renamed)\n"
+    "       3      0.4   11.1%  2026-12-25    ______#  Net, \"mail\" a?#\n"
+    "       4      0.6   14.8%  2026-12-20    _#_____  Left the Routing File\n"
+    "      27      3.9  in all, 4 areas\n"
+    "No traffic in the last 7 days: Quiet Area\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, ReadingTest,
+    ::testing::Values(
+        Reading{"WeekInAsciiWithAnUnreadableLine", {}, kWeek, {}, 2, kWeekAscii, kSkipped},
+        Reading{"WeekInUtf8",
+                {"7"},
+                kWeek,
+                {{"LANG", "C.UTF-8"}},
+                2,
+                "Message traffic of the last 7 days, 2026-12-19 to 2026-12-25\n"
+                "Messages  Per day   Share  Last traffic  Days     Area\n"
+                "       0      0.0    0.0%  none          ▁▁▁▁▁▁▁  Quiet Area  dead\n"
+                "      20      2.9   74.1%  2026-12-25    ▁▃▁▁▁█▄  General Chat (renamed)\n"
+                "       3      0.4   11.1%  2026-12-25    ▁▁▁▁▁▁█  Net, \"mail\" ä☺▒\n"
+                "       4      0.6   14.8%  2026-12-20    ▁█▁▁▁▁▁  Left the Routing File\n"
+                "      27      3.9  in all, 4 areas\n"
+                "No traffic in the last 7 days: Quiet Area\n",
+                kSkipped},
+        Reading{"LastDay",
+                {"1"},
+                kWeek,
+                {{"LANG", "C.UTF-8"}},
+                2,
+                "Message traffic of the last day, 2026-12-25\n"
+                "Messages  Per day   Share  Last traffic  Days  Area\n"
+                "       0      0.0    0.0%  none          ▁     Quiet Area  dead\n"
+                "       4      4.0   57.1%  2026-12-25    █     General Chat (renamed)\n"
+                "       3      3.0   42.9%  2026-12-25    █     Net, \"mail\" ä☺▒\n"
+                "       7      7.0  in all, 3 areas\n"
+                "No traffic in the last day: Quiet Area\n",
+                kSkipped},
+        // Over 60 days the sparkline draws weeks ending today; the oldest is cut short.
+        Reading{"SeventyDaysByWeeks",
+                {"70"},
+                kWeek,
+                {{"LANG", "C.UTF-8"}},
+                2,
+                "Message traffic of the last 70 days, 2026-10-17 to 2026-12-25\n"
+                "Messages  Per day   Share  Last traffic  Weeks       Area\n"
+                "       0      0.0    0.0%  none          ▁▁▁▁▁▁▁▁▁▁  Quiet Area  dead\n"
+                "      25      0.4   75.8%  2026-12-25    ▁▁▁▁▁▁▁▁▃█  General Chat (renamed)\n"
+                "       3      0.0    9.1%  2026-12-25    ▁▁▁▁▁▁▁▁▁█  Net, \"mail\" ä☺▒\n"
+                "       4      0.1   12.1%  2026-12-20    ▁▁▁▁▁▁▁▁▁█  Left the Routing File\n"
+                "       1      0.0    3.0%  2026-12-10    ▁▁▁▁▁▁▁█▁▁  Old Area\n"
+                "      33      0.5  in all, 5 areas\n"
+                "No traffic in the last 70 days: Quiet Area\n",
+                kSkipped},
+        Reading{"NothingInThePeriod",
+                {"3"},
+                std::string(kHeader) + "2026-12-10T03:15,C:\\GT\\MSG\\OLD,Old Area,1,2,1\n",
+                {},
+                0,
+                "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
+                "Messages  Per day   Share  Last traffic  Days  Area\n"
+                "No area has a record in the last 3 days.\n"
+                "       0      0.0  in all, 0 areas\n",
+                ""},
+        Reading{"NotSet",
+                {},
+                "",
+                {{"TABUL_HISTORY", ""}},
+                1,
+                "",
+                "tabul: --history: TABUL_HISTORY is not set: name a file there (such as "
+                "/var/lib/tabul/history.csv) and every complete AFTERMAIL run adds its night to "
+                "it\n"},
+        Reading{"Missing",
+                {},
+                "",
+                {},
+                1,
+                "",
+                "tabul: --history: the history history.csv is not there (history.csv is not "
+                "there); AFTERMAIL starts it at its next complete run with TABUL_HISTORY set to "
+                "it\n"},
+        Reading{"DaysNotANumber",
+                {"week"},
+                kWeek,
+                {},
+                1,
+                "",
+                "tabul: --history: DAYS is a number of days from 1 to 3660, not week\n"},
+        Reading{"DaysZero",
+                {"0"},
+                kWeek,
+                {},
+                1,
+                "",
+                "tabul: --history: DAYS is a number of days from 1 to 3660, not 0\n"},
+        Reading{"DaysBeyondTenYears",
+                {"3661"},
+                kWeek,
+                {},
+                1,
+                "",
+                "tabul: --history: DAYS is a number of days from 1 to 3660, not 3661\n"},
+        Reading{"TooManyWords",
+                {"7", "C:\\GT\\WEEK", "more"},
+                kWeek,
+                {},
+                64,
+                "",
+                "tabul: --history takes at most DAYS and BULLETIN: tabul --history [DAYS "
+                "[BULLETIN]] (try 'tabul --help')\n"}),
+    LabelName());
+
+TEST_F(HistoryTest, WeeklyBulletinsInTheNightlyLayout) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  Populate(board, {});
+  WriteFile(board.root + "/" + kHistoryFile, kWeek);
+  RunResult r = RunTabul(
+      board, History({"7", "c:\\gt\\week.txt"}, {"c/GT/WEEK", "c/GT/WEEK.CBS", "c/GT/WEEK.HTM"}));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kSkipped);
+  const std::string plain = ReadFile(board.gt + "/WEEK");
+  const std::string signOff = plain.substr(plain.rfind("\r\n\r\n") - 38, 38);
+  EXPECT_EQ(plain,
+            Lines({"", "Message Traffic Report of the last 7 days  12/25/26", "",
+                   "    0 Quiet Area                            20 General Chat (renamed)",
+                   "    3 Net, \"mail\" \x84\x01\xB1" + Spaces(24) + "4 Left the Routing File", "",
+                   "Total Messages Received:  27" + Spaces(13) + signOff, ""}));
+  const std::string w = kBoldYellow, h = kBoldWhite;
+  EXPECT_EQ(ReadFile(board.gt + "/WEEK.CBS"),
+            Lines({w, "Message Traffic Report of the last 7 days  12/25/26", "",
+                   "    " + h + "0" + w + " Quiet Area" + Spaces(28) + h + "20" + w +
+                       " General Chat (renamed)",
+                   "    " + h + "3" + w + " Net, \"mail\" \x84\x01\xB1" + Spaces(24) + h + "4" + w +
+                       " Left the Routing File",
+                   "",
+                   w + "Total Messages Received:  " + h + "27" + w + Spaces(13) + h + signOff +
+                       kAnsiReset,
+                   ""}));
+}
+
+}  // namespace
+}  // namespace harness
+
+namespace harness {
+namespace {
+
+struct Checked {
+  const char* label;
+  std::string name;  // TABUL_HISTORY
+  std::function<void(const Board&)> setup;
+  int exitCode;
+  std::vector<std::string> lines;  // the history's lines of the report, ROOT for the board
+};
+
+void PrintTo(const Checked& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class CheckedTest : public BoardTest, public ::testing::WithParamInterface<Checked> {};
+
+// --check tells whether the night can be recorded, and what the history holds: a history that
+// cannot be written costs the record, not the bulletins, so it is a warning.
+TEST_P(CheckedTest, CheckTellsWhatTheHistoryHoldsAndWhetherItCanBeWritten) {
+  const Checked& c = GetParam();
+  TABUL_SKIP_ON_WINDOWS_BUILD("the check names host paths in the host's own form");
+  NightBoard(board);
+  c.setup(board);
+  RunPlan plan = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"});
+  plan.expectDump = false;
+  plan.printsOnStandardOutput = true;
+  plan.env["TABUL_HISTORY"] = c.name;
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.out;
+  std::vector<std::string> got;
+  for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = r.out.substr(at, end - at);
+    if (line.find("history") == std::string::npos || line.find("checks the run") != line.npos)
+      continue;
+    ReplaceAll(&line, board.root, "ROOT");
+    ReplaceAll(&line, "user " + std::string(getenv("USER") ? getenv("USER") : "root"), "user U");
+    got.push_back(line);
+  }
+  EXPECT_EQ(got, c.lines) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, CheckedTest,
+    ::testing::Values(
+        Checked{"NotThereYet",
+                "history.csv",
+                [](const Board&) {},
+                2,
+                {"ok       history: history.csv in the current folder, not there yet; user U may "
+                 "create it"}},
+        Checked{"RecordsAndAnUnreadableLine",
+                "history.csv",
+                [](const Board& b) { WriteFile(b.root + "/history.csv", kWeek); },
+                2,
+                {"ok       history: history.csv in the current folder, there; user U may add to "
+                 "it; 12 records from 2026-12-10 to 2026-12-25",
+                 "note     history line 11 cannot be read (it has fewer than 6 fields); tabul "
+                 "--history skips it"}},
+        Checked{"FolderMissing",
+                "gone/history.csv",
+                [](const Board&) {},
+                2,
+                {"warning  history gone/history.csv: the folder gone is not there; the run puts "
+                 "its bulletins in place, then ends with exit code 1 and \"File error:  "
+                 "gone/history.csv\" (logged in tabul.err)"}}),
+    LabelName());
+
+}  // namespace
+}  // namespace harness
