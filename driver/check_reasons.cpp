@@ -4,6 +4,7 @@
 #include "platform/dos_error.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/host_fs.h"
 #include "platform/inspect.h"
 #include "platform/text.h"
 
@@ -20,6 +21,9 @@ constexpr const char* kHiddenBecause = "it is hidden (its name begins with \".\"
 constexpr const char* kNoFolder = "it is not a file or folder (a FIFO, socket or device)";
 constexpr const char* kNotOrdinary = " is not an ordinary file (a FIFO, socket or device)";
 #endif
+// A name that the run would have cut names no file.
+constexpr char kNameTooLong[] =
+    "the name passes 255 characters where the run keeps 255, so it names no file";
 
 }  // namespace
 
@@ -29,13 +33,6 @@ char DriveOf(std::string_view path) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
-
-namespace {
-
-constexpr char kNameTooLong[] =
-    "the name passes 255 characters where the run keeps 255, so it names no file";
-
-}  // namespace
 
 std::string DriveVariable(char letter) {
   return std::string(kDriveVariablePrefix) + letter;
@@ -49,7 +46,7 @@ std::string HostOf(std::string_view name) {
 
 std::string WithHost(std::string_view name) {
   std::string host = HostOf(name);
-  if (!host.empty() && host.find('/') == std::string::npos)
+  if (!host.empty() && host.find_first_of(kHostSeparators) == std::string::npos)
     return std::string(name) + " in the current folder";
   return host.empty() || host == name ? std::string(name) : std::string(name) + " is " + host;
 }

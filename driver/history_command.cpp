@@ -62,8 +62,7 @@ std::string WriteBulletins(const TrafficSummary& summary, const std::string& bul
   if (gtPath.At(gtPath.size()) != '\\') gtPath.Append('\\');
   ReportColours colours;
   const Text<255> config = Join(gtPath, "GT.CNF");
-  if (int err = ReadColours(gtPath, &colours)) {
-    (void)err;
+  if (ReadColours(gtPath, &colours) != kDosOk) {
     return "GT.CNF " + config.str() + " cannot be read: " +
            (FileExists(config) ? WhyUnreadable(config, "user " + RunningUserName())
                                : WhyNotThere(config));
@@ -94,7 +93,7 @@ std::string WriteBulletins(const TrafficSummary& summary, const std::string& bul
       const std::string why =
           WhyNotWritable(*targets[i], "user " + RunningUserName(), &willCreate, &code);
       return "the bulletin " + targets[i]->str() + " cannot be written (" +
-             (why.empty() ? "DOS error " + NumberText(err) : why) + "); none is changed";
+             (why.empty() ? "DOS error " + NumberText(err) : why) + ")";
     }
   }
   if (int err = StagedCommit())

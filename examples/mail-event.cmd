@@ -8,6 +8,15 @@ rem screen (screen.before or screen.after, a screen dump) and what "tabul --chec
 rem the same command line (check.before.txt or check.after.txt), so a scheduled task without a
 rem console still tells what went wrong. A good night writes nothing.
 rem
+rem With HISTORY set, every complete AFTERMAIL adds the night's counts to that file
+rem (TABUL_HISTORY). A drive letter there is a board drive, as in every name TaBuL reads
+rem (C:\GT\HISTORY.CSV); a path without one, such as \BBS\tabul-log\history.csv, is a folder
+rem of the current drive, made as LOGDIR is. A history that cannot be written leaves
+rem the night's bulletins in place and ends AFTERMAIL with exit code 1, "File error:  " and the
+rem history's name on its screen and in tabul.err. With WEEKLY set too, a good AFTERMAIL is
+rem followed by "tabul --history 7 WEEKLY": the last 7 days as WEEKLY, WEEKLY.CBS and
+rem WEEKLY.HTM. Its failure is told on standard error and leaves the exit code alone.
+rem
 rem Exit code of this batch file: 0 when all went well (the report is written, warnings or
 rem not); BEFOREMAIL's code when it failed (the import still ran, AFTERMAIL was skipped, the
 rem bulletins stay as they were); 1 when the import failed or the check found a problem
@@ -28,11 +37,16 @@ if not defined BULLETIN set "BULLETIN=C:\GT\BULL\NEWS"
 if not defined IMPORT set "IMPORT=C:\BBS\import-mail.cmd"
 if not defined LOGDIR set "LOGDIR=C:\BBS\tabul-log"
 if not defined TABUL set "TABUL=C:\BBS\tabul.exe"
+rem HISTORY: the traffic history file, WEEKLY: the weekly bulletin from it; unset: none.
 
 if not exist "%LOGDIR%\" mkdir "%LOGDIR%" 2>nul
 if not exist "%LOGDIR%\" (
   >&2 echo LOGDIR "%LOGDIR%" cannot be made: no screen is kept
   set "LOGDIR="
+)
+if defined HISTORY (
+  set "TABUL_HISTORY=%HISTORY%"
+  if not "%HISTORY:~1,1%"==":" for %%f in ("%HISTORY%") do if not exist "%%~dpf" mkdir "%%~dpf" 2>nul
 )
 
 rem The variables of this file end in _code or begin with ev_, apart from the settings.
@@ -56,6 +70,7 @@ exit /b 1
 call :run after %GT% AFTERMAIL %ROUTING% %BULLETIN%
 set after_code=%errorlevel%
 if not "%after_code%"=="0" call :tonight
+if "%after_code%"=="0" if defined WEEKLY call :weekly
 exit /b %after_code%
 
 rem :run NAME ARGUMENT...: one TaBuL run, whose exit code it returns; on failure it keeps the
@@ -135,5 +150,15 @@ for %%d in (A B C D E F G H I J K L M N O P Q R S T U V W X Y Z) do (
   if defined TABUL_DRIVE_%%d >&2 call echo   set "TABUL_DRIVE_%%d=%%TABUL_DRIVE_%%d%%"
 )
 >&2 echo   set "GTPATH=%GTPATH%"
+if defined HISTORY >&2 echo   set "TABUL_HISTORY=%HISTORY%"
 >&2 echo   "%TABUL%" %GT% AFTERMAIL %ROUTING% %BULLETIN%
+if defined WEEKLY >&2 echo   "%TABUL%" --history 7 %WEEKLY%
+exit /b 0
+
+rem :weekly: the last 7 days as the bulletin WEEKLY, after a good AFTERMAIL. Its own lines on
+rem standard error say what went wrong; the night's report stands whatever it gives.
+:weekly
+"%TABUL%" --history 7 %WEEKLY% <nul
+set weekly_code=%errorlevel%
+if not "%weekly_code%"=="0" >&2 echo tabul --history 7 %WEEKLY% failed with exit code %weekly_code% ^(2: lines of the history were skipped, the weekly bulletin made all the same^); tonight's report stands
 exit /b 0

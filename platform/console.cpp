@@ -157,6 +157,10 @@ void ConsoleWriteLn(std::string_view text) {
   TerminalLineEnd();
 }
 
+void ConsoleFlush() {
+  TerminalFlush();
+}
+
 std::string ConsoleDumpBytes() {
   std::string out;
   out.reserve(kScreenRows * (kScreenColumns * 3 + 2) + 80);

@@ -2,35 +2,13 @@
 #ifndef TABUL_PLATFORM_CONSOLE_H_
 #define TABUL_PLATFORM_CONSOLE_H_
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
+#include "platform/console_model.h"
 
-/// One screen cell: a code page 437 character and its attribute (foreground bits 0-3,
-/// background bits 4-6, blink bit 7).
-struct ConsoleCell {
-  unsigned char ch;
-  unsigned char attr;
-};
-
-/// The whole console model. Coordinates here are screen coordinates counted from 1.
-struct ConsoleModel {
-  ConsoleCell cells[kScreenRows][kScreenColumns];
-  int cursorRow, cursorColumn;
-  int windowLeft, windowTop, windowRight, windowBottom;
-  unsigned char attr;        ///< current text attribute
-  unsigned char normalAttr;  ///< the attribute found under the cursor at start
-  long bells;                ///< BEL characters written so far
-  uint32_t changedRows;      ///< bit r-1 set: row r changed since the terminal last drew it
-};
-
-/// The program's console. Read it in tests; change it only through the operations below, each
-/// of which changes nothing once a signal has been noted (signals.h): the stop that follows
-/// shows the screen as it was.
-extern ConsoleModel console;
+// Every operation below that changes the model changes nothing once a signal has been noted
+// (signals.h): the stop that follows shows the screen as it was.
 
 /// Resets the model: every cell a space in 0x07, cursor at row 1 column 1, the window the whole
 /// screen, normal attribute 0x07. With `render` true and a controlling terminal (/dev/tty opens

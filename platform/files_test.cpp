@@ -359,6 +359,36 @@ TEST_F(FilesTest, DriveSpellings) {
   unsetenv("TABUL_DRIVE_Y");
 }
 
+// Host paths are joined in the separator their folder is written with: a Windows folder
+// given with "\" gets "\" throughout.
+TEST_F(FilesTest, HostPathsKeepTheSeparatorOfTheirFolder) {
+  ASSERT_TRUE(std::filesystem::create_directories(Host("Gt/Msg")));
+  Put("Gt/Msg/Message.Ctl", "ctl");
+  std::string backslashed = root_;
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  struct {
+    std::string drive;
+    std::string expected;
+  } const cases[] = {
+      {root_, root_ + "/Gt/Msg/Message.Ctl"},
+      {root_ + "/", root_ + "/Gt/Msg/Message.Ctl"},
+#ifdef _WIN32
+      {backslashed, backslashed + "\\Gt\\Msg\\Message.Ctl"},
+      {backslashed + "\\", backslashed + "\\Gt\\Msg\\Message.Ctl"},
+#endif
+  };
+  for (const auto& c : cases) {
+    setenv("TABUL_DRIVE_Y", c.drive.c_str(), 1);
+    NewRun();
+    std::string host;
+    EXPECT_EQ(HostPathOf("Y:\\GT\\MSG\\MESSAGE.CTL", &host), 0) << c.drive;
+    EXPECT_EQ(host, c.expected) << c.drive;
+    EXPECT_EQ(OpenRead("Y:\\GT\\MSG\\MESSAGE.CTL"), 0) << c.drive;
+  }
+  unsetenv("TABUL_DRIVE_Y");
+}
+
 #ifdef _WIN32
 // A drive's folder outside the ANSI code page: its variable is read in Unicode, never through
 // the code page's question marks.

@@ -16,6 +16,15 @@
 #include <string_view>
 #include <vector>
 
+/// The separator the host writes between a folder and a name; "/" separates on every host.
+#ifdef _WIN32
+constexpr char kHostSeparator = '\\';
+#else
+constexpr char kHostSeparator = '/';
+#endif
+/// The characters that separate a host path's components.
+constexpr std::string_view kHostSeparators = kHostSeparator == '/' ? "/" : "\\/";
+
 /// An entry as the host sees it, links followed.
 struct HostEntry {
   bool exists = false;

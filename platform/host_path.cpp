@@ -10,8 +10,13 @@
 
 namespace {
 
+// Joins in the separator that the folder is written with, so that a Windows folder given with
+// "\" gets "\" throughout and one given with "/" keeps "/"; the host's own where it has none.
 void AppendPart(std::string* path, std::string_view part) {
-  if (!path->empty() && path->back() != '/') *path += '/';
+  if (!path->empty() && kHostSeparators.find(path->back()) == std::string_view::npos) {
+    const std::size_t last = path->find_last_of(kHostSeparators);
+    *path += last == std::string::npos ? kHostSeparator : (*path)[last];
+  }
   *path += part;
 }
 
@@ -64,7 +69,8 @@ void ReadDrives() {
       // Through the environment layer: on Windows a getenv value passes the ANSI code page.
       d.root = EnvironmentGet(variable);
       d.mapped = !d.root.empty();
-      while (d.root.size() > 1 && d.root.back() == '/') d.root.pop_back();
+      while (d.root.size() > 1 && kHostSeparators.find(d.root.back()) != std::string::npos)
+        d.root.pop_back();
       if (d.mapped) folders.push_back(d.root);
     }
     HostTakeDriveFolders(std::move(folders));

@@ -63,7 +63,8 @@ int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view
 /// as written); fails like SplitDosName and ResolveFolder.
 int ResolveName(std::string_view name, HostLookup* out);
 
-/// `folder` and `name` joined by "/" ("" stands for the current directory).
+/// `folder` and `name` joined by the separator `folder` is written with, the host's where it
+/// has none ("" stands for the current directory).
 std::string HostJoin(const std::string& folder, std::string_view name);
 /// The argument for host calls on `folder`: "." for the current directory.
 const char* HostFolderArg(const std::string& folder);

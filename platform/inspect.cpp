@@ -25,7 +25,7 @@ bool IsFolder(const std::string& path) {
 }
 
 std::string LastName(const std::string& path) {
-  std::size_t slash = path.rfind('/');
+  std::size_t slash = path.find_last_of(kHostSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console_model.h"
 
 /// How the host wants its terminal drawn on.
 struct TerminalStyle {
@@ -92,6 +92,8 @@ bool TerminalBeforeScroll(int left, int top, int right, int bottom);
 /// time has passed since the last send, so that fast lines share one write (with skipFrames,
 /// nothing is drawn before then once a window has scrolled by its height).
 void TerminalLineEnd();
+/// Draws what changed and sends it at once.
+void TerminalFlush();
 /// Rings the terminal's bell after drawing what changed.
 void TerminalBell();
 /// Draws the final screen, restores the terminal's settings and stops drawing.

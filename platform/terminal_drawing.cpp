@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/console_model.h"
 #include "platform/environment.h"
 #include "platform/terminal.h"
 #include "platform/tty.h"
@@ -108,7 +108,7 @@ void TerminalBell() {
   Send();
 }
 
-void ConsoleFlush() {
+void TerminalFlush() {
   if (!drawing.on) return;
   Draw();
   Send();

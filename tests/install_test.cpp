@@ -174,6 +174,46 @@ TEST_F(InstallTest, MailEventNamesItsPrefixAndTheReadmeShowsItsSettings) {
   EXPECT_NE(readme.find(" /usr/local/share/tabul/mail-event\n"), std::string::npos);
 }
 
+// With HISTORY and WEEKLY the event keeps the night's counts and writes the week's bulletins;
+// a weekly bulletin that cannot be written is told, and the night's report stands; a history
+// that cannot be written has left the night's bulletins and ends with its file error.
+TEST_F(InstallTest, MailEventKeepsTheHistoryAndWritesTheWeeklyBulletin) {
+  const std::string import = Script(
+      "import", "head -c 640 /dev/zero >>" + ShellQuote(board + "/c/GT/MSG/GENERAL/MESSAGE.CTL"));
+  const std::string history = root + "/history/traffic.csv";
+  Shelled r = MailEvent(prefix, "IMPORT=" + ShellQuote(import) + " HISTORY=" + ShellQuote(history) +
+                                    " WEEKLY='C:\\GT\\WEEK'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  const std::string kept = ReadFile(history);
+  EXPECT_EQ(kept.rfind("time,path,area,from,to,messages\n", 0), 0u) << kept;
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 7) << kept;
+  EXPECT_NE(kept.find(",C:\\GT\\MSG\\GENERAL,General Chat,1120,1125,5\n"), std::string::npos)
+      << kept;
+  EXPECT_NE(ReadFile(board + "/c/GT/WEEK").find("    5 General Chat"), std::string::npos);
+  EXPECT_TRUE(Exists(board + "/c/GT/WEEK.CBS"));
+  EXPECT_TRUE(Exists(board + "/c/GT/WEEK.HTM"));
+
+  r = MailEvent(prefix, "IMPORT=" + ShellQuote(import) + " HISTORY=" + ShellQuote(history) +
+                            " WEEKLY='C:\\NOWHERE\\WEEK'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("tabul: --history: the bulletin C:\\NOWHERE\\WEEK cannot be written"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("tabul --history 7 C:\\NOWHERE\\WEEK failed with exit code 1"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(ReadFile(board + "/c/GT/NEWS").find("    5 General Chat"), std::string::npos);
+
+  Sh("rm -f " + ShellQuote(board + "/c/GT/NEWS"));
+  r = MailEvent(prefix, "IMPORT=" + ShellQuote(import) + " HISTORY=/dev/null/traffic.csv");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("Error:  File error:  /dev/null/traffic.csv"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" TABUL_HISTORY=/dev/null/traffic.csv "), std::string::npos) << r.err;
+  EXPECT_NE(ReadFile(board + "/c/GT/NEWS").find("    5 General Chat"), std::string::npos)
+      << "the night's bulletins are in place";
+}
+
 // Each case: an import command, what else the case changes, and what the event must do.
 struct EventCase {
   const char* what;
@@ -393,6 +433,12 @@ TEST_F(InstallTest, TheReadmesCronEntryReportsOnItsFirstNight) {
             std::string::npos)
       << entry;
   EXPECT_TRUE(Exists(root + "/tabul-log")) << "LOGDIR under HOME";
+  EXPECT_NE(ReadFile(root + "/tabul-history/history.csv").find(",Tech Talk & Hardware,340,343,3\n"),
+            std::string::npos)
+      << "the history beside LOGDIR";
+  EXPECT_NE(ReadFile(board + "/c/GT/BULL/WEEKLY").find("    3 Tech Talk & Hardware"),
+            std::string::npos)
+      << "the weekly bulletin";
 }
 
 // The README's install commands, its folders replaced by the test's: only the program is
