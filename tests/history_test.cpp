@@ -488,3 +488,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace harness
+
+namespace harness {
+namespace {
+
+// One night's week is that night's report: the same rows, fills and total in both bulletins,
+// whatever the names (one long enough to wrap the screen row), under its own title.
+TEST_F(HistoryTest, WeekOfOneNightIsThatNightsReportUnderItsOwnTitle) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  const AreaPlan netmail{
+      "NETMAIL", "Net " + std::string(70, 'n') + " \x84\x01", 1010, 3, {"1009.HMN"}};
+  Populate(board,
+           {{"GENERAL", "General_Chat", 121, 10, {"120.HMN"}},
+            {"NEW", "Not_Marked_Yet", 1, 4},
+            {"BIG", "Big", 1, 1234, {"1.HMN"}},
+            {"LONG", std::string(60, 'L'), 57, 1, {"57.HMN"}},
+            {"NEG", "Negative", 5, 1, {"9.HMN"}}},
+           &netmail);
+  RunResult night = RunTabul(board, AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", kHistoryFile}));
+  ASSERT_EQ(night.exitCode, 0);
+  RunPlan week = History({"1", "C:\\GT\\WEEK"}, {"c/GT/WEEK", "c/GT/WEEK.CBS", "c/GT/WEEK.HTM"});
+  week.fakeTime = kNight;
+  RunResult r = RunTabul(board, week);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* suffix : {"", ".CBS"}) {
+    std::string nightly = ReadFile(board.gt + "/NEWS" + suffix);
+    ReplaceAll(&nightly, "Message Traffic Report of incoming EchoMail  12/25/26  3:15",
+               "Message Traffic Report of the last day  12/25/26");
+    EXPECT_EQ(ReadFile(board.gt + "/WEEK" + suffix), nightly) << suffix;
+  }
+}
+
+}  // namespace
+}  // namespace harness
