@@ -10,6 +10,38 @@
 #include "platform/standard_output.h"
 #include "platform/text.h"
 
+// What the help says differently on each host: its folders, where the screen is drawn and
+// what ends a run.
+#ifdef _WIN32
+#define TABUL_HELP_HOST "Windows"
+#define TABUL_HELP_TERMINAL "console"
+#define TABUL_HELP_MORE "the README"
+#define TABUL_HELP_HISTORY "C:\\BBS\\history.csv"
+#define TABUL_HELP_DRIVE                                                             \
+  "  TABUL_DRIVE_X      the Windows folder of DOS drive X:, e.g.\n"                  \
+  "                     TABUL_DRIVE_C=D:\\DOSBox\\c; a drive without its variable\n" \
+  "                     does not exist, whatever drives Windows has\n"
+#define TABUL_HELP_SCREEN                                                      \
+  "  The screen is drawn in the console window only (a scheduled task draws\n" \
+  "  nothing), and TERM=dumb gets nothing.\n"
+#define TABUL_HELP_ENDED                                                         \
+  "  129, 130, 143  ended by closing the console, by Ctrl-C or Ctrl-Break, by\n" \
+  "                 a log-off or shutdown\n"
+#else
+#define TABUL_HELP_HOST "host"
+#define TABUL_HELP_TERMINAL "terminal"
+#define TABUL_HELP_MORE "tabul(1)"
+#define TABUL_HELP_HISTORY "/var/lib/tabul/history.csv"
+#define TABUL_HELP_DRIVE                                                           \
+  "  TABUL_DRIVE_X      the host folder of DOS drive X: (an upper-case letter),\n" \
+  "                     e.g. TABUL_DRIVE_C=/srv/dosbox/c; a drive without its\n"   \
+  "                     variable does not exist\n"
+#define TABUL_HELP_SCREEN                                                          \
+  "  The screen is drawn on the controlling terminal only; a locale that is not\n" \
+  "  UTF-8 gets ASCII stand-ins for its glyphs, and TERM=dumb gets nothing.\n"
+#define TABUL_HELP_ENDED "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM\n"
+#endif
+
 const char kHelpText[] =
     "TaBuL v.08: the incoming echomail of a GT board, counted around each import.\n"
     "\n"
@@ -34,7 +66,8 @@ const char kHelpText[] =
     "  GT14        GT version 14: area folders hold GTMESSAG.CTL\n"
     "  ROUTING     the routing file in the GT home folder; its MESSAGE\n"
     "              DISTRIBUTION section lists one echomail area a line, up to END\n"
-    "  BULLETIN    the bulletin, a DOS path (C:\\GT\\BULL\\NEWS) or a host path,\n"
+    "  BULLETIN    the bulletin, a DOS path (C:\\GT\\BULL\\NEWS) or a " TABUL_HELP_HOST
+    " path,\n"
     "              cut at its first \".\"; without one: TaBuL and TaBuL.CBS\n"
     "  P           accepted, changes nothing\n"
     "\n"
@@ -55,19 +88,17 @@ const char kHelpText[] =
     "\n"
     "Environment:\n"
     "  GTPATH             the GT home folder as the board sees it (C:\\GT), or a\n"
-    "                     host path\n"
-    "  TABUL_DRIVE_X      the host folder of DOS drive X: (an upper-case letter),\n"
-    "                     e.g. TABUL_DRIVE_C=/srv/dosbox/c; a drive without its\n"
-    "                     variable does not exist\n"
-    "  TABUL_SCREEN_DUMP  a host file that every exit replaces with the final\n"
+    "                     " TABUL_HELP_HOST " path\n" TABUL_HELP_DRIVE
+    "  TABUL_SCREEN_DUMP  a " TABUL_HELP_HOST
+    " file that every exit replaces with the final\n"
     "                     screen\n"
     "  TABUL_LOCK_WAIT    seconds to wait while another run works on the same GT\n"
     "                     home (default 60)\n"
     "  TABUL_HISTORY      a file to which every complete AFTERMAIL adds one CSV line\n"
-    "                     per reported area (/var/lib/tabul/history.csv)\n"
-    "  NO_COLOR           when set and not empty, the terminal gets no colours\n"
-    "  The screen is drawn on the controlling terminal only; a locale that is not\n"
-    "  UTF-8 gets ASCII stand-ins for its glyphs, and TERM=dumb gets nothing.\n"
+    "                     per reported area (" TABUL_HELP_HISTORY
+    ")\n"
+    "  NO_COLOR           when set and not empty, the " TABUL_HELP_TERMINAL
+    " gets no colours\n" TABUL_HELP_SCREEN
     "\n"
     "Exit codes:\n"
     "  0              a complete run\n"
@@ -80,11 +111,10 @@ const char kHelpText[] =
     "  100            a control file shorter than one 128-byte record\n"
     "  101            a write failed (disk full)\n"
     "  103            a file was not open\n"
-    "  203            the area list does not fit the memory\n"
-    "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM\n"
+    "  203            the area list does not fit the memory\n" TABUL_HELP_ENDED
     "  64             an unknown option: nothing was run\n"
     "\n"
-    "Failures are logged in tabul.err in the GT home folder. More in tabul(1).\n";
+    "Failures are logged in tabul.err in the GT home folder. More in " TABUL_HELP_MORE ".\n";
 
 SysopWord SysopWordOf(std::string_view firstArgument) {
   const Text<255> word = UpperCased(firstArgument);

@@ -68,8 +68,24 @@ TEST_F(SysopWordsTest, HelpGivesSynopsisArgumentsEnvironmentAndExitCodes) {
         "  tabul --check GT15|GT14|GT16 BEFOREMAIL|AFTERMAIL ROUTING [BULLETIN [P]]\n",
         "  tabul --help | -h | --version\n", "BEFOREMAIL  ", "AFTERMAIL   ", "  GTPATH ",
         "  TABUL_DRIVE_X ", "  TABUL_SCREEN_DUMP ", "  TABUL_LOCK_WAIT ", "(default 60)",
-        "  NO_COLOR ", "TERM=dumb", "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM\n"})
+        "  NO_COLOR ", "TERM=dumb", "  64             an unknown option"})
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
+  // Each host's help speaks of its own folders, screen and ways of ending a run, and of
+  // nothing that only the other has.
+  const std::vector<std::string> onLinux = {"TABUL_DRIVE_C=/srv/dosbox/c", "controlling terminal",
+                                            "locale",
+                                            "  129, 130, 143  ended by SIGHUP, SIGINT, "
+                                            "SIGTERM\n",
+                                            "tabul(1)"};
+  const std::vector<std::string> onWindows = {
+      "TABUL_DRIVE_C=D:\\DOSBox\\c", "console window", "Ctrl-C or Ctrl-Break",
+      "log-off or shutdown",         "Windows path",   "the README"};
+  for (const std::string& piece : ProgramIsWindows() ? onWindows : onLinux)
+    EXPECT_NE(help.find(piece), std::string::npos) << piece;
+  for (const std::string& piece : ProgramIsWindows() ? onLinux : onWindows)
+    EXPECT_EQ(help.find(piece), std::string::npos) << piece;
+  for (const char* piece : {"/srv/", "SIGHUP", "SIGINT", "SIGTERM", "controlling", "locale"})
+    if (ProgramIsWindows()) EXPECT_EQ(help.find(piece), std::string::npos) << piece;
 
   // Every exit code of the README's table is in the help text's list of exit codes.
   const std::string exitCodes = help.substr(help.find("Exit codes:"));
