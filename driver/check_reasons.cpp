@@ -2,6 +2,7 @@
 #include "driver/check_reasons.h"
 
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/host_fs.h"
@@ -28,10 +29,7 @@ constexpr char kNameTooLong[] =
 }  // namespace
 
 char DriveOf(std::string_view path) {
-  if (path.size() < 2 || path[1] != ':') return 0;
-  char letter = path[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+  return DriveLetterOf(path);
 }
 
 std::string DriveVariable(char letter) {
