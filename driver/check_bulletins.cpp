@@ -5,6 +5,7 @@
 #include "driver/check_reasons.h"
 #include "driver/startup.h"
 #include "platform/dos_error.h"
+#include "platform/staged.h"
 
 namespace {
 
@@ -50,6 +51,11 @@ void CheckBulletin(Check* c, const Text<255>& name) {
   Say(c, Level::kOk,
       "bulletin: " + WithHost(name) + (willCreate ? ", new; " : ", there; ") + c->user +
           (willCreate ? " may create it" : " may replace it"));
+  if (StagedWaitsElsewhere(name))
+    Say(c, Level::kNote,
+        "bulletin " + name.str() + ": its folder takes no new file, so the report waits in a " +
+            "temporary file of the host's and is copied into the bulletin at the end of a " +
+            "complete run");
 }
 
 }  // namespace

@@ -15,14 +15,32 @@
 #include "report/after_mail.h"
 #include "report/before_mail.h"
 
+namespace {
+
+// Signals are noted from the first instruction of the program's own, before the libraries and
+// the static objects are set up: a signal in the first milliseconds still ends the run as a
+// stop. (The sanitizers' runtime sets itself up in the same place, and goes first.)
+#if defined(__ELF__) && !defined(TABUL_SANITIZED)
+void InstallSignalsFirst(int, char**, char**) {
+  SignalsInstall();
+}
+[[gnu::section(".preinit_array"),
+  gnu::used]] void (*installSignalsFirst)(int, char**, char**) = InstallSignalsFirst;
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv) {
   SignalsInstall();
   EnvironmentInit(argc, argv);
   // --help, --version and --check answer on standard output, an unknown option on standard
-  // error, and they leave console and board alone.
-  if (SysopWord word = SysopWordOf(ParamStr(1)); word != SysopWord::kNone)
+  // error, and they leave console and board alone; a signal ends them at once.
+  if (SysopWord word = SysopWordOf(ParamStr(1)); word != SysopWord::kNone) {
+    SignalsRelease();
     return AnswerSysopWord(word);
+  }
   ConsoleInit(true);
+  HaltOnSignal();  // one that came before the run began ends it before the board is touched
   const MemoryMark memoryMark = MemoryMarkNow();
   const RunConfig run = Startup();
   const ReportColours colours = ReadColorConfig(run.gtPath);

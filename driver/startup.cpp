@@ -19,7 +19,12 @@ BulletinNames NameBulletins(const Text<255>& bulletinArgument) {
 }
 
 void LockBoard(std::string_view gtPath) {
-  if (FolderLockTry(gtPath) != kLockBusy) return;
+  const int state = FolderLockTry(gtPath);
+  if (state == kLockRefused) {
+    ConsoleWriteLn(Join("\aSYSOP:  The GT home cannot be opened to lock it:  ", gtPath));
+    Halt(1);
+  }
+  if (state != kLockBusy) return;
   ConsoleWriteLn(Join("Waiting for another TaBuL run on ", gtPath));
   if (FolderLockWait(LockWaitSeconds(EnvironmentGet("TABUL_LOCK_WAIT")))) return;
   ConsoleWriteLn(Join("\aSYSOP:  Another TaBuL run is still working on ", gtPath));

@@ -29,7 +29,8 @@ RunConfig Startup();
 /// When another run holds it, shows "Waiting for another TaBuL run on " and gtPath and waits
 /// up to TABUL_LOCK_WAIT seconds (60 by default); then stops with a bell, "SYSOP:  Another
 /// TaBuL run is still working on " and gtPath, exit code 1. A missing folder, or one whose file
-/// system cannot be locked, is not locked.
+/// system cannot be locked, is not locked; one that the run may not open to lock it stops with
+/// a bell, "SYSOP:  The GT home cannot be opened to lock it:  " and gtPath, exit code 1.
 void LockBoard(std::string_view gtPath);
 /// Full-screen window, cursor to row 25 column 1, clear that row, normal attribute. Never
 /// fails.

@@ -5,7 +5,7 @@
 
 #include "history/record.h"
 #include "platform/dos_error.h"
-#include "platform/signals.h"
+#include "platform/process.h"
 #include "platform/whole_lines.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr std::size_t kLongestRecord = 16 << 20;
 // Moves what is left to the front and reads on; false when nothing more came.
 bool Refill(HistoryReader* r) {
   if (r->ended) return false;
-  SignalsPoll();
+  HaltOnSignal();
   if (r->start > 0) {
     std::memmove(r->buffer.data(), r->buffer.data() + r->start, r->fill - r->start);
     r->fill -= r->start;

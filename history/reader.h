@@ -42,7 +42,7 @@ struct HistoryReader {
 int HistoryOpen(std::string_view name, HistoryReader* reader);
 /// Reads the next record into *fields. kUnreadable: a line that is no record (reader->why
 /// says why, fields->line where it starts); the header line and empty lines are passed over.
-/// kFailed: a read failed (reader->error). Stops the process on a signal (SignalsPoll).
+/// kFailed: a read failed (reader->error). Stops the process on a signal (HaltOnSignal).
 HistoryRead HistoryNext(HistoryReader* reader, HistoryFields* fields);
 /// Closes the history. Never fails.
 void HistoryClose(HistoryReader* reader);

@@ -71,6 +71,60 @@ TEST_F(ReplaceMarkerTest, EveryOldMarkerIsReplaced) {
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"30.HMN", "5.TXT", "MESSAGE.CTL"}));
 }
 
+// One old marker becomes the new one in one step wherever it can (the same file, renamed or
+// emptied in place); the others go after it.
+TEST_F(ReplaceMarkerTest, AnOldMarkerBecomesTheNewOneWhereItCan) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> old;  // name, bytes
+    int16_t high;
+    const char* becomes;  // the old marker whose file is the new one; "" for a new file
+  };
+  const Case cases[] = {
+      {"lone empty marker renamed", {{"100.HMN", ""}}, 103, "100.HMN"},
+      {"marker already right", {{"103.HMN", ""}}, 103, "103.HMN"},
+      {"right number in other letters", {{"103.hmn", ""}}, 103, "103.hmn"},
+      {"right name, not empty: emptied", {{"103.HMN", "x"}}, 103, "103.HMN"},
+      {"the empty one of several", {{"5.HMN", "x"}, {"9.HMN", ""}, {"junk.HMN", "x"}}, 30, "9.HMN"},
+      {"none empty: a new file", {{"5.HMN", "x"}, {"17.HMN", "y"}}, 30, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Fresh();
+    dir = Area("AREA", 1, "");
+    ino_t kept = 0;
+    for (const auto& [name, bytes] : c.old) {
+      WriteFile(dir + "/" + name, bytes);
+      struct stat st;
+      ASSERT_EQ(stat((dir + "/" + name).c_str(), &st), 0);
+      if (name == c.becomes) kept = st.st_ino;
+    }
+    const std::string marker = std::to_string(c.high) + ".HMN";
+    ReplaceMarker(dir, c.high);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{marker, "MESSAGE.CTL"}));
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/" + marker).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    if (kept && testsupport::kHostHasPermissionBits) {
+      EXPECT_EQ(st.st_ino, kept);
+    }
+  }
+}
+
+// What is no plain file under the new marker's name is replaced by one, never followed.
+TEST_F(ReplaceMarkerTest, LinkOrFifoUnderTheNewNameIsReplacedByAFile) {
+  TABUL_SKIP_ON_WINDOWS("FIFOs nor symbolic links for a test to make");
+  WriteFile(root + "/victim", "not a marker");
+  ASSERT_EQ(symlink((root + "/victim").c_str(), (dir + "/7.HMN").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir + "/5.HMN").c_str(), 0644), 0);
+  ReplaceMarker(dir, 7);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"7.HMN", "MESSAGE.CTL"}));
+  struct stat st;
+  ASSERT_EQ(lstat((dir + "/7.HMN").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_size == 0);
+  EXPECT_EQ(ReadFile(root + "/victim"), "not a marker");
+}
+
 // Host entries that no DOS name can name are no markers: joined to the area's folder they would
 // name something else, here a marker of the folder below.
 TEST_F(ReplaceMarkerTest, EntriesNoDosNameCanNameAreLeftAlone) {
@@ -102,8 +156,10 @@ TEST_F(ReplaceMarkerTest, OldMarkerThatCannotBeErasedStops) {
     const char* marker;
     bool folder;
   };
-  // The whole-program tests hold every kind of stuck marker; one proves the stop here.
+  // The whole-program tests hold every kind of stuck marker; one proves the stop here, with an
+  // erasable marker beside it that stays as well.
   const Case cases[] = {{"a folder", "7.HMN", true}};
+  WriteFile(dir + "/3.HMN", "");
   const std::string dump = root + "/screen.dump";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,6 +173,7 @@ TEST_F(ReplaceMarkerTest, OldMarkerThatCannotBeErasedStops) {
     EXPECT_STOP_WITH_DUMP(5, dump, ReplaceMarker(dir, 40));
     EXPECT_EQ(RowText(LoadDump(dump), 1), "Runtime error 005 at MarkArea.");
     EXPECT_FALSE(std::filesystem::exists(dir + "/40.HMN"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/3.HMN"));
     std::filesystem::remove(path);
   }
 }

@@ -58,6 +58,12 @@ void AppendHex(unsigned char b, std::string* out) {
   out->push_back(kDigits[b & 0x0F]);
 }
 
+// From the moment a signal is noted the model changes no more: a run stopping on a signal
+// adds nothing to the screen, and the dump shows it as it was (signals.h).
+bool Frozen() {
+  return SignalsPending() != 0;
+}
+
 }  // namespace
 
 void ConsoleInit(bool render) {
@@ -78,6 +84,7 @@ void ConsoleInit(bool render) {
 }
 
 void ConsoleWindow(int left, int top, int right, int bottom) {
+  if (Frozen()) return;
   if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows) return;
   if (left > right || top > bottom) return;
   console.windowLeft = left;
@@ -89,6 +96,7 @@ void ConsoleWindow(int left, int top, int right, int bottom) {
 }
 
 void ConsoleClear() {
+  if (Frozen()) return;
   for (int r = console.windowTop; r <= console.windowBottom; ++r)
     FillRow(r, console.windowLeft, console.windowRight, console.attr);
   console.cursorColumn = console.windowLeft;
@@ -96,10 +104,12 @@ void ConsoleClear() {
 }
 
 void ConsoleClearEol() {
+  if (Frozen()) return;
   FillRow(console.cursorRow, console.cursorColumn, console.windowRight, console.attr);
 }
 
 void ConsoleGotoXY(int column, int row) {
+  if (Frozen()) return;
   if (column < 1 || row < 1) return;
   if (column > console.windowRight - console.windowLeft + 1) return;
   if (row > console.windowBottom - console.windowTop + 1) return;
@@ -112,15 +122,17 @@ int ConsoleWhereX() {
 }
 
 void ConsoleTextColour(int colour) {
+  if (Frozen()) return;
   console.attr = static_cast<unsigned char>((console.attr & 0x70) | (colour & 0x0F));
 }
 
 void ConsoleNormVideo() {
+  if (Frozen()) return;
   console.attr = console.normalAttr;
 }
 
 void ConsoleWrite(std::string_view text) {
-  SignalsPoll();  // a stop on a signal adds nothing to the screen
+  if (Frozen()) return;
   for (char ch : text) {
     unsigned char b = static_cast<unsigned char>(ch);
     if (b == kBell) {
@@ -138,6 +150,7 @@ void ConsoleWrite(std::string_view text) {
 }
 
 void ConsoleWriteLn(std::string_view text) {
+  if (Frozen()) return;
   ConsoleWrite(text);
   NextRow();
   // A line end is a natural moment for the terminal to catch up with the model.

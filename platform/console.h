@@ -7,6 +7,9 @@
 
 #include "platform/console_model.h"
 
+// Every operation below that changes the model changes nothing once a signal has been noted
+// (signals.h): the stop that follows shows the screen as it was.
+
 /// Resets the model: every cell a space in 0x07, cursor at row 1 column 1, the window the whole
 /// screen, normal attribute 0x07. With `render` true and a controlling terminal (/dev/tty opens
 /// for writing), the model is drawn there from now on; otherwise nothing is drawn. A drawing

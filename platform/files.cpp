@@ -55,8 +55,12 @@ int FindFile(std::string_view name, bool write, HostLookup* found) {
 int PeekByte(TextFile* f, int* err) {
   if (f->atEnd) return -1;
   if (f->start == f->fill) {
-    // A stop asked for by a signal comes between blocks, however long the file.
-    SignalsPoll();
+    // A stop asked for by a signal comes between blocks, however long the file: the read ends
+    // here as a failed one, and the I/O check after it halts on the signal (process.h).
+    if (SignalsPending()) {
+      *err = kDosReadPastEnd;
+      return -1;
+    }
     int n = 0;
     int want = static_cast<int>(std::min<int64_t>(kFileBufferSize, f->left));
     if (want > 0 && HostRead(f->fd, f->buffer, want, &n) != kDosOk) {

@@ -8,16 +8,18 @@
 constexpr int kLockHeld = 0;
 constexpr int kLockBusy = 1;
 constexpr int kLockUnavailable = 2;
+constexpr int kLockRefused = 3;
 constexpr int kLockWaitDefault = 60;
 
 /// Takes the lock on folder `name` (a DOS or host path, a closing separator allowed) without
 /// creating any file. kLockHeld: held until the process ends; kLockBusy: another process holds
 /// it; kLockUnavailable: the folder is not there or its file system cannot lock a folder (the
-/// run goes on without the lock).
+/// run goes on without the lock); kLockRefused: the folder is there but the run may not open it
+/// to lock it (POSIX: not readable), so every run locks the same folder or none goes on.
 int FolderLockTry(std::string_view name);
 
 /// After kLockBusy: tries again until the lock is held (true) or about `seconds` have passed
-/// (false). A signal meanwhile stops the run (SignalsPoll).
+/// (false). A signal meanwhile returns false at once: the caller's stop ends on it (Halt).
 bool FolderLockWait(int seconds);
 
 /// The wait that TABUL_LOCK_WAIT's `setting` asks for: whole seconds from 0 to 86400;

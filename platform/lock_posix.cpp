@@ -37,7 +37,7 @@ int FolderLockTry(std::string_view name) {
   if (!LockFolderOf(name, &folder)) return kLockUnavailable;
   if (lockFd >= 0) close(lockFd);
   lockFd = open(HostFolderArg(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lockFd < 0) return kLockUnavailable;
+  if (lockFd < 0) return errno == EACCES || errno == EPERM ? kLockRefused : kLockUnavailable;
   return TryLock();
 }
 
@@ -45,7 +45,7 @@ bool FolderLockWait(int seconds) {
   // Counted in steps, not read from the clock, which a test may hold still.
   long steps = static_cast<long>(seconds) * (1000000000L / kRetryNanoseconds);
   for (long i = 0;; ++i) {
-    SignalsPoll();
+    if (SignalsPending()) return false;  // the caller's stop then ends on the signal
     // A lock that can no longer be tried at all is no reason to stop: the run goes on.
     if (lockFd < 0 || TryLock() != kLockBusy) return true;
     if (i >= steps) return false;

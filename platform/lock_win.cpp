@@ -30,7 +30,7 @@ bool FolderLockWait(int seconds) {
   // Counted in steps, not read from the clock, which a test may hold still.
   long steps = static_cast<long>(seconds) * static_cast<long>(1000 / kRetryMilliseconds);
   for (long i = 0;; ++i) {
-    SignalsPoll();
+    if (SignalsPending()) return false;  // the caller's stop then ends on the signal
     // A mutex this run may not even open is tried afresh; one that can no longer be tried at
     // all is no reason to stop: the run goes on.
     int state = lockMutex ? FolderMutexRetry(lockMutex) : FolderMutexTry(lockFolder, &lockMutex);

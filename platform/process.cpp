@@ -1,17 +1,25 @@
+// Ending the process: Halt, runtime errors and the stop on a signal.
+#include "platform/process.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/console.h"
-#include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/staged.h"
 
 void Halt(int code) {
+  if (int signal = SignalsPending()) code = 128 + signal;
   SignalsHold();
+  // Emptied before they are removed, so that a full disk has their room back for the dump.
   StagedDiscardAll();
   ConsoleShutdown();
   std::exit(code);
+}
+
+void HaltOnSignal() {
+  if (SignalsPending()) Halt(0);
 }
 
 std::string RuntimeErrorText(int code, const char* location) {

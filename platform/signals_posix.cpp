@@ -1,42 +1,35 @@
-#include "platform/signals.h"
-
-#include <unistd.h>
-
+// The POSIX signal handlers: SIGINT, SIGTERM and SIGHUP noted in the signal flag.
 #include <csignal>
 
-#include "platform/process.h"
-#include "platform/staged.h"
+#include "platform/signals.h"
 
 namespace {
 
-volatile std::sig_atomic_t arrived = 0;
-volatile std::sig_atomic_t held = 0;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Only a note for the next poll: the model, the terminal and the dump are not safe to touch
-// from here.
 void OnSignal(int signal) {
-  if (held) return;
-  if (arrived) {
-    StagedDiscardAll();
-    _exit(128 + arrived);
-  }
-  arrived = signal;
+  SignalsNote(signal);
+}
+
+void SetAll(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // The others wait while one is noted: of two that arrive together the lower number is
+  // noted first, as the kernel hands them over, instead of the later handler running first.
+  sigemptyset(&action.sa_mask);
+  for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
+  // Interrupted calls go on: the run stops at its next look at the flag, not inside a call.
+  action.sa_flags = SA_RESTART;
+  for (int signal : kSignals) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
 
 void SignalsInstall() {
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  SetAll(OnSignal);
 }
 
-void SignalsPoll() {
-  if (arrived && !held) Halt(128 + arrived);
-}
-
-void SignalsHold() {
-  held = 1;
+void SignalsRelease() {
+  SetAll(SIG_DFL);
+  if (int signal = SignalsPending()) std::raise(signal);
 }

@@ -1,18 +1,13 @@
-// Console control events as the run's signals on Windows.
+// Console control events as the run's signals on Windows: noted in the signal flag with their
+// POSIX numbers.
 #include <windows.h>
 
-#include <atomic>
-
 #include "platform/console_events_win.h"
-#include "platform/process.h"
 #include "platform/signals.h"
 
 namespace {
 
 constexpr int kSigHup = 1, kSigInt = 2, kSigTerm = 15;  // the POSIX numbers, for the exit code
-
-std::atomic<int> arrived{0};
-std::atomic<bool> held{false};
 
 int SignalOf(DWORD event) {
   switch (event) {
@@ -34,12 +29,10 @@ int SignalOf(DWORD event) {
 BOOL WINAPI SignalsOnConsoleEvent(DWORD event) {
   int signal = SignalOf(event);
   if (signal == 0) return FALSE;
-  // The first event decides how the run ends; later ones change nothing. Held, none counts.
-  int none = 0;
-  if (!held) arrived.compare_exchange_strong(none, signal);
+  SignalsNote(signal);  // the first one decides how the run ends; held, none counts
   if (signal == kSigInt) return TRUE;
   // Windows ends the process as soon as the handler returns from these, wherever the run is:
-  // it waits here until the run stops at its next poll or, held, has put its files in place
+  // it waits here until the run stops at its next check or, held, has put its files in place
   // and ended, within the time Windows grants (5 s for a console close by default).
   for (;;) Sleep(INFINITE);
 }
@@ -48,10 +41,7 @@ void SignalsInstall() {
   SetConsoleCtrlHandler(SignalsOnConsoleEvent, TRUE);
 }
 
-void SignalsPoll() {
-  if (int signal = arrived.load(); signal && !held) Halt(128 + signal);
-}
-
-void SignalsHold() {
-  held = true;
+void SignalsRelease() {
+  SetConsoleCtrlHandler(SignalsOnConsoleEvent, FALSE);
+  if (int signal = SignalsPending()) ExitProcess(static_cast<UINT>(128 + signal));
 }

@@ -6,14 +6,18 @@
 
 #include "platform/console.h"
 #include "platform/console_events_win.h"
+#include "platform/process.h"
 #include "platform/signals.h"
 
 namespace {
 
-// What a run does between its stops: console writes, each of which polls first.
+// What a run does between its stops: console writes and I/O checks, which halt on a signal.
 [[noreturn]] void RunOn() {
   ConsoleInit(false);
-  for (;;) ConsoleWrite("x");
+  for (;;) {
+    ConsoleWrite("x");
+    IoCheck(0, "RunOn");
+  }
 }
 
 TEST(SignalsWinDeathTest, ConsoleEventsStopTheRunWithThePosixCodes) {
@@ -29,7 +33,7 @@ TEST(SignalsWinDeathTest, ConsoleEventsStopTheRunWithThePosixCodes) {
     EXPECT_EXIT(
         {
           SignalsInstall();
-          // Windows calls the handler on a thread of its own; the run stops on the next poll.
+          // Windows calls the handler on a thread of its own; the run stops at its next check.
           std::thread([&] { SignalsOnConsoleEvent(c.event); }).detach();
           Sleep(50);
           RunOn();
@@ -51,7 +55,7 @@ bool ReturnsWithin(DWORD event, DWORD ms) {
 }
 
 TEST(SignalsWinDeathTest, LaterEventsChangeNothingAndTheFirstOneDecides) {
-  // A second Ctrl-C or a close never ends the process: only the run's own poll does.
+  // A second Ctrl-C or a close never ends the process: only the run's own check does.
   EXPECT_EXIT(
       {
         SignalsInstall();
@@ -82,7 +86,7 @@ TEST(SignalsWinDeathTest, HeldEventsWaitForTheRunToEndItself) {
           SignalsHold();
           if (!SignalsOnConsoleEvent(CTRL_C_EVENT)) std::exit(2);
           if (ReturnsWithin(event, 200)) std::exit(1);
-          SignalsPoll();
+          HaltOnSignal();
           std::exit(7);
         },
         ::testing::ExitedWithCode(7), "")

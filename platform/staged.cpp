@@ -1,7 +1,6 @@
+// Files replaced whole or not at all: the temporary files beside their targets, and the
+// report that waits elsewhere for a folder that refuses new files.
 #include "platform/staged.h"
-
-#include <csignal>
-#include <cstring>
 
 #include "platform/dir_cache.h"
 #include "platform/dos_error.h"
@@ -10,18 +9,20 @@
 #include "platform/host_path.h"
 #include "platform/link_rule.h"
 #include "platform/signals.h"
+#include "platform/temp_file.h"
 
 namespace {
 
-// Plain arrays, so that a signal handler may remove the files without allocating.
-constexpr std::size_t kPathRoom = 4096;
 struct Slot {
-  volatile std::sig_atomic_t used;
-  char temp[kPathRoom];
-  char target[kPathRoom];
+  bool used = false;
+  /// The target's folder refuses a new file: the temporary file lies in the host's folder for
+  /// temporary files, and its bytes are copied into the target at the commit.
+  bool inPlace = false;
+  std::string temp, target;
   HostLookup found;  // the name as the lookups know it, told of the change at the commit
 };
 constexpr int kSlots = 4;
+// The staged-file registry: what a stop removes and a commit puts in place.
 Slot slots[kSlots];
 
 bool IsLink(const std::string& path) {
@@ -30,36 +31,51 @@ bool IsLink(const std::string& path) {
   return link.link;
 }
 
-// Where the folder lets the run make a file but not replace this one (a folder with the sticky
-// bit, a bulletin of another user), the bytes go into the target in place after all.
-bool CopyInPlace(const char* temp, const char* target) {
+// The bytes of `temp` written into `target` in place, where it cannot simply be replaced.
+// Fails with the DOS error of the first step that fails.
+int CopyInPlace(const std::string& temp, const std::string& target) {
   HostFile from = kNoHostFile, to = kNoHostFile;
-  if (HostOpen(temp, HostOpenMode::kRead, &from) != kDosOk) return false;
-  bool ok = HostOpen(target, HostOpenMode::kTruncate, &to, nullptr, true) == kDosOk;
+  if (int err = HostOpen(temp, HostOpenMode::kRead, &from)) return err;
+  int err = HostOpen(target, HostOpenMode::kTruncate, &to, nullptr, true);
   char buffer[16384];
-  for (int n = 0; ok;) {
-    ok = HostRead(from, buffer, sizeof buffer, &n) == kDosOk;
-    if (!ok || n == 0) break;
-    ok = HostWrite(to, std::string_view(buffer, static_cast<std::size_t>(n))) == kDosOk;
+  for (int n = 0; !err;) {
+    err = HostRead(from, buffer, sizeof buffer, &n);
+    if (err || n == 0) break;
+    err = HostWrite(to, std::string_view(buffer, static_cast<std::size_t>(n)));
   }
-  if (to != kNoHostFile) ok = HostClose(to) == kDosOk && ok;
+  if (to != kNoHostFile) {
+    int closed = HostClose(to);
+    if (!err) err = closed;
+  }
   HostClose(from);
-  return ok;
+  return err;
 }
 
 Slot* TakeSlot(const std::string& target, const std::string& temp) {
-  if (temp.size() >= kPathRoom) return nullptr;
   // Two names for one file (links to the same target) cannot both be staged.
   for (const Slot& s : slots)
-    if (s.used && temp == s.temp) return nullptr;
+    if (s.used && target == s.target) return nullptr;
   for (Slot& s : slots) {
     if (s.used) continue;
-    std::memcpy(s.target, target.c_str(), target.size() + 1);
-    std::memcpy(s.temp, temp.c_str(), temp.size() + 1);
-    s.used = 1;
+    s = Slot{true, false, temp, target, {}};
     return &s;
   }
   return nullptr;
+}
+
+// The folder that holds host path `path` ("" for the current directory).
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos) return "";
+  return path.substr(0, separator == 0 ? 1 : separator);
+}
+
+// Frees the room of a temporary file whose writer may still hold it open (a stop comes at any
+// moment), then erases it: a full disk has that room back for the screen dump.
+void EmptyAndErase(const std::string& temp) {
+  HostFile fd = kNoHostFile;
+  if (HostOpen(temp, HostOpenMode::kTruncate, &fd, nullptr, true) == kDosOk) HostClose(fd);
+  HostEraseQuietly(temp.c_str());
 }
 
 }  // namespace
@@ -84,6 +100,7 @@ int TextCreateStaged(TextFile* f, FileName name) {
   if (int err = CheckLinkForWriting(found.path)) return err;
   std::string target, temp;
   // Renaming over a file needs no right to write it; the run must not gain that right by it.
+  // The look opens the file for writing, as the create would.
   if (!StagedPaths(found.path, &target, &temp) || (!fresh && !HostMayOpenToWrite(target)))
     return TextCreateFound(f, name, &found);
   Slot* slot = TakeSlot(target, temp);
@@ -92,11 +109,26 @@ int TextCreateStaged(TextFile* f, FileName name) {
   HostFile fd = kNoHostFile;
   // A leftover or a link planted under the temporary name is removed first.
   if (HostCreateFresh(slot->temp, fresh ? nullptr : &found.entry, &fd) != kDosOk) {
-    slot->used = 0;
-    return TextCreateFound(f, name, &found);  // the folder refuses a new file: written in place
+    // The folder refuses a new file. A new bulletin meets that refusal as the create does; an
+    // existing one waits, as it is, for the report kept meanwhile where the run may write.
+    if (fresh || HostCreateTempFile(&fd, &slot->temp) != kDosOk) {
+      slot->used = false;
+      return TextCreateFound(f, name, &found);  // written in place after all
+    }
+    slot->inPlace = true;
   }
   TextStart(f, fd, true);
   return kDosOk;
+}
+
+bool StagedWaitsElsewhere(FileName name) {
+  HostLookup found;
+  if (name.cut || ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk ||
+      !found.exists || !found.entry.opensAsFile || found.entry.readOnly)
+    return false;
+  std::string target, temp;
+  return StagedPaths(found.path, &target, &temp) && HostMayOpenToWrite(target) &&
+         !HostMayAccess(HostFolderArg(FolderOf(target)), kHostMayWrite | kHostMaySearch);
 }
 
 int StagedCommit() {
@@ -104,16 +136,21 @@ int StagedCommit() {
   int err = kDosOk;
   for (Slot& s : slots) {
     if (!s.used) continue;
-    int refused = err ? err : HostReplace(s.temp, s.target);
-    if (refused) {
-      if (!err && !CopyInPlace(s.temp, s.target)) err = refused;
-      HostEraseQuietly(s.temp);
+    if (err) {
+      HostEraseQuietly(s.temp.c_str());
+    } else if (s.inPlace) {
+      err = CopyInPlace(s.temp, s.target);
+      HostEraseQuietly(s.temp.c_str());
+    } else if (int refused = HostReplace(s.temp, s.target)) {
+      // The folder takes a new file but will not let it replace this one.
+      if (CopyInPlace(s.temp, s.target) != kDosOk) err = refused;
+      HostEraseQuietly(s.temp.c_str());
     }
     if (!err) {
       HostPathChanged(s.found.path);
       if (!s.found.exists) DirCacheAdded(s.found.folder, s.found.name, HostKind::kFile);
     }
-    s.used = 0;
+    s.used = false;
   }
   return err;
 }
@@ -121,8 +158,8 @@ int StagedCommit() {
 void StagedDiscardAll() {
   for (Slot& s : slots) {
     if (!s.used) continue;
-    HostEraseQuietly(s.temp);
-    s.used = 0;
+    EmptyAndErase(s.temp);
+    s.used = false;
   }
 }
 

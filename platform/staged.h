@@ -17,18 +17,27 @@ constexpr char kStagedSuffix[] = ".TaBuL-new";
 /// until then the target stays as it was. The target is the existing file found in any letter
 /// case, or the file a permitted link leads to (the link stays); a replaced file keeps its
 /// permission bits and, where the run may set them, its owner and group; a new one gets 0666
-/// less the umask. Where the folder refuses a new file (or the target is no plain file), the
-/// target itself is created as TextCreate does, written in place.
+/// less the umask. Where the folder refuses a new file but the target exists and may be
+/// written, the bytes wait in a temporary file of the host's (temp_file.h) and are copied into
+/// the target at the commit, so that until then it stays as it was too; a new target there
+/// meets the refusal as TextCreate does. Where neither works (no plain file, no temporary
+/// folder), the target itself is created as TextCreate does, written in place.
 int TextCreateStaged(TextFile* f, FileName name);
+
+/// True when TextCreateStaged(name) would meet a folder that refuses a new file beside an
+/// existing target that the run may write: the bytes then wait in a temporary file of the
+/// host's and go into the target only at the commit. Changes nothing. Never fails: false.
+bool StagedWaitsElsewhere(FileName name);
 
 /// Puts every temporary file made since the last commit in place, in the order they were
 /// made, after their TextFile has been closed: renamed over its target, or where the folder
-/// refuses that, copied into the target in place. From here on a signal no longer stops the
-/// run. Fails with the DOS error of a target that takes neither (the temporary files left are
-/// removed).
+/// refuses that (or refused the temporary file beside it), copied into the target in place.
+/// From here on a signal no longer stops the run (SignalsHold). Fails with the DOS error of a
+/// target that takes neither (the temporary files left are removed).
 int StagedCommit();
 
-/// Removes every temporary file not yet put in place. Safe to call from a signal handler.
+/// Removes every temporary file not yet put in place, emptied first: its writer may still hold
+/// it open, and a full disk gets its room back at once (for the screen dump). Never fails.
 void StagedDiscardAll();
 
 /// The host path `path` with kStagedSuffix appended, and the final path `path` leads to

@@ -265,9 +265,10 @@ void PrintTo(const StuckMarker& c, std::ostream* os) {
 
 class StuckMarkerTest : public BoardTest, public ::testing::WithParamInterface<StuckMarker> {};
 
-TEST_P(StuckMarkerTest, OldMarkerThatCannotBeErasedStopsWithRuntimeError5) {
+// Every old marker is looked at before any goes: the one beside the stuck one stays too.
+TEST_P(StuckMarkerTest, OldMarkerThatCannotBeErasedStopsWithRuntimeError5AndEveryMarkerStays) {
   AreaPlan netmail{"NET", "", 1, 1};
-  Populate(board, {{"A", "Alpha", 10, 1}, {"B", "Beta", 20, 1}}, &netmail);
+  Populate(board, {{"A", "Alpha", 10, 1}, {"B", "Beta", 20, 1, {"2.HMN", "4.HMN"}}}, &netmail);
   GetParam().make(AreaFolder(board, "B") + "/3.HMN");
   RunResult r = RunTabul(board, BeforeMail({AreaRel("A", "10.HMN")}));
   EXPECT_EQ(r.exitCode, 5);

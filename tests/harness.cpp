@@ -90,6 +90,15 @@ bool IsHostFile(const std::string& path) {
   return name == "GT.CNF" || endsWith(".BBS") || endsWith(".CTL");
 }
 
+// Whether `path` matches `pattern`, "*" any run of characters and "?" one.
+bool Matches(std::string_view pattern, std::string_view path) {
+  if (pattern.empty()) return path.empty();
+  if (pattern[0] == '*')
+    return Matches(pattern.substr(1), path) || (!path.empty() && Matches(pattern, path.substr(1)));
+  return !path.empty() && (pattern[0] == '?' || pattern[0] == path[0]) &&
+         Matches(pattern.substr(1), path.substr(1));
+}
+
 void CheckFiles(const Snapshot& before, const Snapshot& after, const RunPlan& plan) {
   std::set<std::string> created, removed, changed;
   for (const auto& [path, entry] : after) {
@@ -101,6 +110,9 @@ void CheckFiles(const Snapshot& before, const Snapshot& after, const RunPlan& pl
   }
   for (const auto& [path, entry] : before)
     if (!after.count(path)) removed.insert(path);
+  for (const std::string& pattern : plan.mayTouch)
+    for (std::set<std::string>* touched : {&created, &removed, &changed})
+      std::erase_if(*touched, [&](const std::string& path) { return Matches(pattern, path); });
   for (const std::set<std::string>* touched : {&changed, &removed})
     for (const std::string& path : *touched)
       if (IsHostFile(path) && before.at(path).kind == 'f') ADD_FAILURE() << "host file " << path;

@@ -89,6 +89,9 @@ struct RunPlan {
   std::set<std::string> unsetEnv;          ///< taken out of the environment
   std::string fakeTime;                    ///< e.g. "1996-03-07 09:05:00": run under faketime
   std::set<std::string> created, removed, changed;
+  /// Files whose names match one of these patterns (WildcardMatch's "*" and "?", over the whole
+  /// path) may be created, removed or changed or not: a run stopped at a moment of its choosing.
+  std::set<std::string> mayTouch;
   /// When given, started instead of the binary, with "@COMMAND@" standing for a shell script
   /// that runs the binary with its arguments; its standard output is then not checked.
   std::vector<std::string> wrapper;

@@ -4,15 +4,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,7 +169,115 @@ void ExpectTerminalReset(const std::string& typescript) {
   EXPECT_TRUE(colourReset != std::string::npos && colourReset > colourSet) << "colours left set";
 }
 
-enum class Moment { kNone, kWaitingForTheLock, kBulletinsStaged };
+// Waits until `path` exists, or the run `pid` has ended.
+bool WaitUntilThere(const std::string& path, int pid) {
+  for (int tries = 0; tries < 200000; ++tries) {
+    if (Exists(path)) return true;
+    if (kill(pid, 0) != 0) return false;
+    usleep(50);
+  }
+  return false;
+}
+
+// The devices of the file systems that the tests mounted: the only ones they may fill up.
+std::set<dev_t>& TestMounts() {
+  static std::set<dev_t> mounts;
+  return mounts;
+}
+
+dev_t DeviceOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_dev : 0;
+}
+
+// A small file system of the test's own at `folder` for the length of a test: a tmpfs with
+// `options`, or with "ext2" a 1 MiB ext2 image with 1 KiB blocks mounted through a loop device
+// (a folder of that file system keeps its entries in blocks, as a board's disk does). `why`
+// says why there is none.
+struct SmallFileSystem {
+  std::string at, why;
+  SmallFileSystem(const std::string& folder, const std::string& options, const std::string& image) {
+    if (geteuid() != 0) {
+      why = "only root may mount a file system";
+      return;
+    }
+    if (options == "ext2") {
+      const std::string mkfs = "/usr/sbin/mkfs.ext2";
+      if (access(mkfs.c_str(), X_OK) != 0) {
+        why = "mkfs.ext2 (e2fsprogs) is not installed";
+        return;
+      }
+      const std::string command = mkfs + " -q -F -b 1024 -N 512 " + ShellQuote(image) +
+                                  " 1024 >/dev/null 2>&1 && mount -o loop " + ShellQuote(image) +
+                                  " " + ShellQuote(folder) + " 2>/dev/null";
+      if (std::system(command.c_str()) != 0) {
+        why = "this host lets no loop device be mounted";
+        return;
+      }
+    } else if (mount("tabul-test", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      why = std::string("this host lets no tmpfs be mounted: ") + std::strerror(errno);
+      return;
+    }
+    at = folder;
+    TestMounts().insert(DeviceOf(folder));
+  }
+  ~SmallFileSystem() {
+    if (at.empty()) return;
+    TestMounts().erase(DeviceOf(at));
+    umount2(at.c_str(), MNT_DETACH);
+  }
+};
+
+// Fills the file system of the test's own that holds `folder` with files of `bytes` each until
+// it takes no more, then gives back whole files until at least `room` bytes are free.
+void FillUp(const std::string& folder, long bytes, long room = 0) {
+  ASSERT_TRUE(TestMounts().count(DeviceOf(folder))) << folder << " is not the test's to fill";
+  std::vector<std::string> made;
+  const std::string block(static_cast<std::size_t>(bytes), 'f');
+  for (bool full = false; !full;) {
+    const std::string path = folder + "/filler" + std::to_string(made.size());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) break;
+    made.push_back(path);
+    full = write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size());
+    close(fd);
+  }
+  struct statfs fs;
+  while (!made.empty() && statfs(folder.c_str(), &fs) == 0 &&
+         static_cast<long>(fs.f_bavail * fs.f_bsize) < room) {
+    std::remove(made.back().c_str());
+    made.pop_back();
+  }
+}
+
+// Fills the test's own disk that holds `folder`, then the folder's block of entries with short
+// names until it takes no more: no longer name fits the folder then.
+void FillFolder(const std::string& folder, const std::string& disk) {
+  ASSERT_TRUE(TestMounts().count(DeviceOf(folder))) << folder << " is not the test's to fill";
+  // One file takes every free block, so that no entry is left over for the names below.
+  const std::string filler = disk + "/filler";
+  int big = open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(big, 0) << filler;
+  for (std::size_t chunk : {65536, 1024, 1}) {
+    const std::string bytes(chunk, 'f');
+    while (write(big, bytes.data(), chunk) == static_cast<ssize_t>(chunk)) {
+    }
+  }
+  close(big);
+  for (int n = 0; n < 4096; ++n) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%02x", n);
+    int fd = open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) break;
+    close(fd);
+  }
+  const std::string longer = folder + "/123456789";
+  int fd = open(longer.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd >= 0) close(fd), std::remove(longer.c_str());
+  ASSERT_LT(fd, 0) << "the folder still takes a longer name";
+}
+
+enum class Moment { kNone, kWaitingForTheLock, kBulletinsStaged, kFileThere };
 
 struct Fault {
   std::string name;
@@ -179,11 +292,16 @@ struct Fault {
   bool asRoot = false;        ///< needs root to set up (links of other users)
   bool lockHeld = false;      ///< the test holds the board's lock during the run
   Moment moment = Moment::kNone;
-  int signal = 0;           ///< sent at `moment`
-  bool release = false;     ///< the lock is released at `moment`
-  bool onTerminal = false;  ///< run on a terminal that script records
-  bool realClock = false;   ///< no faketime (its wrapper process would take the signal)
-  bool listed = false;      ///< only the rows in `screen` are checked (the rest is a long list)
+  std::string there = {};    ///< kFileThere: the file, relative to the board's root
+  int signal = 0;            ///< sent at `moment`
+  int secondSignal = 0;      ///< sent right after it
+  bool release = false;      ///< the lock is released at `moment`
+  bool onTerminal = false;   ///< run on a terminal that script records
+  bool realClock = false;    ///< no faketime (its wrapper process would take the signal)
+  bool listed = false;       ///< only the rows in `screen` are checked (the rest is a long list)
+  std::string mountAt = {};  ///< a small tmpfs mounted there (relative to the root) for the run
+  std::string mountOptions = {};
+  std::set<std::string> mayTouch = {};  ///< files that the run may or may not change
 
   Fault& Creates(std::set<std::string> files) { return created = std::move(files), *this; }
   Fault& Removes(std::set<std::string> files) { return removed = std::move(files), *this; }
@@ -194,6 +312,14 @@ struct Fault {
   Fault& NeedsRoot() { return asRoot = true, *this; }
   Fault& WithTheLockHeld() { return lockHeld = true, *this; }
   Fault& Signal(Moment when, int number) { return moment = when, signal = number, *this; }
+  Fault& SignalTwice(Moment when, int first, int second) {
+    return moment = when, signal = first, secondSignal = second, *this;
+  }
+  Fault& When(std::string file) { return there = std::move(file), *this; }
+  Fault& OnASmallFileSystem(std::string at, std::string options) {
+    return mountAt = std::move(at), mountOptions = std::move(options), *this;
+  }
+  Fault& MayTouch(std::set<std::string> files) { return mayTouch = std::move(files), *this; }
   Fault& ReleaseTheLock(Moment when) { return moment = when, release = true, *this; }
   Fault& OnATerminal() { return onTerminal = true, *this; }
   Fault& OnlyTheseRows() { return listed = true, *this; }
@@ -206,6 +332,27 @@ void PrintTo(const Fault& f, std::ostream* os) {
 
 const std::vector<std::string> kAfterMail = {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"};
 const std::vector<std::string> kBeforeMail = {"GT15", "BEFOREMAIL", "ROUTING.BBS"};
+
+// The areas of a board of `count` folders "A0", "A1", ..., each with the marker 100.HMN.
+std::vector<AreaPlan> MarkedAreas(int count) {
+  std::vector<AreaPlan> areas;
+  for (int k = 0; k < count; ++k)
+    areas.push_back({"A" + std::to_string(k), "Area", 103, 1, {"100.HMN"}});
+  return areas;
+}
+
+// Every area folder of MarkedAreas(count) holds exactly one marker, the old or the new.
+void ExpectOneMarkerEach(const Board& board, int count) {
+  for (int k = 0; k < count; ++k) {
+    std::vector<std::string> markers;
+    for (const std::string& name : Entries(AreaFolder(board, "A" + std::to_string(k))))
+      if (name == "100.HMN" || name == "103.HMN")
+        markers.push_back(name);
+      else if (name != "MESSAGE.CTL")
+        ADD_FAILURE() << "A" << k << " holds " << name;
+    EXPECT_EQ(markers.size(), 1u) << "area A" << k;
+  }
+}
 
 // A board with one area (count 3) and yesterday's bulletins.
 void Yesterday(const Board& board) {
@@ -258,6 +405,13 @@ std::map<int, std::string> BeforeMailRows(std::vector<std::string> shown, bool c
   return rows;
 }
 
+// The screen of a BEFOREMAIL run stopped with `text` on row `row`.
+std::map<int, std::string> FrameWith(int row, const std::string& text) {
+  std::map<int, std::string> rows = BeforeMailRows({});
+  rows[row] = text;
+  return rows;
+}
+
 // The screen of a BEFOREMAIL run stopped on area folder `path`.
 std::map<int, std::string> InvalidPathBefore(const std::string& path) {
   std::map<int, std::string> rows = BeforeMailRows({});
@@ -274,7 +428,28 @@ std::vector<Fault> Faults() {
     WriteRouting(b, lines);
   };
   auto plainBoard = [](const Board& b, RunPlan*) { Populate(b, {}); };
+  // Yesterday's bulletins and a report long enough to be stopped while it is written.
+  auto bigReport = [=](std::string name, int code) {
+    return Fault{std::move(name),
+                 kAfterMail,
+                 [=](const Board& b, RunPlan*) {
+                   Yesterday(b);
+                   manyAreas(b, 10000);
+                 },
+                 code,
+                 {{25, kStatus}}}
+        .Then(ExpectYesterday)
+        .OnTheHostsClock()
+        .OnlyTheseRows();
+  };
   static const AreaPlan net{"NET", "", 7, 1};
+  const std::map<int, std::string> beforeMailFrame = BeforeMailRows({});
+  static const AreaPlan netMarked{"NET", "", 7, 1, {"7.HMN"}};
+  auto refusingFolder = [](const Board& b, RunPlan*) {
+    Yesterday(b);
+    chmod((b.gt + "/NEWS").c_str(), 0666);
+    chmod((b.gt + "/NEWS.CBS").c_str(), 0666);
+  };
   return {
       // Bulletins: whole or as they were.
       Fault{"StopAfterTheBulletinsBeganKeepsYesterdays",
@@ -312,30 +487,70 @@ std::vector<Fault> Faults() {
            {25, kStatus}}}
           .Then(ExpectYesterday)
           .OnlyTheseRows(),
-      Fault{"SignalWhileTheBulletinsAreWrittenKeepsYesterdays",
-            kAfterMail,
-            [=](const Board& b, RunPlan*) {
-              Yesterday(b);
-              manyAreas(b, 10000);
-            },
-            143,
-            {{25, kStatus}}}
-          .Then(ExpectYesterday)
-          .OnTheHostsClock()
-          .Signal(Moment::kBulletinsStaged, SIGTERM)
-          .OnlyTheseRows(),
-      Fault{"SignalOnATerminalLeavesItReset",
-            kAfterMail,
-            [=](const Board& b, RunPlan*) {
-              Yesterday(b);
-              manyAreas(b, 10000);
-            },
-            130,
-            {{25, kStatus}}}
-          .Then(ExpectYesterday)
-          .OnTheHostsClock()
+      bigReport("SignalWhileTheBulletinsAreWrittenKeepsYesterdays", 143)
+          .Signal(Moment::kBulletinsStaged, SIGTERM),
+      bigReport("TwoSignalsWhileTheBulletinsAreWrittenKeepYesterdays", 130)
+          .SignalTwice(Moment::kBulletinsStaged, SIGINT, SIGTERM),
+      bigReport("SignalOnATerminalLeavesItReset", 130)
           .OnATerminal()
-          .Signal(Moment::kBulletinsStaged, SIGINT)
+          .Signal(Moment::kBulletinsStaged, SIGINT),
+      bigReport("TwoSignalsOnATerminalLeaveItReset", 129)
+          .OnATerminal()
+          .SignalTwice(Moment::kBulletinsStaged, SIGHUP, SIGTERM),
+      Fault{"FullDiskKeepsTheScreenDump",
+            kAfterMail,
+            [=](const Board& b, RunPlan*) {
+              Yesterday(b);
+              manyAreas(b, 1000);
+              // Room for the dump and more, not for the bulletins, which fill it while both are
+              // still being written.
+              FillUp(b.root + "/.harness", 4096, 20480);
+            },
+            101,
+            {{1, kTitle}, {25, kStatus}}}
+          .Then(ExpectYesterday)
+          .OnASmallFileSystem("", "size=256k")
+          .OnlyTheseRows(),
+
+      // Markers: replaced, never lost.
+      Fault{"MarkerOfTheSameLengthInAFullFolderIsReplaced", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {{"A", "Alpha", 103, 1, {"100.HMN"}}}, &netMarked);
+              FillFolder(AreaFolder(b, "A"), b.gt + "/MSG");
+            },
+            0, BeforeMailRows({"  102 Alpha", "    6 Netmail"}, true)}
+          .Creates({"c/GT/MSG/A/103.HMN"})
+          .Removes({"c/GT/MSG/A/100.HMN"})
+          .OnASmallFileSystem("c/GT/MSG", "ext2"),
+      // A folder whose block of names is full on a full disk: the name of the same length takes
+      // the old one's room, a longer one cannot be made and the old marker stays.
+      Fault{"LongerMarkerThanAFullFolderTakesIsAFileErrorWithTheOldOneInPlace", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {{"A", "Alpha", 10000, 1, {"1.HMN"}}}, &netMarked);
+              FillFolder(AreaFolder(b, "A"), b.gt + "/MSG");
+            },
+            1, FrameWith(4, "Error:  File error:  C:\\GT\\MSG\\A\\10000.HMN")}
+          .Creates({"c/GT/tabul.err"})
+          .OnASmallFileSystem("c/GT/MSG", "ext2"),
+      Fault{"MarkersInAFolderTheRunMayNotChangeStay", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {{"B", "Beta", 20, 1, {"2.HMN", "3.HMN"}}});
+            },
+            5, FrameWith(3, "Runtime error 005 at MarkArea.")}
+          .AsNobody(),
+      Fault{"LoneMarkerInAFolderTheRunMayNotChangeStays", kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {{"B", "Beta", 20, 1, {"3.HMN"}}});
+            },
+            5, FrameWith(3, "Runtime error 005 at MarkArea.")}
+          .AsNobody(),
+      Fault{"TwoSignalsWhileMarkingLeaveEveryAreaOneMarker", kBeforeMail,
+            [](const Board& b, RunPlan*) { Populate(b, MarkedAreas(3000), &net); }, 130,
+            beforeMailFrame}
+          .SignalTwice(Moment::kFileThere, SIGINT, SIGTERM)
+          .When("c/GT/MSG/A0/103.HMN")
+          .MayTouch({"c/GT/MSG/*/10?.HMN"})
+          .Then([](const Board& b) { ExpectOneMarkerEach(b, 3000); })
           .OnlyTheseRows(),
       Fault{"CompleteRunKeepsPermissionsOwnerAndOtherCaseName", kAfterMail,
             [](const Board& b, RunPlan*) {
@@ -394,6 +609,33 @@ std::vector<Fault> Faults() {
             EXPECT_FALSE(Exists(b.gt + "/NEWS" + kTemp));
             EXPECT_FALSE(Exists(b.gt + "/NEWS.CBS" + kTemp));
           })
+          .AsNobody(),
+      Fault{"FolderThatRefusesANewFileWithOneBulletinMissingLeavesTheOther",
+            kAfterMail,
+            [=](const Board& b, RunPlan* plan) {
+              refusingFolder(b, plan);
+              std::remove((b.gt + "/NEWS.CBS").c_str());
+            },
+            5,
+            {{1, "Runtime error 005 at BeginBulletins."}}}
+          .Then([](const Board& b) {
+            EXPECT_EQ(ReadFile(b.gt + "/NEWS"), "yesterday\r\n");
+            EXPECT_FALSE(Exists(b.gt + "/NEWS.CBS"));
+          })
+          .AsNobody(),
+      Fault{"StopInAFolderThatRefusesANewFileLeavesBothBulletinsAsTheyWere",
+            kAfterMail,
+            [=](const Board& b, RunPlan* plan) {
+              refusingFolder(b, plan);
+              WriteRouting(b, {RoutingLine("A", "Alpha"), RoutingLine("GONE", "Gone")});
+            },
+            1,
+            // The log cannot be written, so its message goes with it; the bell stays.
+            {{2, ""}, {3, "    3 Alpha" + gone}, {4, ""}, {25, kStatus}}}
+          .Then(ExpectYesterday)
+          .Bells(1)
+          .OnTheHostsClock()
+          .OnlyTheseRows()
           .AsNobody(),
       Fault{"BulletinTheRunMayNotWriteIsNotReplacedThroughItsFolder",
             kAfterMail,
@@ -521,6 +763,16 @@ std::vector<Fault> Faults() {
       Fault{"SigintWhileWaitingForTheLock", kBeforeMail, plainBoard, 130, {{3, kWaiting}}}
           .WithTheLockHeld()
           .Signal(Moment::kWaitingForTheLock, SIGINT),
+      Fault{"GtHomeThatCannotBeOpenedForTheLockStopsTheRun",
+            kBeforeMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {});
+              chmod(b.gt.c_str(), 0311);
+            },
+            1,
+            {{3, "SYSOP:  The GT home cannot be opened to lock it:  C:\\GT\\"}}}
+          .Bells(1)
+          .AsNobody(),
       Fault{"SighupWhileWaitingForTheLock", kBeforeMail, plainBoard, 129, {{3, kWaiting}}}
           .WithTheLockHeld()
           .Signal(Moment::kWaitingForTheLock, SIGHUP),
@@ -566,7 +818,19 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   RunPlan plan = Plan(f.args, f.created);
   plan.removed = f.removed;
   plan.changed = f.changed;
+  plan.mayTouch = f.mayTouch;
   if (fixClock) plan.fakeTime = "1996-03-07 09:05:00";
+  std::unique_ptr<SmallFileSystem> small;
+  if (!f.mountOptions.empty()) {
+    if (ProgramIsWindows()) GTEST_SKIP() << "on Windows: the test mounts a tmpfs on the host";
+    const std::string at = board.root + "/" + f.mountAt;
+    MakeDir(at);
+    small = std::make_unique<SmallFileSystem>(at, f.mountOptions, board.root + "/.harness/fs.img");
+    if (!small->why.empty()) GTEST_SKIP() << small->why;
+    // What the mount hid, again.
+    MakeDir(board.gt);
+    MakeDir(board.root + "/.harness");
+  }
   f.setup(board, &plan);
   if (ProgramIsWindows()) {
     const std::string why = WhyNotOnWindows(f, board, plan);
@@ -585,8 +849,12 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
     EXPECT_TRUE(WaitUntilWaitingForTheLock(board, run.pid));
   } else if (f.moment == Moment::kBulletinsStaged) {
     EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, run.pid));
+  } else if (f.moment == Moment::kFileThere) {
+    EXPECT_TRUE(WaitUntilThere(board.root + "/" + f.there, run.pid));
   }
-  if (f.signal) kill(f.onTerminal ? RunBelow(run.pid) : run.pid, f.signal);
+  const int target = f.signal && f.onTerminal ? RunBelow(run.pid) : run.pid;
+  if (f.signal) kill(target, f.signal);
+  if (f.secondSignal) kill(target, f.secondSignal);
   if (f.release) lock->Release();
   RunResult r = FinishTabul(&run);
   delete lock;
@@ -607,6 +875,29 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(Faults()),
                          [](const auto& info) { return info.param.name; });
+
+// Where the bulletins' folder refuses new files, --check says that the report waits elsewhere
+// and goes into the bulletin at the end; a bulletin it cannot make there is a problem.
+TEST_F(BoardTest, CheckSaysWhereTheReportWaitsForAFolderThatRefusesNewFiles) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoUsers);
+  const std::string why = WhyNoUnprivilegedRun();
+  if (!why.empty()) GTEST_SKIP() << why;
+  Yesterday(board);
+  chmod((board.gt + "/NEWS").c_str(), 0666);
+  RunPlan plan = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"});
+  plan.printsOnStandardOutput = true;
+  plan.expectDump = false;
+  OpenToNobody(board, &plan);
+  RunResult r = RunTabul(board, plan);
+  EXPECT_NE(
+      r.out.find("note     bulletin C:\\GT\\NEWS: its folder takes no new file, so the report "
+                 "waits in a temporary file of the host's and is copied into the bulletin at "
+                 "the end of a complete run\n"),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("problem  bulletin C:\\GT\\NEWS.CBS"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("bulletin C:\\GT\\NEWS.CBS: its folder"), std::string::npos) << r.out;
+}
 
 // Runs started together on one board take turns: each ends as it would alone.
 TEST_F(BoardTest, RunsStartedTogetherOnOneBoardEachComplete) {
