@@ -6,11 +6,11 @@
 
 #include "base/file_exists.h"
 #include "base/stops.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/files.h"
+#include "platform/run/memory.h"
+#include "platform/run/process.h"
+#include "platform/screen/console.h"
 
 namespace {
 

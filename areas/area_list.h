@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/files.h"
 
 struct AreaRecord {
   Text<80> line;         ///< the section line as read; later the cleaned display name

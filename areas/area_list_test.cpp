@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/test_fixture.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/files.h"
-#include "platform/memory.h"
+#include "platform/core/dos_error.h"
+#include "platform/dosfs/files.h"
+#include "platform/run/memory.h"
+#include "platform/screen/console.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/file_exists.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/core/dos_error.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/files.h"
+#include "platform/screen/console.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/dos_error.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/core/dos_error.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/files.h"
 
 bool FileExists(FileName name) {
   std::string found;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 enum class RunMode { kBeforeMail, kAfterMail };
 

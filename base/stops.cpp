@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/error_log.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/files.h"
-#include "platform/process.h"
+#include "platform/core/dos_error.h"
+#include "platform/dosfs/files.h"
+#include "platform/run/process.h"
+#include "platform/screen/console.h"
 
 Text<255> ResolveFirstMatch(FileName name) {
   std::string found;

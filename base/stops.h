@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 /// The line of a missing file, before its name (a BEL goes in front on the screen).
 constexpr char kFileNotFound[] = "SYSOP:  File NOT found:  ";

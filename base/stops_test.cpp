@@ -9,8 +9,8 @@
 #include "base/error_log.h"
 #include "base/file_exists.h"
 #include "base/test_fixture.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "platform/dosfs/files.h"
+#include "platform/screen/console.h"
 
 namespace {
 

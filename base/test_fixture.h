@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/error_log.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 #include "testsupport/console_screen.h"
 #include "testsupport/host_files.h"
 #include "testsupport/screen_dump.h"

@@ -5,7 +5,7 @@
 
 #include "base/file_exists.h"
 #include "base/stops.h"
-#include "platform/files.h"
+#include "platform/dosfs/files.h"
 
 const Text<kColourLength> kAnsiReset("\x1b[0m");
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 /// The configuration file in the GT home.
 constexpr char kConfigFileName[] = "GT.CNF";

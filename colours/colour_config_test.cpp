@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/test_fixture.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 #include "testsupport/colours.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include "driver/check_findings.h"
 #include "driver/startup.h"
-#include "platform/cp437.h"
-#include "platform/inspect.h"
-#include "platform/terminal.h"
-#include "platform/text.h"
+#include "platform/core/cp437.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/inspect.h"
+#include "platform/screen/terminal.h"
 
 namespace {
 

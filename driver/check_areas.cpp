@@ -11,10 +11,10 @@
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
-#include "platform/dos_error.h"
-#include "platform/files.h"
-#include "platform/inspect.h"
-#include "platform/memory.h"
+#include "platform/core/dos_error.h"
+#include "platform/dosfs/files.h"
+#include "platform/dosfs/inspect.h"
+#include "platform/run/memory.h"
 
 namespace {
 

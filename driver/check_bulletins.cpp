@@ -4,8 +4,8 @@
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
 #include "driver/startup.h"
-#include "platform/dos_error.h"
-#include "platform/staged.h"
+#include "platform/core/dos_error.h"
+#include "platform/dosfs/staged.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
-#include "platform/environment.h"
-#include "platform/inspect.h"
+#include "platform/core/environment.h"
+#include "platform/dosfs/inspect.h"
 
 namespace {
 

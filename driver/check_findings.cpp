@@ -4,9 +4,9 @@
 #include "base/error_log.h"
 #include "base/stops.h"
 #include "driver/check_reasons.h"
-#include "platform/dos_error.h"
-#include "platform/inspect.h"
-#include "platform/process.h"
+#include "platform/core/dos_error.h"
+#include "platform/dosfs/inspect.h"
+#include "platform/run/process.h"
 
 namespace {
 

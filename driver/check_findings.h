@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "driver/command_line.h"
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/files.h"
 
 enum class Level { kOk, kNote, kWarning, kProblem };
 

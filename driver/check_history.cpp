@@ -5,8 +5,8 @@
 #include "driver/check_reasons.h"
 #include "history/record.h"
 #include "history/traffic.h"
-#include "platform/dos_error.h"
-#include "platform/environment.h"
+#include "platform/core/dos_error.h"
+#include "platform/core/environment.h"
 
 // One that cannot be written costs the night's record, not the bulletins: a warning.
 void CheckHistory(Check* c) {

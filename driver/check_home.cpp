@@ -6,10 +6,10 @@
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
 #include "driver/startup.h"
-#include "platform/dos_error.h"
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "platform/inspect.h"
+#include "platform/core/dos_error.h"
+#include "platform/core/environment.h"
+#include "platform/dosfs/files.h"
+#include "platform/dosfs/inspect.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Why --check finds a name unusable: where it leads and what the running user may do there.
 #include "driver/check_reasons.h"
 
-#include "platform/dos_error.h"
-#include "platform/dos_names.h"
-#include "platform/environment.h"
-#include "platform/files.h"
-#include "platform/host_fs.h"
-#include "platform/inspect.h"
-#include "platform/text.h"
+#include "platform/core/dos_error.h"
+#include "platform/core/environment.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/dos_names.h"
+#include "platform/dosfs/files.h"
+#include "platform/dosfs/inspect.h"
+#include "platform/host/host_fs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 /// The drive variables' names begin so; the drive's letter follows, in upper case.
 constexpr std::string_view kDriveVariablePrefix = "TABUL_DRIVE_";

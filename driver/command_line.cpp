@@ -1,10 +1,10 @@
 // Reading the command line, and the usage screen and complaint of words the run refuses.
 #include "driver/command_line.h"
 
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/core/environment.h"
+#include "platform/core/text.h"
+#include "platform/run/process.h"
+#include "platform/screen/console.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/run_config.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 /// Argument 0 of a development run, and the bulletin that such a run writes.
 constexpr const char kDevelopmentLauncher[] = "C:\\DEV\\TABUL.EXE";

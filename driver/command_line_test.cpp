@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/test_fixture.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include "base/error_log.h"
 #include "driver/command_line.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/lock.h"
-#include "platform/process.h"
+#include "platform/core/clock.h"
+#include "platform/core/environment.h"
+#include "platform/dosfs/lock.h"
+#include "platform/run/process.h"
+#include "platform/screen/console.h"
 
 BulletinNames NameBulletins(const Text<255>& bulletinArgument) {
   Text<255> bulletinBase(bulletinArgument);

@@ -6,7 +6,7 @@
 
 #include "base/run_config.h"
 #include "driver/command_line.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 constexpr const char kProgramTitle[] = "TaBuL v.08";
 /// The stop without a GT home; kProgramTitle follows.

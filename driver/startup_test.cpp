@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/run_config.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 #include "testsupport/console_screen.h"
 #include "testsupport/screen_dump.h"
 #include "testsupport/temp_folder.h"

@@ -6,9 +6,9 @@
 #include "driver/check.h"
 #include "driver/history_command.h"
 #include "driver/startup.h"
-#include "platform/environment.h"
-#include "platform/standard_output.h"
-#include "platform/text.h"
+#include "platform/core/environment.h"
+#include "platform/core/text.h"
+#include "platform/screen/standard_output.h"
 
 // What the help says differently on each host: its folders, where the screen is drawn and
 // what ends a run.

@@ -11,8 +11,8 @@
 #include "areas/area_list.h"
 #include "areas/area_parse.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/console.h"
-#include "platform/memory.h"
+#include "platform/run/memory.h"
+#include "platform/screen/console.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/host_path.h"
+#include "platform/dosfs/host_path.h"
 
 namespace {
 

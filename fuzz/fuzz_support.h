@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/write_whole_posix.h"
+#include "platform/host/write_whole_posix.h"
 
 /// A broken property: says which and where, then aborts, which the fuzzer takes as a finding.
 #define FUZZ_CHECK(cond)                                                               \

@@ -19,8 +19,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "msgbase/marker.h"
-#include "platform/host_path.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/host_path.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "msgbase/marker.h"
-#include "platform/host_path.h"
+#include "platform/dosfs/host_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/terminal.h"
+#include "platform/core/cp437.h"
+#include "platform/screen/console.h"
+#include "platform/screen/terminal.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/files.h"
+#include "platform/dosfs/files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/dos_names.h"
+#include "platform/dosfs/dos_names.h"
 
 namespace {
 

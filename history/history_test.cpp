@@ -9,8 +9,8 @@
 #include "history/reader.h"
 #include "history/record.h"
 #include "history/traffic.h"
-#include "platform/dos_error.h"
-#include "platform/whole_lines.h"
+#include "platform/core/dos_error.h"
+#include "platform/dosfs/whole_lines.h"
 #include "testsupport/host_files.h"
 #include "testsupport/temp_folder.h"
 

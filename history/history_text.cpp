@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "history/record.h"
-#include "platform/cp437.h"
-#include "platform/text.h"
-#include "platform/utf16.h"
+#include "platform/core/cp437.h"
+#include "platform/core/text.h"
+#include "platform/core/utf16.h"
 
 namespace {
 

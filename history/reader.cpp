@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "history/record.h"
-#include "platform/dos_error.h"
-#include "platform/process.h"
-#include "platform/whole_lines.h"
+#include "platform/core/dos_error.h"
+#include "platform/dosfs/whole_lines.h"
+#include "platform/run/process.h"
 
 namespace {
 

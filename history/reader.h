@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_fs.h"
+#include "platform/host/host_fs.h"
 
 /// One record as read: its fields point into the reader and hold until the next read.
 struct HistoryFields {
@@ -38,7 +38,7 @@ struct HistoryReader {
 };
 
 /// Opens the history `name` (a DOS or host path, found case-blind). Fails as OpenForBlocks
-/// does (platform/whole_lines.h).
+/// does (platform/dosfs/whole_lines.h).
 int HistoryOpen(std::string_view name, HistoryReader* reader);
 /// Reads the next record into *fields. kUnreadable: a line that is no record (reader->why
 /// says why, fields->line where it starts); the header line and empty lines are passed over.

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "platform/cp437.h"
-#include "platform/text.h"
+#include "platform/core/cp437.h"
+#include "platform/core/text.h"
 
 std::string HistoryTime(const StartTime& start) {
   char text[32];

@@ -2,9 +2,9 @@
 #include "history/recording.h"
 
 #include "history/record.h"
-#include "platform/dos_error.h"
-#include "platform/environment.h"
-#include "platform/whole_lines.h"
+#include "platform/core/dos_error.h"
+#include "platform/core/environment.h"
+#include "platform/dosfs/whole_lines.h"
 
 HistoryNight StartHistoryNight(const StartTime& start) {
   HistoryNight night;

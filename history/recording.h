@@ -27,7 +27,7 @@ void NoteHistoryArea(HistoryNight* night, std::string_view path, std::string_vie
 
 /// Appends the night's lines to the history in one piece (with the header when the file is
 /// new or empty), or leaves the file as it was; nothing when no file is named or no area was
-/// noted. Fails as AppendWhole does (platform/whole_lines.h).
+/// noted. Fails as AppendWhole does (platform/dosfs/whole_lines.h).
 int RecordHistoryNight(const HistoryNight& night);
 
 #endif  // TABUL_HISTORY_RECORDING_H_

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "history/reader.h"
-#include "platform/dos_error.h"
+#include "platform/core/dos_error.h"
 
 namespace {
 

@@ -56,7 +56,7 @@ struct TrafficSummary {
 /// Reads the history `name` (a DOS or host path) for the `days` days ending on `today`
 /// (DayNumber). The areas come in the order of the latest run, then the other areas with a
 /// record in the period, the most recently seen first. Fails with the DOS error of an open or
-/// a read that fails (as OpenForBlocks, platform/whole_lines.h); unreadable lines are skipped
+/// a read that fails (as OpenForBlocks, platform/dosfs/whole_lines.h); unreadable lines are skipped
 /// and counted, never guessed.
 int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSummary* summary);
 

@@ -5,11 +5,11 @@
 
 #include "base/error_log.h"
 #include "base/stops.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/files.h"
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/core/dos_error.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/files.h"
+#include "platform/run/process.h"
+#include "platform/screen/console.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "base/stops.h"
-#include "platform/dos_error.h"
-#include "platform/file_moves.h"
-#include "platform/files.h"
-#include "platform/host_path.h"
-#include "platform/process.h"
-#include "platform/staged.h"
-#include "platform/text.h"
+#include "platform/core/dos_error.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/file_moves.h"
+#include "platform/dosfs/files.h"
+#include "platform/dosfs/host_path.h"
+#include "platform/dosfs/staged.h"
+#include "platform/run/process.h"
 
 Text<255> MarkerPattern(std::string_view messagePath) {
   return Join(messagePath, "\\*.HMN");

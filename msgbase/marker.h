@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 /// The location that the runtime errors of marking an area name.
 constexpr char kMarkArea[] = "MarkArea";

@@ -2,9 +2,9 @@
 #include "msgbase/netmail.h"
 
 #include "base/stops.h"
-#include "platform/dos_error.h"
-#include "platform/files.h"
-#include "platform/process.h"
+#include "platform/core/dos_error.h"
+#include "platform/dosfs/files.h"
+#include "platform/run/process.h"
 
 bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail) {
   if (line.size() < 3 || line.At(3) != '~') return false;

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/dosfs/files.h"
 
 /// The file in the GT home that names the netmail area.
 constexpr char kNetmailFileName[] = "gtmdir.bbs";

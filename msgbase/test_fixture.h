@@ -11,8 +11,8 @@
 
 #include "base/run_config.h"
 #include "base/test_fixture.h"
-#include "platform/console.h"
-#include "platform/lookup_state.h"
+#include "platform/dosfs/lookup_state.h"
+#include "platform/screen/console.h"
 #include "testsupport/console_screen.h"
 #include "testsupport/host_files.h"
 #include "testsupport/screen_dump.h"

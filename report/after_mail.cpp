@@ -6,9 +6,9 @@
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
-#include "platform/console.h"
-#include "platform/process.h"
-#include "platform/staged.h"
+#include "platform/dosfs/staged.h"
+#include "platform/run/process.h"
+#include "platform/screen/console.h"
 
 const char kSignOff[] = "TaBuL - traffic counted, see you soon!";
 

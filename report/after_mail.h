@@ -9,7 +9,7 @@
 #include "base/run_config.h"
 #include "colours/colour_config.h"
 #include "history/recording.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "report/output.h"
 
 /// The 38-character sign-off that ends the total line on column 79.

@@ -1,6 +1,6 @@
 #include "report/after_mail.h"
 
-#include "platform/staged.h"
+#include "platform/dosfs/staged.h"
 #include "report/output.h"
 #include "report/test_fixture.h"
 #include "testsupport/colours.h"

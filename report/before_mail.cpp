@@ -3,8 +3,8 @@
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
-#include "platform/console.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/screen/console.h"
 #include "report/output.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/process.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
+#include "platform/run/process.h"
+#include "platform/screen/console.h"
 
 const char kBanner[] = " TaBuL - echomail traffic for GT boards ";
 static_assert(sizeof(kBanner) - 1 == 40, "the banner fills 40 columns of the status line");

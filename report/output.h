@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/dosfs/files.h"
 
 /// The two bulletins of an AFTERMAIL run.
 struct Bulletins {

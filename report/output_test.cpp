@@ -1,7 +1,7 @@
 #include "report/output.h"
 
 #include "msgbase/test_fixture.h"
-#include "platform/files.h"
+#include "platform/dosfs/files.h"
 #include "testsupport/colours.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "report/weekly_bulletin.h"
 
 #include "history/history_text.h"
-#include "platform/console.h"
+#include "platform/screen/console.h"
 #include "report/after_mail.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "base/run_config.h"
 #include "colours/colour_config.h"
 #include "history/traffic.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 /// The bytes of the two bulletins.
 struct WeeklyBulletins {

@@ -170,7 +170,7 @@ inline constexpr char kWindowsLockIsAMutex[] =
 inline constexpr char kWindowsHasNoSizeLimit[] =
     "no file size limit; under Wine the limit ends Wine itself";
 inline constexpr char kWindowsHasNoSignals[] =
-    "POSIX signals: a Windows run gets console events instead (platform/signals_win_test.cpp)";
+    "POSIX signals: a Windows run gets console events instead (platform/core/signals_win_test.cpp)";
 inline constexpr char kNotTheProgram[] =
     "tests the Linux install or the sources, not the program under test";
 

@@ -1,6 +1,6 @@
 #include "testsupport/console_screen.h"
 
-#include "platform/environment.h"
+#include "platform/core/environment.h"
 
 namespace testsupport {
 

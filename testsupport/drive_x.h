@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "platform/dir_cache.h"
-#include "platform/host_path.h"
-#include "platform/lookup_state.h"
+#include "platform/dosfs/dir_cache.h"
+#include "platform/dosfs/host_path.h"
+#include "platform/dosfs/lookup_state.h"
 #include "testsupport/temp_folder.h"
 
 namespace testsupport {

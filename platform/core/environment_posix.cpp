@@ -1,0 +1,26 @@
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/environment.h"
+
+extern char** environ;
+
+void EnvironmentInit(int argc, char** argv) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined += ' ';
+    joined += argv[i];
+  }
+  EnvironmentTake(argc > 0 && argv[0] ? argv[0] : "", joined);
+}
+
+std::string EnvironmentGet(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? value : "";
+}
+
+std::vector<std::string> EnvironmentAll() {
+  std::vector<std::string> all;
+  for (char** e = environ; e && *e; ++e) all.emplace_back(*e);
+  return all;
+}

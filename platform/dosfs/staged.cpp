@@ -1,0 +1,180 @@
+// Files replaced whole or not at all: the temporary files beside their targets, and the
+// report that waits elsewhere for a folder that refuses new files.
+#include "platform/dosfs/staged.h"
+
+#include "platform/core/dos_error.h"
+#include "platform/core/signals.h"
+#include "platform/dosfs/dir_cache.h"
+#include "platform/dosfs/dos_names.h"
+#include "platform/dosfs/host_path.h"
+#include "platform/dosfs/link_rule.h"
+#include "platform/host/host_fs.h"
+#include "platform/host/temp_file.h"
+
+namespace {
+
+struct Slot {
+  bool used = false;
+  /// The target's folder refuses a new file: the temporary file lies in the host's folder for
+  /// temporary files, and its bytes are copied into the target at the commit.
+  bool inPlace = false;
+  std::string temp, target;
+  HostLookup found;  // the name as the lookups know it, told of the change at the commit
+};
+constexpr int kSlots = 4;
+// The staged-file registry: what a stop removes and a commit puts in place.
+Slot slots[kSlots];
+
+bool IsLink(const std::string& path) {
+  HostLink link;
+  HostLinkOf(path, &link);
+  return link.link;
+}
+
+// The bytes of `temp` written into `target` in place, where it cannot simply be replaced.
+// Fails with the DOS error of the first step that fails.
+int CopyInPlace(const std::string& temp, const std::string& target) {
+  HostFile from = kNoHostFile, to = kNoHostFile;
+  if (int err = HostOpen(temp, HostOpenMode::kRead, &from)) return err;
+  int err = HostOpen(target, HostOpenMode::kTruncate, &to, nullptr, true);
+  char buffer[16384];
+  for (int n = 0; !err;) {
+    err = HostRead(from, buffer, sizeof buffer, &n);
+    if (err || n == 0) break;
+    err = HostWrite(to, std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  if (to != kNoHostFile) {
+    int closed = HostClose(to);
+    if (!err) err = closed;
+  }
+  HostClose(from);
+  return err;
+}
+
+Slot* TakeSlot(const std::string& target, const std::string& temp) {
+  // Two names for one file (links to the same target) cannot both be staged.
+  for (const Slot& s : slots)
+    if (s.used && target == s.target) return nullptr;
+  for (Slot& s : slots) {
+    if (s.used) continue;
+    s = Slot{true, false, temp, target, {}};
+    return &s;
+  }
+  return nullptr;
+}
+
+// The folder that holds host path `path` ("" for the current directory).
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos) return "";
+  return path.substr(0, separator == 0 ? 1 : separator);
+}
+
+// Frees the room of a temporary file whose writer may still hold it open (a stop comes at any
+// moment), then erases it: a full disk has that room back for the screen dump.
+void EmptyAndErase(const std::string& temp) {
+  HostFile fd = kNoHostFile;
+  if (HostOpen(temp, HostOpenMode::kTruncate, &fd, nullptr, true) == kDosOk) HostClose(fd);
+  HostEraseQuietly(temp.c_str());
+}
+
+}  // namespace
+
+bool StagedPaths(const std::string& path, std::string* target, std::string* temp) {
+  *target = path;
+  if (IsLink(path) && HostRealPath(path, target) != kDosOk) return false;
+  *temp = *target + kStagedSuffix;
+  return true;
+}
+
+int TextCreateStaged(TextFile* f, FileName name) {
+  if (name.cut) return kDosPathNotFound;
+  // Everything that is no plain replacement goes the old way, to meet the same errors.
+  HostLookup found;
+  if (int err = ResolveName(name.text, &found)) return err;
+  if (int err = StatFound(&found)) return err;
+  bool fresh = !found.exists;
+  if (fresh ? found.name.empty() || HasWildcard(found.name) || IsLink(found.path)
+            : !found.entry.opensAsFile || found.entry.readOnly)
+    return TextCreateFound(f, name, &found);
+  if (int err = CheckLinkForWriting(found.path)) return err;
+  std::string target, temp;
+  // Renaming over a file needs no right to write it; the run must not gain that right by it.
+  // The look opens the file for writing, as the create would.
+  if (!StagedPaths(found.path, &target, &temp) || (!fresh && !HostMayOpenToWrite(target)))
+    return TextCreateFound(f, name, &found);
+  Slot* slot = TakeSlot(target, temp);
+  if (!slot) return TextCreateFound(f, name, &found);
+  slot->found = found;
+  HostFile fd = kNoHostFile;
+  // A leftover or a link planted under the temporary name is removed first.
+  if (HostCreateFresh(slot->temp, fresh ? nullptr : &found.entry, &fd) != kDosOk) {
+    // The folder refuses a new file. A new bulletin meets that refusal as the create does; an
+    // existing one waits, as it is, for the report kept meanwhile where the run may write.
+    if (fresh || HostCreateTempFile(&fd, &slot->temp) != kDosOk) {
+      slot->used = false;
+      return TextCreateFound(f, name, &found);  // written in place after all
+    }
+    slot->inPlace = true;
+  }
+  TextStart(f, fd, true);
+  return kDosOk;
+}
+
+bool StagedWaitsElsewhere(FileName name) {
+  HostLookup found;
+  if (name.cut || ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk ||
+      !found.exists || !found.entry.opensAsFile || found.entry.readOnly)
+    return false;
+  std::string target, temp;
+  return StagedPaths(found.path, &target, &temp) && HostMayOpenToWrite(target) &&
+         !HostMayAccess(HostFolderArg(FolderOf(target)), kHostMayWrite | kHostMaySearch);
+}
+
+int StagedCommit() {
+  SignalsHold();
+  int err = kDosOk;
+  for (Slot& s : slots) {
+    if (!s.used) continue;
+    if (err) {
+      HostEraseQuietly(s.temp.c_str());
+    } else if (s.inPlace) {
+      err = CopyInPlace(s.temp, s.target);
+      HostEraseQuietly(s.temp.c_str());
+    } else if (int refused = HostReplace(s.temp, s.target)) {
+      // The folder takes a new file but will not let it replace this one.
+      if (CopyInPlace(s.temp, s.target) != kDosOk) err = refused;
+      HostEraseQuietly(s.temp.c_str());
+    }
+    if (!err) {
+      HostPathChanged(s.found.path);
+      if (!s.found.exists) DirCacheAdded(s.found.folder, s.found.name, HostKind::kFile);
+    }
+    s.used = false;
+  }
+  return err;
+}
+
+void StagedDiscardAll() {
+  for (Slot& s : slots) {
+    if (!s.used) continue;
+    EmptyAndErase(s.temp);
+    s.used = false;
+  }
+}
+
+bool WriteHostFileWhole(const std::string& path, std::string_view bytes) {
+  if (CheckLinkForWriting(path) != kDosOk) return false;
+  std::string target, temp;
+  if (!StagedPaths(path, &target, &temp)) return false;
+  HostEntry entry;
+  if (HostStat(target, &entry) != kDosOk) return false;
+  if (entry.exists && (!entry.opensAsFile || !HostMayOpenToWrite(target))) return false;
+  HostFile fd = kNoHostFile;
+  if (HostCreateFresh(temp, entry.exists ? &entry : nullptr, &fd) != kDosOk) return false;
+  bool ok = HostWrite(fd, bytes) == kDosOk;
+  ok = HostClose(fd) == kDosOk && ok;
+  ok = ok && HostReplace(temp, target) == kDosOk;
+  if (!ok) HostEraseQuietly(temp.c_str());
+  return ok;
+}
