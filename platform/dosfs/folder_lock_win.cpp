@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/dosfs/lock.h"
+#include "platform/dosfs/lock_result.h"
 #include "platform/host/wide_path_win.h"
 
 namespace {

@@ -5,10 +5,8 @@
 #include <string>
 #include <string_view>
 
-constexpr int kLockHeld = 0;
-constexpr int kLockBusy = 1;
-constexpr int kLockUnavailable = 2;
-constexpr int kLockRefused = 3;
+#include "platform/dosfs/lock_result.h"
+
 constexpr int kLockWaitDefault = 60;
 
 /// Takes the lock on folder `name` (a DOS or host path, a closing separator allowed) without
