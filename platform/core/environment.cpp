@@ -7,6 +7,8 @@
 
 namespace {
 
+// Write-once configuration of the run: the program path and the command tail DOS hands over,
+// taken once at the start (EnvironmentTake).
 std::string programPath;
 std::vector<std::string> tail;
 

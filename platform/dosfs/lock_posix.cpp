@@ -14,7 +14,8 @@ namespace {
 
 constexpr long kRetryNanoseconds = 50 * 1000 * 1000;
 
-int lockFd = -1;  // kept open, and so locked, until the process ends
+// The held lock: the folder kept open, and so locked, until the process ends.
+int lockFd = -1;
 
 int TryLock() {
   if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) return kLockHeld;

@@ -10,8 +10,9 @@ namespace {
 
 constexpr DWORD kRetryMilliseconds = 50;
 
+// The held lock: its folder and its mutex, kept, and so held, until the process ends.
 std::string lockFolder;
-HANDLE lockMutex = nullptr;  // kept, and so held, until the process ends
+HANDLE lockMutex = nullptr;
 
 }  // namespace
 

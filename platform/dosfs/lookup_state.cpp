@@ -14,6 +14,7 @@ void CloseReading(ListingCache* listings) {
 
 }  // namespace
 
+// The one lookup record (lookup_state.h).
 LookupState lookups;
 
 LookupState::~LookupState() {

@@ -23,7 +23,7 @@ inline bool WriteWhole(int fd, std::string_view bytes) {
 
 /// Makes a write past a file size limit fail with EFBIG instead of ending the process.
 inline void IgnoreFileSizeSignal() {
-  static bool done = false;
+  static bool done = false;  // the disposition is the process's: set once, as configuration
   if (done) return;
   std::signal(SIGXFSZ, SIG_IGN);
   done = true;

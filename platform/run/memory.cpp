@@ -9,7 +9,7 @@ namespace {
 
 // Static and zero-initialised, so pages never handed out cost the process nothing.
 alignas(kArenaGrain) unsigned char arena[kArenaSize];
-int32_t used = 0;
+int32_t used = 0;  // the arena's bytes handed out so far
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/core/signals.h"
 #include "platform/screen/terminal.h"
 
+// The console model, one per process as the screen is (console_model.h).
 ConsoleModel console;
 
 namespace {
