@@ -642,8 +642,6 @@ int PredictedExitCode(const std::string& stop, int checkExitCode) {
 // problem.
 TEST_P(BrokenBoardTest, TheRunDoesWhatTheCheckForetold) {
   const BrokenBoard& c = GetParam();
-  if (c.spoil == MarkerFolder)
-    GTEST_SKIP() << "which markers go before the folder stops the run is the folder's order";
   RunPlan check = CheckPlan({});
   if (!SetUpBoard(&check)) GTEST_SKIP() << "this host cannot set the board up";
   const RunResult predicted = RunTabul(board, check);
