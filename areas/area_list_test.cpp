@@ -1,3 +1,4 @@
+// Tests of the area list: the routing file's section read line by line into records.
 #include "areas/area_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of cutting an area's directory and display name out of its routing line.
 #include "areas/area_parse.h"
 
 #include <gtest/gtest.h>

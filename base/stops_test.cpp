@@ -1,3 +1,4 @@
+// Tests of the orderly stops and their screens, as death tests.
 #include "base/stops.h"
 
 #include <gtest/gtest.h>

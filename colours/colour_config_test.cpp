@@ -1,3 +1,4 @@
+// Tests of the report colours read from GT.CNF and their ANSI sequences.
 #include "colours/colour_config.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the command line's words and the usage screen.
 #include "driver/command_line.h"
 
 #include <gtest/gtest.h>

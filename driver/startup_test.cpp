@@ -1,3 +1,4 @@
+// Tests of the start-up: GTPATH, the file names and the run's configuration.
 #include "driver/startup.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The words a sysop types by hand: --help, --version, --check, --history, and unknown options.
 #include "driver/sysop_words.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of an area's control file and its high message number.
 #include "msgbase/control_file.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Tests of the marker files: found, read, and replaced without a moment without one.
 #include "msgbase/marker.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Tests of the netmail area's lookup in gtmdir.bbs.
 #include "msgbase/netmail.h"
 
 #include "msgbase/test_fixture.h"

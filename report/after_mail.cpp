@@ -1,3 +1,4 @@
+// The AFTERMAIL run: the traffic report into both bulletins and onto the screen.
 #include "report/after_mail.h"
 
 #include <optional>

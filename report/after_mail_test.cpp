@@ -1,3 +1,4 @@
+// Tests of the AFTERMAIL report: counts, columns, colours and the total.
 #include "report/after_mail.h"
 
 #include "platform/dosfs/staged.h"

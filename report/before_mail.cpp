@@ -1,3 +1,4 @@
+// The BEFOREMAIL run: one marker per area, listed on the screen.
 #include "report/before_mail.h"
 
 #include "msgbase/control_file.h"

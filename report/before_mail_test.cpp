@@ -1,3 +1,4 @@
+// Tests of the BEFOREMAIL run: markers made and the screen's list.
 #include "report/before_mail.h"
 
 #include <cstring>

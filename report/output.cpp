@@ -1,3 +1,4 @@
+// The three outputs at once: plain bulletin, colour bulletin and screen.
 #include "report/output.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Tests of the three outputs written at once.
 #include "report/output.h"
 
 #include "msgbase/test_fixture.h"

@@ -1,3 +1,4 @@
+// The whole-program harness: fixture boards, a run of the binary, what it left.
 #include "tests/harness.h"
 
 #include <dirent.h>

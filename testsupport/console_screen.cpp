@@ -1,3 +1,4 @@
+// The console model of a test run in the same process.
 #include "testsupport/console_screen.h"
 
 #include "platform/core/environment.h"

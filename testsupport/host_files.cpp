@@ -1,3 +1,4 @@
+// Host files for tests: whole files, folders and control files.
 #include "testsupport/host_files.h"
 
 #include <gtest/gtest.h>

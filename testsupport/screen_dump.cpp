@@ -1,3 +1,4 @@
+// The screen dump a run leaves, read strictly for assertions.
 #include "testsupport/screen_dump.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// Temporary folders for tests, removed with everything in them.
 #include "testsupport/temp_folder.h"
 
 #include <gtest/gtest.h>

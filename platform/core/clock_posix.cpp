@@ -1,3 +1,4 @@
+// The local date and time from the C library, on POSIX hosts.
 #include <ctime>
 
 #include "platform/core/clock.h"

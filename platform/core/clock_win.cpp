@@ -1,3 +1,4 @@
+// The local date and time from the system clock, on Windows.
 #include <windows.h>
 
 #include "platform/core/clock.h"

@@ -1,3 +1,4 @@
+// The code page 437 table: each byte's glyph as Unicode, and back.
 #include "platform/core/cp437.h"
 
 #include "platform/core/utf16.h"

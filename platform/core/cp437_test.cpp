@@ -1,3 +1,4 @@
+// Tests of the code page 437 glyph table and its conversions.
 #include "platform/core/cp437.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// POSIX error numbers mapped onto DOS error numbers.
 #include "platform/core/dos_error.h"
 
 #include <cerrno>

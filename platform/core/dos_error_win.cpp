@@ -1,3 +1,4 @@
+// Windows error codes mapped onto DOS error numbers.
 #include <windows.h>
 
 #include "platform/core/dos_error.h"

@@ -1,3 +1,4 @@
+// Tests of the Windows error codes' DOS numbers.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// The environment of every host: names by prefix, argument 0, the DOS command tail, the locale.
 #include "platform/core/environment.h"
 
 #include <algorithm>

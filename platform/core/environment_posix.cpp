@@ -1,3 +1,4 @@
+// Environment variables and argument 0 from the POSIX process.
 #include <cstdlib>
 #include <string>
 

@@ -1,3 +1,4 @@
+// Tests of the POSIX environment: variables, argument 0 and the command tail.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

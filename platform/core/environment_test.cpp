@@ -1,3 +1,4 @@
+// Tests of the environment's rules of every host.
 #include "platform/core/environment.h"
 
 #include <gtest/gtest.h>

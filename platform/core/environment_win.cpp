@@ -1,3 +1,4 @@
+// Environment variables, argument 0 and the command tail from Windows, as UTF-16.
 #include <windows.h>
 
 #include <string>

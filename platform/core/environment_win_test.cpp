@@ -1,3 +1,4 @@
+// Tests of the Windows environment: variables in any letter case, argument 0, the tail.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// Tests of the POSIX signal handlers: the first signal noted, the others blocked.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Tests of the bounded text: storing, joining, cutting and the cut flag.
 #include "platform/core/text.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// UTF-8 and UTF-16 turned into each other for the Windows calls.
 #include "platform/core/utf16.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Tests of the UTF-8 and UTF-16 conversions.
 #include "platform/core/utf16.h"
 
 #include <gtest/gtest.h>

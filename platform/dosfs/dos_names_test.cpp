@@ -1,3 +1,4 @@
+// Tests of the DOS name rules: letter case, wildcards, the "*.EXT" tail, drive letters.
 #include "platform/dosfs/dos_names.h"
 
 #include <gtest/gtest.h>

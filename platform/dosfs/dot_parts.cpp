@@ -1,3 +1,4 @@
+// "." and ".." in DOS names, resolved by name before the host sees them.
 #include "platform/dosfs/dot_parts.h"
 
 #include "platform/core/dos_error.h"

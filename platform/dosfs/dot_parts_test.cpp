@@ -1,3 +1,4 @@
+// Tests of "." and ".." in DOS names.
 #include "platform/dosfs/dot_parts.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the DOS file operations: search, open, create, read, erase, cut names.
 #include "platform/dosfs/files.h"
 
 #include <fcntl.h>

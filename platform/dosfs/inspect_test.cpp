@@ -1,3 +1,4 @@
+// Tests of the facts --check learns of a name.
 #include "platform/dosfs/inspect.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The rule of which symbolic links a run writes through: the running user's or root's.
 #include "platform/dosfs/link_rule.h"
 
 #include "platform/core/dos_error.h"

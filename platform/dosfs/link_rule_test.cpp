@@ -1,3 +1,4 @@
+// Tests of the symbolic-link rule for files a run writes.
 #include "platform/dosfs/link_rule.h"
 
 #include <fcntl.h>

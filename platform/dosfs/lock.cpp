@@ -1,3 +1,4 @@
+// The board's lock on every host: how long to wait, and which host folder is locked.
 #include "platform/dosfs/lock.h"
 
 #include "platform/dosfs/host_path.h"

@@ -1,3 +1,4 @@
+// The board's lock on POSIX hosts: an advisory lock on the GT home folder.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <time.h>

@@ -1,3 +1,4 @@
+// Tests of the POSIX lock: held, waited for, refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>

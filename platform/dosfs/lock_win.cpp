@@ -1,3 +1,4 @@
+// The board's lock on Windows: a named mutex for the GT home folder.
 #include <windows.h>
 
 #include <string>

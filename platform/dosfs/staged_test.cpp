@@ -1,3 +1,4 @@
+// Tests of files replaced whole: the staged create, the commit and the in-place fallback.
 #include "platform/dosfs/staged.h"
 
 #include <gtest/gtest.h>

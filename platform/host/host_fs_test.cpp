@@ -1,3 +1,4 @@
+// Tests of the host file calls and the DOS errors they give.
 #include "platform/host/host_fs.h"
 
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// The fixed memory arena, its mark and the bytes still free.
 #include "platform/run/memory.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tests of the memory arena and its mark.
 #include "platform/run/memory.h"
 
 #include <gtest/gtest.h>

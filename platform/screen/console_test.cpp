@@ -1,3 +1,4 @@
+// Tests of the console model: windows, colours, scrolling and the stream to a terminal.
 #include "platform/screen/console.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The screen dump written at exit on POSIX hosts (TABUL_SCREEN_DUMP).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -69,7 +69,8 @@ void TerminalWritten(TerminalView* view);
 void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* out);
 
 // The host's terminal. These belong to the console itself (ConsoleInit, the scrolling and BEL
-// in ConsoleWrite, ConsoleFlush, ConsoleShutdown); the rest of the program never calls them.
+// in ConsoleWrite, ConsoleFlush, ConsoleShutdown); the rest of the program calls only
+// TerminalShowsUtf8, to write --check's report in the glyphs the screen would show.
 
 /// Ends an earlier drawing, opens the terminal the user sees (TtyOpen) and attaches it as
 /// below, with the size it reports (80x25 when it reports none), frames skipped, a fresh line
