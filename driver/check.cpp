@@ -6,6 +6,7 @@
 #include "platform/core/cp437.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/inspect.h"
+#include "platform/host/host_fs.h"
 #include "platform/screen/terminal.h"
 
 namespace {
@@ -82,7 +83,7 @@ void CheckWords(Check* c, const std::vector<std::string>& words, std::string_vie
 
 CheckReport CheckRun(const std::vector<std::string>& words, std::string_view programPath) {
   Check c;
-  c.user = "user " + RunningUserName();
+  c.user = "user " + HostUserName();
   CheckWords(&c, words, programPath);
   CheckGtHome(&c);
   if (c.areaLinesHidden > 0)

@@ -16,6 +16,7 @@
 #include "platform/dosfs/inspect.h"
 #include "platform/dosfs/lock.h"
 #include "platform/dosfs/staged.h"
+#include "platform/host/host_fs.h"
 #include "platform/screen/standard_output.h"
 #include "report/weekly_bulletin.h"
 
@@ -49,7 +50,7 @@ std::string WhyNoHistory(const std::string& name, int err) {
   }
   if (err == kDosAccessDenied)
     return "the history " + name +
-           " cannot be read: " + WhyUnreadable(name, "user " + RunningUserName());
+           " cannot be read: " + WhyUnreadable(name, "user " + HostUserName());
   return "the history " + name + " cannot be read (DOS error " + NumberText(err) + ")";
 }
 
@@ -64,7 +65,7 @@ std::string WriteBulletins(const TrafficSummary& summary, const std::string& bul
   const Text<255> config = Join(gtPath, "GT.CNF");
   if (ReadColours(gtPath, &colours) != kDosOk) {
     return "GT.CNF " + config.str() + " cannot be read: " +
-           (FileExists(config) ? WhyUnreadable(config, "user " + RunningUserName())
+           (FileExists(config) ? WhyUnreadable(config, "user " + HostUserName())
                                : WhyNotThere(config));
   }
   const BulletinNames names = NameBulletins(UpperCased(bulletin));
@@ -91,7 +92,7 @@ std::string WriteBulletins(const TrafficSummary& summary, const std::string& bul
       bool willCreate = false;
       int code = 0;
       const std::string why =
-          WhyNotWritable(*targets[i], "user " + RunningUserName(), &willCreate, &code);
+          WhyNotWritable(*targets[i], "user " + HostUserName(), &willCreate, &code);
       return "the bulletin " + targets[i]->str() + " cannot be written (" +
              (why.empty() ? "DOS error " + NumberText(err) : why) + ")";
     }

@@ -70,7 +70,10 @@ int FindCaseTwins(FileName fileName, bool lastOnly, std::vector<CaseTwins>* out)
     if (NamesAnswering(folder, part, &names) != kDosOk) return kDosOk;
     const bool wantFolder = i + 1 < split.parts.size();
     if (wantFolder) {
-      std::erase_if(names, [&](const std::string& n) { return !IsFolder(HostJoin(folder, n)); });
+      std::size_t kept = 0;
+      for (std::string& n : names)
+        if (IsFolder(HostJoin(folder, n))) names[kept++] = std::move(n);
+      names.resize(kept);
     }
     if (names.size() < 2) continue;
     CaseTwins twins{folder, names, {}};
@@ -122,8 +125,4 @@ HostFolderFacts InspectHostFolder(const std::string& path) {
   facts.folder = e.folder;
   facts.searchable = facts.folder && HostMayAccess(path, kHostMaySearch);
   return facts;
-}
-
-std::string RunningUserName() {
-  return HostUserName();
 }

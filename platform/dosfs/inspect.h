@@ -67,7 +67,4 @@ struct HostFolderFacts {
 /// not there.
 HostFolderFacts InspectHostFolder(const std::string& path);
 
-/// The running user's name ("uid N" when the host knows none). Never fails.
-std::string RunningUserName();
-
 #endif  // TABUL_PLATFORM_DOSFS_INSPECT_H_
