@@ -16,10 +16,10 @@
 #ifdef _WIN32
 #define TABUL_HELP_HOST "Windows"
 #define TABUL_HELP_TERMINAL "console"
-#define TABUL_HELP_MORE "the README"
+#define TABUL_HELP_MORE "README.txt"
 #define TABUL_HELP_HISTORY                                                       \
-  "per reported area, e.g. \\\\?\\C:\\BBS\\history.csv, a Windows path\n"     \
-  "                     (C:\\BBS\\history.csv would lie on the board's drive C:)\n"
+  "per reported area, e.g. \\\\?\\C:\\BBS\\history.csv (a\n"                  \
+  "                     Windows path; C:\\BBS\\history.csv lies on the board's C:)\n"
 #define TABUL_HELP_DRIVE                                                             \
   "  TABUL_DRIVE_X      the Windows folder of DOS drive X:, e.g.\n"                  \
   "                     TABUL_DRIVE_C=D:\\DOSBox\\c; a drive without its variable\n" \
