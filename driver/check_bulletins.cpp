@@ -24,7 +24,8 @@ void SayBulletinNames(Check* c, const BulletinNames& names) {
     Say(c, Level::kNote, "no bulletin is named: the bulletins are TaBuL and TaBuL.CBS");
   } else if (dot == 0) {
     Say(c, Level::kWarning,
-        "the bulletin name " + given + " begins with \".\": the bulletins are TaBuL and TaBuL.CBS");
+        "the bulletin name " + given + " begins with \".\": the bulletins are TaBuL and " +
+            "TaBuL.CBS " + PlaceOf(names.plain));
   } else if (dot != std::string::npos && lastSeparator != std::string::npos &&
              dot < lastSeparator) {
     Say(c, Level::kWarning,

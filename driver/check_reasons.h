@@ -20,9 +20,17 @@ std::string HostOf(std::string_view name);
 /// `name` with where it leads: "C:\GT\GT.CNF is /srv/c/GT/GT.CNF", "NEWS in the current
 /// folder", or `name` alone when the host path is the same or unknown.
 std::string WithHost(std::string_view name);
+/// Where the file `name` goes: "in the current folder (/srv/bbs)" or "in /srv/bbs/www" (its
+/// host folder, found as the run finds it); "" when its folder is not found.
+std::string PlaceOf(std::string_view name);
 /// "drive X: is not mapped (TABUL_DRIVE_X is not set)" when `name`'s drive has no variable;
 /// empty otherwise.
 std::string UnmappedDrive(std::string_view name);
+/// "the folder X is not there: F holds no folder P in any letter case", naming the host
+/// folder F where the lookup of `name`'s folder stopped and the part P it did not find there;
+/// empty when `name`'s folder is there, or when not even the first folder is (the drive's
+/// folder or the host's root).
+std::string MissingFolder(std::string_view name);
 /// Why a lookup of `name` finds nothing the run could use: the unmapped drive, a folder on the
 /// way missing, the entry missing, a dangling link, hidden, not a file or folder, a folder, or
 /// a file where a folder is looked for, or a name that passes 255 characters (FileNameTooLong).

@@ -5,8 +5,8 @@
 #include "colours/colour_config.h"
 #include "driver/check_reasons.h"
 #include "driver/startup.h"
-#include "history/history_text.h"
 #include "history/history_name.h"
+#include "history/history_text.h"
 #include "history/record.h"
 #include "history/traffic.h"
 #include "platform/core/clock.h"
@@ -44,11 +44,13 @@ bool ReadDays(const std::string& word, int* days) {
 
 // Why the history `name` gave `err` on opening or reading.
 std::string WhyNoHistory(const std::string& name, int err) {
-  if (err == kDosFileNotFound || err == kDosPathNotFound) {
-    return "the history " + name + " is not there (" + WhyNotThere(name) +
-           "); AFTERMAIL starts it at its next complete run with " + kHistoryVariable +
-           " set to it";
-  }
+  // A missing file needs no reason beside its name; a missing folder keeps it from being made.
+  if (err == kDosFileNotFound)
+    return "the history " + WithHost(name) + " is not there yet; AFTERMAIL starts it at its " +
+           "next complete run with " + kHistoryVariable + " set to it";
+  if (err == kDosPathNotFound)
+    return "the history " + name + " cannot be there: " + WhyNotThere(name) +
+           "; make that folder, and AFTERMAIL starts the history at its next complete run";
   if (err == kDosAccessDenied)
     return "the history " + name +
            " cannot be read: " + WhyUnreadable(name, "user " + HostUserName());
@@ -119,9 +121,8 @@ int RunHistoryCommand(const std::vector<std::string>& words) {
                 words[0]);
   const std::string name = HistoryFileName();
   if (name.empty())
-    return Fail(std::string(kHistoryVariable) +
-                " is not set: name a file there (such as /var/lib/tabul/history.csv) and every "
-                "complete AFTERMAIL run adds its night to it");
+    return Fail(std::string(kHistoryVariable) + " is not set: name a file there (such as " +
+                kHistoryExample + ") and every complete AFTERMAIL run adds its night to it");
   StartTime today;
   ClockGetDate(&today.year, &today.month, &today.day);
   TrafficSummary summary;

@@ -17,8 +17,8 @@
 #define TABUL_HELP_HOST "Windows"
 #define TABUL_HELP_TERMINAL "console"
 #define TABUL_HELP_MORE "README.txt"
-#define TABUL_HELP_HISTORY                                                       \
-  "per reported area, e.g. \\\\?\\C:\\BBS\\history.csv (a\n"                  \
+#define TABUL_HELP_HISTORY                                   \
+  "per reported area, e.g. \\\\?\\C:\\BBS\\history.csv (a\n" \
   "                     Windows path; C:\\BBS\\history.csv lies on the board's C:)\n"
 #define TABUL_HELP_DRIVE                                                             \
   "  TABUL_DRIVE_X      the Windows folder of DOS drive X:, e.g.\n"                  \
@@ -34,8 +34,8 @@
 #define TABUL_HELP_HOST "host"
 #define TABUL_HELP_TERMINAL "terminal"
 #define TABUL_HELP_MORE "tabul(1)"
-#define TABUL_HELP_HISTORY                                                       \
-  "per reported area, e.g. ~/tabul/history.csv (~/: the\n"                    \
+#define TABUL_HELP_HISTORY                                 \
+  "per reported area, e.g. ~/tabul/history.csv (~/: the\n" \
   "                     running user's home; its folder must be there)\n"
 #define TABUL_HELP_DRIVE                                                           \
   "  TABUL_DRIVE_X      the host folder of DOS drive X: (an upper-case letter),\n" \

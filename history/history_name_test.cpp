@@ -20,7 +20,7 @@ TEST(HistoryNameTest, ALeadingTildeSlashIsTheHome) {
       {"~/tabul/history.csv", "/", "/tabul/history.csv"},
       {"~\\tabul\\history.csv", "C:\\Users\\bbs", "C:\\Users\\bbs\\tabul\\history.csv"},
       {"~/h.csv", "/home/bbs/", "/home/bbs/h.csv"},
-      {"~/tabul/history.csv", "", "~/tabul/history.csv"},  // no home known: as written
+      {"~/tabul/history.csv", "", "~/tabul/history.csv"},     // no home known: as written
       {"~bbs/history.csv", "/home/bbs", "~bbs/history.csv"},  // another user's: not ours
       {"~", "/home/bbs", "~"},
       {"/srv/bbs/~/h.csv", "/home/bbs", "/srv/bbs/~/h.csv"},

@@ -265,8 +265,10 @@ const BrokenBoard kBrokenBoards[] = {
      kBefore,
      {{"TABUL_DRIVE_C", "ROOT/c/GT"}},
      {},
-     {"problem  GTPATH C:\\GT leads to no folder: a folder on the way to it is not there (the "
-      "folder of drive C: holds GT.CNF itself: should TABUL_DRIVE_C name the folder above it?)" +
+     {"problem  GTPATH C:\\GT leads to no folder: the folder C:\\GT is not there: ROOT/c/GT holds "
+      "no "
+      "folder GT in any letter case (the folder of drive C: holds GT.CNF itself: should "
+      "TABUL_DRIVE_C name the folder above it?)" +
       kGtHomeGone},
      1},
     {"DriveVariableInLowerCase",
@@ -484,8 +486,8 @@ const BrokenBoard kBrokenBoards[] = {
      {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\BULL\\NEWS"},
      {},
      {},
-     {"problem  bulletin C:\\GT\\BULL\\NEWS: the folder C:\\GT\\BULL is not there; the run stops "
-      "with "
+     {"problem  bulletin C:\\GT\\BULL\\NEWS: the folder C:\\GT\\BULL is not there: ROOT/c/GT holds "
+      "no folder BULL in any letter case; the run stops with "
       "\"Runtime error 003 at BeginBulletins.\""},
      1},
     {"BulletinReadOnly",

@@ -495,4 +495,8 @@ RunResult RunTabul(const Board& board, const RunPlan& plan, std::source_location
   return FinishTabul(&handle, where);
 }
 
+std::string ShownPath(const std::string& path) {
+  return ProgramIsWindows() ? WinePath(path) : path;
+}
+
 }  // namespace harness

@@ -150,6 +150,9 @@ const std::string& Program();
 /// True when the program under test is a Windows build: TABUL_TEST_PROGRAM names a file ending
 /// in ".exe" or "-wine" (the build's Wine wrapper).
 bool ProgramIsWindows();
+/// The host path `path` as the program under test writes it: a Windows build under Wine
+/// names it on drive Z: in backslashes.
+std::string ShownPath(const std::string& path);
 /// Skips the test, giving `reason`, when the program under test is a Windows build (decided
 /// at run time, unlike the unit tests' TABUL_SKIP_ON_WINDOWS of testsupport/host_skips.h).
 #define TABUL_SKIP_ON_WINDOWS_BUILD(reason)                                        \

@@ -269,7 +269,9 @@ TEST_P(ReadingTest, PrintsTheTrafficOfThePeriod) {
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, c.exitCode);
   EXPECT_EQ(r.out, c.out);
-  EXPECT_EQ(r.err, c.err);
+  std::string err = r.err;
+  ReplaceAll(&err, ShownPath(board.root), "ROOT");
+  EXPECT_EQ(err, c.err);
 }
 
 const std::string kWeekAscii =
@@ -415,17 +417,16 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "",
                 "tabul: --history: TABUL_HISTORY is not set: name a file there (such as "
-                "/var/lib/tabul/history.csv) and every complete AFTERMAIL run adds its night to "
-                "it\n"},
+                "~/tabul/history.csv) and every complete AFTERMAIL run adds its night to it\n"},
         Reading{"Missing",
                 {},
                 "",
                 {},
                 1,
                 "",
-                "tabul: --history: the history history.csv is not there (history.csv is not "
-                "there); AFTERMAIL starts it at its next complete run with TABUL_HISTORY set to "
-                "it\n"},
+                "tabul: --history: the history history.csv in the current folder (ROOT) is not "
+                "there yet; AFTERMAIL starts it at its next complete run with TABUL_HISTORY set "
+                "to it\n"},
         Reading{"DaysNotANumber",
                 {"week"},
                 kWeek,
@@ -523,7 +524,7 @@ TEST_P(CheckedTest, CheckTellsWhatTheHistoryHoldsAndWhetherItCanBeWritten) {
     std::string line = r.out.substr(at, end - at);
     if (line.find("history") == std::string::npos || line.find("checks the run") != line.npos)
       continue;
-    ReplaceAll(&line, board.root, "ROOT");
+    ReplaceAll(&line, ShownPath(board.root), "ROOT");
     ReplaceAll(&line, "user " + std::string(getenv("USER") ? getenv("USER") : "root"), "user U");
     got.push_back(line);
   }
@@ -533,27 +534,30 @@ TEST_P(CheckedTest, CheckTellsWhatTheHistoryHoldsAndWhetherItCanBeWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Histories, CheckedTest,
     ::testing::Values(
-        Checked{"NotThereYet",
-                "history.csv",
-                [](const Board&) {},
-                2,
-                {"ok       history: history.csv in the current folder, not there yet; user U may "
-                 "create it"}},
+        Checked{
+            "NotThereYet",
+            "history.csv",
+            [](const Board&) {},
+            2,
+            {"ok       history: history.csv in the current folder (ROOT), not there yet; user U "
+             "may create it"}},
         Checked{"RecordsAndAnUnreadableLine",
                 "history.csv",
                 [](const Board& b) { WriteFile(b.root + "/history.csv", kWeek); },
                 2,
-                {"ok       history: history.csv in the current folder, there; user U may add to "
-                 "it; 12 records from 2026-12-10 to 2026-12-25",
+                {"ok       history: history.csv in the current folder (ROOT), there; user U may "
+                 "add to it; 12 records from 2026-12-10 to 2026-12-25",
                  "note     history line 11 cannot be read (it has fewer than 6 fields); tabul "
                  "--history skips it"}},
-        Checked{"FolderMissing",
-                "gone/history.csv",
-                [](const Board&) {},
-                2,
-                {"warning  history gone/history.csv: the folder gone is not there; the run puts "
-                 "its bulletins in place, then ends with exit code 1 and \"File error:  "
-                 "gone/history.csv\" (logged in tabul.err)"}}),
+        Checked{
+            "FolderMissing",
+            "gone/history.csv",
+            [](const Board&) {},
+            2,
+            {"warning  history gone/history.csv: the folder gone is not there: the current folder "
+             "(ROOT) holds no folder gone in any letter case; the run puts its bulletins in place, "
+             "then ends with exit code 1 and \"File error:  "
+             "gone/history.csv\" (logged in tabul.err)"}}),
     LabelName());
 
 }  // namespace

@@ -149,7 +149,16 @@ bool HostMayAccess(const std::string& path, int what);
 /// Whether the plain file `path` opens for writing, its last component no link; changes
 /// nothing. Never fails: false.
 bool HostMayOpenToWrite(const std::string& path);
+/// `path` as the host's own programs write it: on Windows in backslashes, and with the current
+/// drive where it starts at that drive's root ("/bbs/h.csv" as "Z:\\bbs\\h.csv"); elsewhere as
+/// it is. Never fails.
+std::string HostShownPath(const std::string& path);
 /// The running user's name ("uid N" when the host knows none). Never fails.
 std::string HostUserName();
+/// The owner of `path` (links followed) by name ("uid N" when the host knows none) in *owner,
+/// and whether the running user is that owner in *runnerOwns. False, with neither set, where
+/// the entry cannot be looked at or the host's owners do not decide who may replace a file
+/// (Windows: the folder's permissions do).
+bool HostOwnerOf(const std::string& path, std::string* owner, bool* runnerOwns);
 
 #endif  // TABUL_PLATFORM_HOST_HOST_FS_H_

@@ -200,17 +200,22 @@ int HostCreateFresh(const std::string& path, const HostEntry* like, HostFile* fi
   return kDosOk;
 }
 
+namespace {
+
+std::string NameOfUid(uid_t uid) {
+  if (const passwd* pw = getpwuid(uid)) return pw->pw_name;
+  return "uid " + std::to_string(uid);
+}
+
+}  // namespace
+
 void HostLinkOf(const std::string& path, HostLink* link, std::string* ownerName) {
   *link = HostLink{};
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
   link->link = true;
   link->trusted = st.st_uid == 0 || st.st_uid == geteuid();
-  if (!ownerName) return;
-  if (const passwd* pw = getpwuid(st.st_uid))
-    *ownerName = pw->pw_name;
-  else
-    *ownerName = "uid " + std::to_string(st.st_uid);
+  if (ownerName) *ownerName = NameOfUid(st.st_uid);
 }
 
 int HostRealPath(const std::string& path, std::string* real) {
@@ -235,7 +240,17 @@ bool HostMayOpenToWrite(const std::string& path) {
 }
 
 std::string HostUserName() {
-  uid_t uid = geteuid();
-  if (const passwd* pw = getpwuid(uid)) return pw->pw_name;
-  return "uid " + std::to_string(uid);
+  return NameOfUid(geteuid());
+}
+
+std::string HostShownPath(const std::string& path) {
+  return path;
+}
+
+bool HostOwnerOf(const std::string& path, std::string* owner, bool* runnerOwns) {
+  struct stat st;
+  if (stat(Arg(path), &st) != 0) return false;
+  *owner = NameOfUid(st.st_uid);
+  *runnerOwns = st.st_uid == geteuid();
+  return true;
 }

@@ -634,3 +634,19 @@ std::string HostUserName() {
   PSID me = RunningUserSid();
   return me ? NameOfSid(me) : "unknown";
 }
+
+bool HostOwnerOf(const std::string&, std::string*, bool*) {
+  return false;
+}
+
+std::string HostShownPath(const std::string& path) {
+  std::string shown = path;
+  for (char& c : shown)
+    if (c == '/') c = '\\';
+  if (shown.empty() || shown[0] != '\\' || (shown.size() > 1 && shown[1] == '\\')) return shown;
+  // The drive of the current folder, which a path from a root starts on.
+  wchar_t full[MAX_PATH];
+  const DWORD n = GetFullPathNameW(L"\\", MAX_PATH, full, nullptr);
+  if (n < 2 || n >= MAX_PATH || full[1] != L':') return shown;
+  return BytesOfName(std::wstring(full, 2).c_str()) + shown;
+}
