@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -86,6 +87,44 @@ INSTANTIATE_TEST_SUITE_P(
     LabelName());
 
 using HistoryTest = BoardTest;
+
+// The history's example in --help, run as printed: on Linux "~/" is the running user's home
+// (HOME); on Windows the "\\\\?\\" form is a Windows path, here Wine's drive C:.
+TEST_F(HistoryTest, TheHelpsExampleWorksAsPrinted) {
+  RunPlan help = Plan({"--help"});
+  help.setGtPath = false;
+  help.expectDump = false;
+  help.printsOnStandardOutput = true;
+  const std::string text = RunTabul(board, help).out;
+  const std::size_t at = text.find("e.g. ", text.find("  TABUL_HISTORY "));
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string example = text.substr(at + 5, text.find(' ', at + 5) - at - 5);
+  NightBoard(board);
+  std::string file;
+  std::set<std::string> created = {"c/GT/NEWS", "c/GT/NEWS.CBS"};
+  RunPlan plan = AfterMail({});
+  plan.env["TABUL_HISTORY"] = example;
+  if (ProgramIsWindows()) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    ASSERT_TRUE(prefix && example.rfind("\\\\?\\C:\\", 0) == 0) << example;
+    std::string rest = example.substr(7);
+    for (char& ch : rest)
+      if (ch == '\\') ch = '/';
+    file = std::string(prefix) + "/drive_c/" + rest;
+    ASSERT_EQ(std::system(("mkdir -p " + ShellQuote(file.substr(0, file.rfind('/')))).c_str()), 0);
+    std::remove(file.c_str());
+  } else {
+    ASSERT_EQ(example, "~/tabul/history.csv");
+    std::filesystem::create_directories(board.root + "/home/tabul");
+    plan.env["HOME"] = board.root + "/home";
+    file = board.root + "/home/tabul/history.csv";
+    created.insert("home/tabul/history.csv");
+  }
+  plan.created = created;
+  EXPECT_EQ(RunTabul(board, plan).exitCode, 0);
+  EXPECT_EQ(ReadFile(file), kHeader + kNightLines);
+  if (ProgramIsWindows()) std::remove(file.c_str());
+}
 
 TEST_F(HistoryTest, WithoutTheVariableNothingIsRecorded) {
   NightBoard(board);
