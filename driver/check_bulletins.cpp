@@ -1,6 +1,9 @@
 // --check on the bulletins of an AFTERMAIL run: their names and whether the run may write them.
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "base/board_view.h"
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
 #include "driver/startup.h"
@@ -38,6 +41,18 @@ void SayBulletinNames(Check* c, const BulletinNames& names) {
   }
 }
 
+// Names the board's DOS cannot list as the run writes them; the run goes ahead all the same.
+void SayBoardNames(Check* c, const BulletinNames& names) {
+  std::vector<std::string> told;
+  for (const Text<255>* name : {&names.plain, &names.colour}) {
+    for (const std::string& warning : BoardNameWarnings(name->view())) {
+      if (std::find(told.begin(), told.end(), warning) != told.end()) continue;
+      told.push_back(warning);
+      Say(c, Level::kWarning, "bulletin " + name->str() + ": " + warning);
+    }
+  }
+}
+
 void CheckBulletin(Check* c, const Text<255>& name) {
   bool willCreate = false;
   int code = kDosOk;
@@ -64,6 +79,7 @@ void CheckBulletin(Check* c, const Text<255>& name) {
 void CheckBulletins(Check* c) {
   const BulletinNames names = NameBulletins(c->words.bulletinArgument);
   SayBulletinNames(c, names);
+  SayBoardNames(c, names);
   UseDrive(c, names.plain, Use::kBulletins);
   CheckBulletin(c, names.plain);
   CheckBulletin(c, names.colour);

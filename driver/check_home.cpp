@@ -1,6 +1,7 @@
 // --check on the GT home: GTPATH, the folder it leads to, GT.CNF and the error log.
 #include <string>
 
+#include "base/board_view.h"
 #include "base/error_log.h"
 #include "colours/colour_config.h"
 #include "driver/check_findings.h"
@@ -10,6 +11,7 @@
 #include "platform/core/environment.h"
 #include "platform/dosfs/files.h"
 #include "platform/dosfs/inspect.h"
+#include "platform/host/host_fs.h"
 
 namespace {
 
@@ -36,9 +38,17 @@ bool CheckGtHomeFolder(Check* c, const std::string& gtEnvironment) {
             kNothingChecked);
     return false;
   }
-  Say(c, Level::kOk,
-      "GTPATH " + gtEnvironment + ": the GT home folder is " +
-          (home.folder.empty() ? "the current folder" : home.folder));
+  const std::string shown = home.folder.empty() ? "the current folder" : HostShownPath(home.folder);
+  Say(c, Level::kOk, "GTPATH " + gtEnvironment + ": the GT home folder is " + shown);
+  // Files made by another user than the board's stay that user's, and the board's own runs
+  // then stop on them.
+  const BoardOwner who = BoardOwnerOf(home.folder.empty() ? "." : home.folder);
+  if (!who.runnerOwns)
+    Say(c, Level::kWarning,
+        "the GT home " + shown + " belongs to user " + who.owner + ", and this runs as user " +
+            who.runner + ": the markers, bulletins and tabul.err that a run makes now belong to " +
+            who.runner + ", and the board's own runs as " + who.owner +
+            " may not replace them; run TaBuL as " + who.owner + " (sudo -u " + who.owner + ")");
   TellTwins(c, "GTPATH", c->gtPath.view().substr(0, c->gtPath.size() - 1), false);
   return true;
 }

@@ -213,6 +213,9 @@ void BulletinForeignLink(const Board& board) {
   symlink((board.root + "/elsewhere").c_str(), (board.gt + "/NEWS").c_str());
   lchown((board.gt + "/NEWS").c_str(), 65534, 65534);
 }
+void GtHomeOfAnotherUser(const Board& board) {
+  chown(board.gt.c_str(), 65534, 65534);
+}
 void MarkerReadOnly(const Board& board) {
   chmod((board.gt + "/MSG/TECH/6.HMN").c_str(), 0444);
 }
@@ -514,6 +517,44 @@ const BrokenBoard kBrokenBoards[] = {
      {"problem  bulletin C:\\GT\\NEWS.CBS: ROOT/c/GT/NEWS.CBS is a folder; the run stops with "
       "\"Runtime error 005 at BeginBulletins.\""},
      1},
+    {"BulletinNameDosCannotList",
+     Nothing,
+     {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\TRAFFICNEWS"},
+     {},
+     {},
+     {"warning  bulletin C:\\GT\\TRAFFICNEWS: TRAFFICNEWS is not a DOS name (at most 8 characters, "
+      "a \".\" and 3 more): DOS lists it as TRAFFI~1 or the like, and the board finds nothing "
+      "under the name as written",
+      "warning  bulletin C:\\GT\\TRAFFICNEWS.CBS: TRAFFICNEWS.CBS is not a DOS name (at most 8 "
+      "characters, a \".\" and 3 more): DOS lists it as TRAFFI~1.CBS or the like, and the board "
+      "finds nothing under the name as written",
+      "0 problems, 2 warnings: the run would complete, but see the warnings."},
+     2,
+     true,
+     {"c/GT/TRAFFICNEWS", "c/GT/TRAFFICNEWS.CBS"}},
+    {"BulletinBackslashesTakenByTheShell",
+     Nothing,
+     {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:GTNEWS"},
+     {},
+     {},
+     {"warning  bulletin C:GTNEWS: it has no \"\\\" after C:: did the shell take the "
+      "backslashes? quote the name ('C:\\GT\\BULL\\NEWS')",
+      "0 problems, 1 warning: the run would complete, but see the warnings."},
+     2,
+     true,
+     {"c/GTNEWS", "c/GTNEWS.CBS"}},
+    {"GtHomeOfAnotherUser",
+     GtHomeOfAnotherUser,
+     kAfter,
+     {},
+     {},
+     {"warning  the GT home ROOT/c/GT belongs to user nobody, and this runs as user root: the "
+      "markers, bulletins and tabul.err that a run makes now belong to root, and the board's own "
+      "runs as nobody may not replace them; run TaBuL as nobody (sudo -u nobody)",
+      "0 problems, 1 warning: the run would complete, but see the warnings."},
+     2,
+     true,
+     {"c/GT/NEWS", "c/GT/NEWS.CBS"}},
     {"BulletinLinkOfAnotherUser",
      BulletinForeignLink,
      kAfter,
@@ -595,8 +636,10 @@ class BrokenBoardTest : public BoardTest, public ::testing::WithParamInterface<B
         (c.spoil == GtCnfDevice || c.spoil == BulletinDevice || c.spoil == BulletinForeignLink ||
          c.env.count("TABUL_DRIVE_c") || (!c.args.empty() && c.args.back().starts_with("ROOT"))))
       return false;  // no links, variable names read case-blind, host paths of another host
-    if (std::string(c.label) == "BulletinLinkOfAnotherUser" && geteuid() != 0)
-      return false;  // only root can give a link to another user
+    if ((std::string(c.label) == "BulletinLinkOfAnotherUser" ||
+         std::string(c.label) == "GtHomeOfAnotherUser") &&
+        (geteuid() != 0 || ProgramIsWindows()))
+      return false;  // only root can give a file to another user; Windows has no owners here
     GoodBoard(board);
     c.spoil(board);
     for (const std::string& arg : c.args) plan->args.push_back(Placed(arg, board, ""));
