@@ -7,6 +7,7 @@
 #include "driver/check_reasons.h"
 #include "platform/core/environment.h"
 #include "platform/dosfs/inspect.h"
+#include "platform/host/host_fs.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void CheckDrive(Check* c, char letter, const DriveVariables& v) {
     return;
   }
   const std::string why = WhyUnusable(c, value);
-  const std::string head = drive + " is " + value + " (" + variable + ")" + usedBy;
+  const std::string head = drive + " is " + HostShownPath(value) + " (" + variable + ")" + usedBy;
   if (!why.empty())
     Say(c, &c->drives, used ? Level::kProblem : Level::kNote,
         head + ", but " + why + "; nothing on the drive is found");

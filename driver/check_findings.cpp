@@ -6,6 +6,7 @@
 #include "driver/check_reasons.h"
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/inspect.h"
+#include "platform/host/host_fs.h"
 #include "platform/run/process.h"
 
 namespace {
@@ -73,7 +74,8 @@ void TellTwins(Check* c, const std::string& label, std::string_view name, bool l
     for (const std::string& n : twins.names)
       if (n != chosen) names.push_back(n);
     SayArea(c, Level::kWarning,
-            label + ": " + (twins.folder.empty() ? "the current folder" : twins.folder) +
+            label + ": " +
+                (twins.folder.empty() ? "the current folder" : HostShownPath(twins.folder)) +
                 " holds " + Listed(names) + ", which differ only in letter case; the run takes " +
                 chosen);
   }

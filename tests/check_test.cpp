@@ -25,8 +25,22 @@ std::string RunningUser() {
   return "user " + (pw ? std::string(pw->pw_name) : "uid " + std::to_string(geteuid()));
 }
 
-// `text` with ROOT standing for the board's root and USER for the running user.
+// `text` with ROOT standing for the board's root and USER for the running user. A Windows
+// build writes a host path as Windows does (ShownPath): the whole path after ROOT with it.
 std::string Placed(std::string text, const Board& board, const std::string& user) {
+  if (ProgramIsWindows()) {
+    for (std::size_t at = text.find("ROOT"); at != std::string::npos;
+         at = text.find("ROOT", at + 1)) {
+      if (at > 0 && text[at - 1] == 'R') continue;  // UPPERROOT
+      std::size_t end = at + 4;
+      while (end < text.size() && text[end] != ' ' && text[end] != ',' && text[end] != ';' &&
+             text[end] != ')' && text[end] != '"')
+        ++end;
+      const std::string shown = ShownPath(board.root + text.substr(at + 4, end - at - 4));
+      text.replace(at, end - at, shown);
+      at += shown.size() - 1;
+    }
+  }
   std::string upperRoot = board.root;
   for (char& ch : upperRoot)
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -719,7 +733,8 @@ TEST_F(CheckTest, OnWindowsADriveVariableInLowerCaseMapsTheDrive) {
   check.unsetEnv = {"TABUL_DRIVE_C"};
   RunResult r = RunTabul(board, check);
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_NE(r.out.find("\nok       drive C: is " + board.c + " (TABUL_DRIVE_C)"), std::string::npos)
+  EXPECT_NE(r.out.find("\nok       drive C: is " + ShownPath(board.c) + " (TABUL_DRIVE_C)"),
+            std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("is set, but is ignored"), std::string::npos) << r.out;
 

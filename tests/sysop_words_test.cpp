@@ -98,14 +98,20 @@ TEST_F(SysopWordsTest, HelpGivesSynopsisArgumentsEnvironmentAndExitCodes) {
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   // Each host's help speaks of its own folders, screen and ways of ending a run, and of
   // nothing that only the other has.
-  const std::vector<std::string> onLinux = {"TABUL_DRIVE_C=/srv/dosbox/c", "controlling terminal",
+  const std::vector<std::string> onLinux = {"TABUL_DRIVE_C=/srv/dosbox/c",
+                                            "controlling terminal",
                                             "locale",
                                             "  129, 130, 143  ended by SIGHUP, SIGINT, "
                                             "SIGTERM\n",
-                                            "tabul(1)"};
-  const std::vector<std::string> onWindows = {
-      "TABUL_DRIVE_C=D:\\DOSBox\\c", "console window", "Ctrl-C or Ctrl-Break",
-      "log-off or shutdown",         "Windows path",   "the README"};
+                                            "tabul(1)",
+                                            "e.g. ~/tabul/history.csv"};
+  const std::vector<std::string> onWindows = {"TABUL_DRIVE_C=D:\\DOSBox\\c",
+                                              "console window",
+                                              "Ctrl-C or Ctrl-Break",
+                                              "log-off or shutdown",
+                                              "Windows path",
+                                              "README.txt",
+                                              "e.g. \\\\?\\C:\\BBS\\history.csv"};
   for (const std::string& piece : ProgramIsWindows() ? onWindows : onLinux)
     EXPECT_NE(help.find(piece), std::string::npos) << piece;
   for (const std::string& piece : ProgramIsWindows() ? onLinux : onWindows)
