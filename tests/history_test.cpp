@@ -701,3 +701,151 @@ TEST_F(HistoryTest, CheckWarnsOfRecordsDatedAfterToday) {
 
 }  // namespace
 }  // namespace harness
+
+namespace harness {
+namespace {
+
+// The history is never a bulletin: named as one of the week's three, in any spelling or
+// through a link, --history writes nothing and says so.
+struct AsBulletin {
+  const char* label;
+  std::string file;  // the history, in the GT home
+  std::string name;  // TABUL_HISTORY
+  std::string bulletin;
+  std::string link;  // when given, a link in the GT home to the history
+  std::string err;
+};
+
+void PrintTo(const AsBulletin& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class HistoryAsBulletinTest : public BoardTest, public ::testing::WithParamInterface<AsBulletin> {};
+
+TEST_P(HistoryAsBulletinTest, WeeklyBulletinsRefuseToReplaceTheHistory) {
+  const AsBulletin& c = GetParam();
+  if (!c.link.empty()) TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoLinks);
+  Populate(board, {});
+  const std::string history = std::string(kHeader) + kEarlier;
+  WriteFile(board.gt + "/" + c.file, history);
+  if (!c.link.empty()) ASSERT_EQ(symlink(c.file.c_str(), (board.gt + "/" + c.link).c_str()), 0);
+  RunPlan plan = History({"7", c.bulletin});
+  plan.env["TABUL_HISTORY"] = c.name;
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(ReadFile(board.gt + "/" + c.file), history);
+}
+
+const char kKept[] = "; the bulletins are not written, the history is kept\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HistoryAsBulletinTest,
+    ::testing::Values(
+        AsBulletin{"ThePlainOne", "HISTORY", "C:\\GT\\HISTORY", "C:\\GT\\HISTORY", "",
+                   std::string("tabul: --history: the bulletin C:\\GT\\HISTORY is the history "
+                               "C:\\GT\\HISTORY") +
+                       kKept},
+        AsBulletin{"TheColourOneAsAHostPath", "WEEK.CBS", "c/gt/week.cbs", "c:\\gt\\week.txt", "",
+                   std::string("tabul: --history: the bulletin C:\\GT\\WEEK.CBS is the history "
+                               "c/gt/week.cbs") +
+                       kKept},
+        AsBulletin{"ThePageThroughALink", "HISTORY", "C:\\GT\\HISTORY", "C:\\GT\\WEEK", "WEEK.HTM",
+                   std::string("tabul: --history: the bulletin C:\\GT\\WEEK.HTM is the history "
+                               "C:\\GT\\HISTORY") +
+                       kKept}),
+    LabelName());
+
+// What an AFTERMAIL run does with a history that is one of its own outputs, or no history:
+// nothing is written over it, and the run ends with the history's file error.
+struct Guarded {
+  const char* label;
+  std::string history;  // TABUL_HISTORY
+  std::string before;   // what that file holds
+  std::function<void(const Board&, RunPlan*)> setup;
+  std::set<std::string> created;  // besides tabul.err
+  std::string after;              // empty: as before
+};
+
+void PrintTo(const Guarded& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class GuardedTest : public BoardTest, public ::testing::WithParamInterface<Guarded> {};
+
+TEST_P(GuardedTest, HistoryIsOnlyEverAppendedTo) {
+  const Guarded& c = GetParam();
+  NightBoard(board);
+  WriteFile(board.root + "/" + c.history, c.before);
+  std::set<std::string> created = c.created;
+  created.insert("c/GT/tabul.err");
+  RunPlan plan = AfterMail(created);
+  plan.env["TABUL_HISTORY"] = c.history;
+  if (!c.after.empty()) plan.changed = {c.history};
+  c.setup(board, &plan);
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  File error:  " + c.history + "\r\n");
+  EXPECT_EQ(ReadFile(board.root + "/" + c.history), c.after.empty() ? c.before : c.after);
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kControlFile = std::string(128, '\0');
+
+INSTANTIATE_TEST_SUITE_P(Histories, GuardedTest,
+                         ::testing::Values(
+                             // Before anything is written: yesterday's bulletins stay as they were.
+                             Guarded{"NamedAsTheBulletin",
+                                     "c/GT/NEWS",
+                                     std::string(kHeader) + kEarlier,
+                                     [](const Board&, RunPlan*) {},
+                                     {},
+                                     ""},
+                             Guarded{"NamedAsTheColourBulletin",
+                                     "c/GT/news.cbs",
+                                     std::string(kHeader) + kEarlier,
+                                     [](const Board&, RunPlan*) {},
+                                     {},
+                                     ""},
+                             Guarded{"NamedAsTheScreenDump",
+                                     "dump.txt",
+                                     std::string(kHeader) + kEarlier,
+                                     [](const Board& b, RunPlan* plan) {
+                                       plan->env["TABUL_SCREEN_DUMP"] = b.root + "/dump.txt";
+                                       plan->expectDump = false;
+                                     },
+                                     {},
+                                     ""},
+                             // After the bulletins: a file that is no history keeps its bytes.
+                             Guarded{"AControlFile",
+                                     "MESSAGE.CTL",
+                                     kControlFile,
+                                     [](const Board&, RunPlan*) {},
+                                     {"c/GT/NEWS", "c/GT/NEWS.CBS"},
+                                     ""},
+                             Guarded{"AHeaderOnTheSecondLine",
+                                     "notes.csv",
+                                     "notes\n" + std::string(kHeader),
+                                     [](const Board&, RunPlan*) {},
+                                     {"c/GT/NEWS", "c/GT/NEWS.CBS"},
+                                     ""},
+                             Guarded{"ALongerFirstLine",
+                                     "h.csv",
+                                     "time,path,area,from,to,messages,more\n",
+                                     [](const Board&, RunPlan*) {},
+                                     {"c/GT/NEWS", "c/GT/NEWS.CBS"},
+                                     ""}),
+                         LabelName());
+
+// An editor's byte-order mark before the header stays, and the night goes after the lines.
+TEST_F(HistoryTest, ByteOrderMarkIsKeptAndTheNightAppended) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  NightBoard(board);
+  WriteFile(board.root + "/" + kHistoryFile, kBom + kHeader + kEarlier);
+  RunResult r = RunTabul(board, AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS"}, {kHistoryFile}));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadFile(board.root + "/" + kHistoryFile), kBom + kHeader + kEarlier + kNightLines);
+}
+
+}  // namespace
+}  // namespace harness
