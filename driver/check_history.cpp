@@ -6,6 +6,7 @@
 #include "driver/check_reasons.h"
 #include "driver/startup.h"
 #include "history/history_file.h"
+#include "history/history_name.h"
 #include "history/history_text.h"
 #include "history/record.h"
 #include "history/traffic.h"
@@ -15,7 +16,7 @@
 
 // One that cannot be written costs the night's record, not the bulletins: a warning.
 void CheckHistory(Check* c) {
-  const std::string name = EnvironmentGet(kHistoryVariable);
+  const std::string name = HistoryFileName();
   if (name.empty()) return;
   // One of the run's own outputs: the run stops before writing anything.
   const BulletinNames names = NameBulletins(c->words.bulletinArgument);

@@ -3,6 +3,7 @@
 
 #include "base/stops.h"
 #include "history/history_file.h"
+#include "history/history_name.h"
 #include "history/record.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
@@ -10,7 +11,7 @@
 
 HistoryNight StartHistoryNight(const StartTime& start) {
   HistoryNight night;
-  night.fileName = EnvironmentGet(kHistoryVariable);
+  night.fileName = HistoryFileName();
   if (!night.fileName.empty()) night.time = HistoryTime(start);
   return night;
 }
@@ -27,7 +28,7 @@ int RecordHistoryNight(const HistoryNight& night) {
 }
 
 void StopWhenTheHistoryIsAnOutput(const RunConfig& run) {
-  const std::string history = EnvironmentGet(kHistoryVariable);
+  const std::string history = HistoryFileName();
   if (history.empty()) return;
   if (NamesOneFile(EnvironmentGet("TABUL_SCREEN_DUMP"), history)) {
     ConsoleDropDump();
