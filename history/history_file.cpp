@@ -39,14 +39,6 @@ std::string Trailer(std::string_view body) {
   return text;
 }
 
-std::string JournalBytes(int64_t length, std::string_view append) {
-  std::string j = kJournalMagic + NumberText(length) + " " +
-                  NumberText(static_cast<int64_t>(append.size())) + "\n";
-  j += append;
-  j += Trailer(j);
-  return j;
-}
-
 bool ReadCount(std::string_view s, int64_t* value) {
   if (s.empty() || s.size() > 18) return false;
   *value = 0;
@@ -187,7 +179,7 @@ int WriteJournal(const std::string& path, const HostEntry* like, int64_t size,
   HostPathChanged(path);
   HostFile fd = kNoHostFile;
   if (int err = HostCreateFresh(path, like, &fd)) return err;
-  int err = HostWrite(fd, JournalBytes(size, append));
+  int err = HostWrite(fd, NightJournalBytes(size, append));
   if (!err) err = HostSyncFile(fd);
   const int closed = HostClose(fd);
   if (!err) err = closed;
@@ -244,6 +236,14 @@ int AppendLocked(const HostLookup& found, HostFile fd, bool created, std::string
 }
 
 }  // namespace
+
+std::string NightJournalBytes(int64_t length, std::string_view append) {
+  std::string j = kJournalMagic + NumberText(length) + " " +
+                  NumberText(static_cast<int64_t>(append.size())) + "\n";
+  j += append;
+  j += Trailer(j);
+  return j;
+}
 
 int AppendNight(std::string_view name, std::string_view lines, NightAppend* how) {
   NightAppend ignored;

@@ -17,6 +17,9 @@
 /// What follows a history's host path in its journal's name.
 constexpr char kJournalSuffix[] = ".TaBuL-night";
 
+/// The journal of an append of `append` to a history of `length` bytes. Never fails.
+std::string NightJournalBytes(int64_t length, std::string_view append);
+
 /// How an append went beside its result.
 struct NightAppend {
   bool withoutJournal = false;  ///< the folder refused the journal: a kill could cut the night
