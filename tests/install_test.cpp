@@ -530,7 +530,9 @@ TEST_F(InstallTest, TheReadmesDebianPackageHoldsWhatItShouldAndRunsUnpacked) {
 
   ASSERT_EQ(Sh("dpkg-deb -x " + ShellQuote(path) + " " + ShellQuote(unpacked)).status, 0);
   const std::string tabul = unpacked + "/usr/bin/tabul", event = unpacked + "/usr/share/tabul";
-  EXPECT_EQ(Sh("setsid -w " + ShellQuote(tabul) + " --version </dev/null").out, "TaBuL v.08\n");
+  EXPECT_EQ(Sh("setsid -w " + ShellQuote(tabul) + " --version </dev/null | head -1").out,
+            "TaBuL " + Sh("dpkg-deb -f " + ShellQuote(path) + " Version").out.substr(0, 5) +
+                " (its screens say TaBuL v.08)\n");
   const std::string needed = Sh("objdump -p " + ShellQuote(tabul) + " | grep NEEDED").out;
   EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
   EXPECT_EQ(needed.find("libstdc++"), std::string::npos) << needed;
