@@ -21,7 +21,7 @@
 #include "platform/dosfs/staged.h"
 #include "platform/host/file_lock.h"
 #include "platform/host/host_fs.h"
-#include "platform/screen/standard_output.h"
+#include "platform/host/standard_output.h"
 #include "report/weekly_bulletin.h"
 
 namespace {
