@@ -121,16 +121,22 @@ TEST_F(HistoryTest, TheHelpsExampleWorksAsPrinted) {
     ASSERT_EQ(std::system(("mkdir -p " + ShellQuote(file.substr(0, file.rfind('/')))).c_str()), 0);
     std::remove(file.c_str());
   } else {
+    // A home of its own beside the board, so the board's files are the same on both hosts.
     ASSERT_EQ(example, "~/tabul/history.csv");
-    std::filesystem::create_directories(board.root + "/home/tabul");
-    plan.env["HOME"] = board.root + "/home";
-    file = board.root + "/home/tabul/history.csv";
-    created.insert("home/tabul/history.csv");
+    char home[] = "/tmp/tabul-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    std::filesystem::create_directories(std::string(home) + "/tabul");
+    plan.env["HOME"] = home;
+    file = std::string(home) + "/tabul/history.csv";
   }
   plan.created = created;
   EXPECT_EQ(RunTabul(board, plan).exitCode, 0);
   EXPECT_EQ(ReadFile(file), kHeader + kNightLines);
-  if (ProgramIsWindows()) std::remove(file.c_str());
+  if (ProgramIsWindows())
+    std::remove(file.c_str());
+  else
+    std::filesystem::remove_all(
+        file.substr(0, file.size() - std::string("/tabul/history.csv").size()));
 }
 
 TEST_F(HistoryTest, WithoutTheVariableNothingIsRecorded) {

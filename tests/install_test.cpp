@@ -533,9 +533,18 @@ TEST_F(InstallTest, MailEventChecksTonightsRunBeforeTheImportAndMailsWhatItFinds
        "@ROOT@/www.d/news", "mkdir ../../../www.d", 2, "/WWW.D/NEWS is cut", "WWW"},
       {"./news: the bulletins are TaBuL and TaBuL.CBS in the current folder", "ROUTING.BBS",
        "./news", "true", 2, "begins with \".\"", "TaBuL"},
+      {"a name DOS lists otherwise: the board sees TRAFFI~1", "ROUTING.BBS",
+       "C:\\GT\\BULL\\TRAFFICNEWS", "true", 2, "TRAFFICNEWS is not a DOS name",
+       "board/c/GT/BULL/TRAFFICNEWS"},
+      {"a DOS name whose backslashes the shell took", "ROUTING.BBS", "C:GTBULLNEWS", "true", 2,
+       "did the shell take the backslashes? quote the name", "board/c/GTBULLNEWS"},
+      {"another user's board run by root: the board's runs cannot replace what it makes",
+       "ROUTING.BBS", "C:\\GT\\BULL\\NEWS", "chown nobody .", 2,
+       "belongs to user nobody, and this runs as user root", "board/c/GT/BULL/NEWS"},
   };
   for (const CheckedCase& c : cases) {
     SCOPED_TRACE(c.what);
+    if (std::string(c.board).starts_with("chown") && geteuid() != 0) continue;  // root's alone
     Sh("rm -rf " + ShellQuote(board) + " " + ShellQuote(log) + " " + ShellQuote(root + "/www.d") +
        " " + ShellQuote(root) + "/WWW* " + ShellQuote(root) + "/TaBuL* && cp -r " +
        ShellQuote(kSource + "/sample") + " " + ShellQuote(board));
