@@ -523,11 +523,18 @@ TEST_F(InstallTest, TheReadmesDebianPackageHoldsWhatItShouldAndRunsUnpacked) {
   EXPECT_NE(r.out.find("Package: tabul\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Maintainer: The TaBuL project <"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Depends: libc6"), std::string::npos) << "computed dependencies: " << r.out;
+  // The C++ runtime is linked in, so the package needs neither of its libraries.
+  for (const char* runtime : {"libstdc++", "libgcc-s", "libgcc1"})
+    EXPECT_EQ(r.out.find(runtime), std::string::npos) << "computed dependencies: " << r.out;
   EXPECT_NE(r.out.find("\n TaBuL counts"), std::string::npos) << "a description: " << r.out;
 
   ASSERT_EQ(Sh("dpkg-deb -x " + ShellQuote(path) + " " + ShellQuote(unpacked)).status, 0);
   const std::string tabul = unpacked + "/usr/bin/tabul", event = unpacked + "/usr/share/tabul";
   EXPECT_EQ(Sh("setsid -w " + ShellQuote(tabul) + " --version </dev/null").out, "TaBuL v.08\n");
+  const std::string needed = Sh("objdump -p " + ShellQuote(tabul) + " | grep NEEDED").out;
+  EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
+  EXPECT_EQ(needed.find("libstdc++"), std::string::npos) << needed;
+  EXPECT_EQ(needed.find("libgcc_s"), std::string::npos) << needed;
   EXPECT_EQ(ReadFile(unpacked + "/usr/share/doc/tabul/README.md"),
             ReadFile(kSource + "/README.md"));
   EXPECT_EQ(
