@@ -19,6 +19,7 @@
 #include "platform/dosfs/staged.h"
 #include "platform/host/host_fs.h"
 #include "platform/screen/standard_output.h"
+#include "report/history_page.h"
 #include "report/weekly_bulletin.h"
 
 namespace {
@@ -75,7 +76,7 @@ std::string WriteBulletins(const TrafficSummary& summary, const std::string& bul
   ClockGetDate(&today.year, &today.month, &today.day);
   const Text<80> title = WeeklyTitle(summary.days, today);
   const WeeklyBulletins bulletins = LayWeeklyBulletins(summary, colours, title);
-  const std::string html = HistoryPage(summary, title);
+  const std::string html = HistoryPage(summary);
 
   if (FolderLockTry(gtPath) == kLockBusy &&
       !FolderLockWait(LockWaitSeconds(EnvironmentGet("TABUL_LOCK_WAIT"))))

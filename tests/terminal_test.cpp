@@ -379,8 +379,11 @@ TEST_P(TerminalSizeTest, OtherTerminalSizesShowTheScreenWithThePromptBelowIt) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const Size& size = GetParam();
   ManyAreas(board);
-  if (size.args.size() > 1 && size.args[1] == "AFTERMAIL")
-    ASSERT_EQ(RunInTmux(board, {"GT15", "BEFOREMAIL", "ROUTING.BBS"}).exitCode, 0);
+  if (size.args.size() > 1 && size.args[1] == "AFTERMAIL") {
+    // The markers the report counts from, made without a terminal.
+    ASSERT_EQ(RunTabul(board, Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, ManyMarkers())).exitCode,
+              0);
+  }
   TmuxScreen t = RunInTmux(board, size.args, size.columns, size.rows, true);
   ASSERT_TRUE(t.dump.ok);
   EXPECT_EQ(t.exitCode, size.exitCode);
