@@ -66,11 +66,16 @@ EraseLook LookBeforeErase(FileName name) {
   if (name.cut) return look.error = kDosPathNotFound, look;
   HostLookup found;
   if (int err = ResolveName(name.text, &found)) return look.error = err, look;
+  // One look at the entry tells both whether it is a link and, when not, all the rest.
+  HostLink link;
+  if (found.exists) HostLinkOf(found.path, &link);
+  if (found.kindOnly && link.itself.exists) {
+    found.entry = link.itself;
+    found.kindOnly = false;
+  }
   if (int err = StatFound(&found)) return look.error = err, look;
   if (!found.exists) return look.error = kDosFileNotFound, look;
   if (found.entry.folder || found.entry.readOnly) return look.error = kDosAccessDenied, look;
-  HostLink link;
-  HostLinkOf(found.path, &link);
   look.plainFile = !link.link && found.entry.opensAsFile;
   look.empty = look.plainFile && found.entry.size == 0;
   return look;

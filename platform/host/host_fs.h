@@ -127,6 +127,9 @@ struct HostLink {
   bool link = false;     ///< a symbolic link (Windows: a reparse point), dangling or not
   bool trusted = false;  ///< it belongs to the running user or to root (Windows: SYSTEM or
                          ///< the Administrators)
+  /// The entry itself when it is no link, from the same look (POSIX); exists is cleared where
+  /// the host does not tell it so, and the entry is then asked for on its own.
+  HostEntry itself;
 };
 /// Looks at the last component of `path` without following it; `ownerName`, when given, gets
 /// the name of a link's owner ("uid N" or the owner's SID where the host knows no name). Never

@@ -230,7 +230,8 @@ int HostCreateFresh(const std::string& path, const HostEntry* like, HostFile* fi
 void HostLinkOf(const std::string& path, HostLink* link, std::string* ownerName) {
   *link = HostLink{};
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISLNK(st.st_mode)) return Fill(st, &link->itself);
   link->link = true;
   link->trusted = st.st_uid == 0 || st.st_uid == geteuid();
   if (!ownerName) return;
