@@ -166,7 +166,8 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
     // The next folder of a parent whose folders the run reads one after another is read at
     // once: opening it says that it is there, as spelt, and its listing answers the questions
     // about the names in it that come next.
-    if (!IsDotName(part) && DirLastReadIn(folder) && DirList(out->path) == kDosOk) {
+    if (kHostListingTellsSpelling && !IsDotName(part) && DirLastReadIn(folder) &&
+        DirList(out->path) == kDosOk) {
       out->entry = HostEntry{};
       out->entry.exists = true;
       out->entry.folder = true;

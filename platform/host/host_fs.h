@@ -24,6 +24,13 @@ constexpr char kHostSeparator = '/';
 #endif
 /// The characters that separate a host path's components.
 constexpr std::string_view kHostSeparators = kHostSeparator == '/' ? "/" : "\\/";
+/// Whether a folder that opens for listing (HostDirOpen) is there as spelt. Windows opens one
+/// spelt in any case, so there only a look at the entry tells.
+#ifdef _WIN32
+constexpr bool kHostListingTellsSpelling = false;
+#else
+constexpr bool kHostListingTellsSpelling = true;
+#endif
 
 /// An entry as the host sees it, links followed.
 struct HostEntry {
