@@ -3,6 +3,7 @@
 
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
+#include "history/history_name.h"
 #include "history/record.h"
 #include "history/traffic.h"
 #include "platform/core/clock.h"
@@ -11,7 +12,7 @@
 
 // One that cannot be written costs the night's record, not the bulletins: a warning.
 void CheckHistory(Check* c) {
-  const std::string name = EnvironmentGet(kHistoryVariable);
+  const std::string name = HistoryFileName();
   if (name.empty()) return;
   bool willCreate = false;
   int code = kDosOk;

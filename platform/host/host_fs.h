@@ -31,6 +31,9 @@ constexpr bool kHostListingTellsSpelling = false;
 #else
 constexpr bool kHostListingTellsSpelling = true;
 #endif
+/// Whether a host path that begins with two separators is the host's own as it stands
+/// (Windows' network "\\server\share\..." and literal "\\?\..." paths).
+constexpr bool kHostHasDoubleSeparatorRoots = kHostSeparator == '\\';
 
 /// An entry as the host sees it, links followed.
 struct HostEntry {
