@@ -1096,5 +1096,78 @@ TEST_F(HistoryTest, WeeklyBulletinsStopWhenTheGtHomeCannotBeLocked) {
   EXPECT_EQ(r.err, "tabul: --history: The GT home cannot be opened to lock it:  C:\\GT\\\n");
 }
 
+// --check --history DAYS BULLETIN tells what the weekly bulletins' run would meet: the
+// history it reads and the three bulletins, one of them perhaps the history itself.
+TEST_F(HistoryTest, CheckOfTheWeeklyBulletins) {
+  TABUL_SKIP_ON_WINDOWS_BUILD("the check names host paths in the host's own form");
+  Populate(board, {});
+  WriteFile(board.root + "/" + kHistoryFile, kBefore);
+  RunPlan plan = Plan({"--check", "--history", "7", "C:\\GT\\WEEK"});
+  plan.expectDump = false;
+  plan.printsOnStandardOutput = true;
+  plan.env["TABUL_HISTORY"] = kHistoryFile;
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  for (const char* line :
+       {"ok       history: history.csv in the current folder, 1 record; user ",
+        "ok       bulletin: C:\\GT\\WEEK is ", "ok       bulletin: C:\\GT\\WEEK.CBS is ",
+        "ok       bulletin: C:\\GT\\WEEK.HTM is "})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  plan.env["TABUL_HISTORY"] = "c/GT/week.cbs";
+  rename((board.root + "/" + kHistoryFile).c_str(), (board.gt + "/WEEK.CBS").c_str());
+  plan.changed = {};
+  r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("problem  bulletin C:\\GT\\WEEK.CBS is the history c/GT/week.cbs; "
+                       "--history writes no bulletin and ends with exit code 1"),
+            std::string::npos)
+      << r.out;
+}
+
+// A history on a full file system: --check and the run agree that the night cannot be added,
+// and the run leaves the history as it was, and no journal.
+TEST_F(HistoryTest, FullFileSystemCheckAgreesWithTheRun) {
+  TABUL_SKIP_ON_WINDOWS_BUILD("a small file system is mounted for the test");
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  const std::string full = board.root + "/full";
+  mkdir(full.c_str(), 0755);
+  if (std::system(
+          ("mount -t tmpfs -o size=64k tmpfs " + ShellQuote(full) + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "this user may not mount a small file system";
+  struct Unmount {
+    std::string at;
+    ~Unmount() { std::system(("umount " + ShellQuote(at)).c_str()); }
+  } unmount{full};
+  NightBoard(board);
+  // Its last block full too: the night needs a block of its own.
+  const std::string history = kBefore + Repeat(kEarlier, 4096 / static_cast<int>(kEarlier.size()));
+  const std::string filled = history + std::string(4096 - history.size() % 4096 - 1, 'x') + "\n";
+  WriteFile(full + "/history.csv", filled);
+  {
+    const int fd = open((full + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    while (write(fd, block.data(), 1) > 0) {
+    }
+    close(fd);
+  }
+  RunPlan check = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"});
+  check.expectDump = false;
+  check.printsOnStandardOutput = true;
+  check.env["TABUL_HISTORY"] = "full/history.csv";
+  RunResult r = RunTabul(board, check);
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  EXPECT_NE(r.out.find("warning  history full/history.csv: its file system has 0 bytes left"),
+            std::string::npos)
+      << r.out;
+  RunPlan night = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"});
+  night.env["TABUL_HISTORY"] = "full/history.csv";
+  EXPECT_EQ(RunTabul(board, night).exitCode, 1);
+  EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  File error:  full/history.csv\r\n");
+  EXPECT_EQ(ReadFile(full + "/history.csv"), filled);
+  EXPECT_FALSE(std::filesystem::exists(full + "/history.csv.TaBuL-night"));
+}
+
 }  // namespace
 }  // namespace harness
