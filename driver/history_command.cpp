@@ -22,6 +22,7 @@
 #include "platform/host/file_lock.h"
 #include "platform/host/host_fs.h"
 #include "platform/host/standard_output.h"
+#include "report/history_page.h"
 #include "report/weekly_bulletin.h"
 
 namespace {
@@ -32,17 +33,6 @@ constexpr char kPrefix[] = "tabul: --history: ";
 int Fail(const std::string& line) {
   (void)StandardErrorWrite(kPrefix + ShownText(line, StandardOutputTakesUtf8()) + "\n");
   return 1;
-}
-
-bool ReadDays(const std::string& word, int* days) {
-  if (word.empty() || word.size() > 4) return false;
-  int value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *days = value;
-  return value >= 1 && value <= kLongestPeriod;
 }
 
 // Why the history `name` gave `err` on opening or reading.
@@ -125,7 +115,7 @@ std::string WriteBulletins(const std::string& name, int days, const std::string&
   }
   const Text<80> title = WeeklyTitle(summary.days, today);
   const WeeklyBulletins bulletins = LayWeeklyBulletins(summary, colours, title);
-  const std::string html = HistoryPage(summary, title);
+  const std::string html = HistoryPage(summary);
   const Text<255> targets[] = {names.plain, names.colour, Text<255>(wholeNames[2])};
   const std::string* const bytes[] = {&bulletins.plain, &bulletins.colour, &html};
   for (int i = 0; i < 3; ++i) {
@@ -156,6 +146,17 @@ std::string WriteBulletins(const std::string& name, int days, const std::string&
 
 }  // namespace
 
+bool ReadHistoryDays(const std::string& word, int* days) {
+  if (word.empty() || word.size() > 4) return false;
+  int value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *days = value;
+  return value >= 1 && value <= kLongestPeriod;
+}
+
 int RunHistoryCommand(const std::vector<std::string>& words) {
   if (words.size() > 2) {
     (void)StandardErrorWrite(
@@ -164,7 +165,7 @@ int RunHistoryCommand(const std::vector<std::string>& words) {
     return kUsageExitCode;
   }
   int days = 7;
-  if (!words.empty() && !ReadDays(words[0], &days))
+  if (!words.empty() && !ReadHistoryDays(words[0], &days))
     return Fail("DAYS is a number of days from 1 to " + NumberText(kLongestPeriod) + ", not " +
                 words[0]);
   const std::string name = HistoryFileName();
