@@ -41,18 +41,6 @@ void SayBulletinNames(Check* c, const BulletinNames& names) {
   }
 }
 
-// Names the board's DOS cannot list as the run writes them; the run goes ahead all the same.
-void SayBoardNames(Check* c, const BulletinNames& names) {
-  std::vector<std::string> told;
-  for (const Text<255>* name : {&names.plain, &names.colour}) {
-    for (const std::string& warning : BoardNameWarnings(name->view())) {
-      if (std::find(told.begin(), told.end(), warning) != told.end()) continue;
-      told.push_back(warning);
-      Say(c, Level::kWarning, "bulletin " + name->str() + ": " + warning);
-    }
-  }
-}
-
 void CheckBulletin(Check* c, const Text<255>& name) {
   bool willCreate = false;
   int code = kDosOk;
@@ -76,10 +64,21 @@ void CheckBulletin(Check* c, const Text<255>& name) {
 
 }  // namespace
 
+void SayBoardNames(Check* c, const std::vector<Text<255>>& names) {
+  std::vector<std::string> told;
+  for (const Text<255>& name : names) {
+    for (const std::string& warning : BoardNameWarnings(name.view())) {
+      if (std::find(told.begin(), told.end(), warning) != told.end()) continue;
+      told.push_back(warning);
+      Say(c, Level::kWarning, "bulletin " + name.str() + ": " + warning);
+    }
+  }
+}
+
 void CheckBulletins(Check* c) {
   const BulletinNames names = NameBulletins(c->words.bulletinArgument);
   SayBulletinNames(c, names);
-  SayBoardNames(c, names);
+  SayBoardNames(c, {names.plain, names.colour});
   UseDrive(c, names.plain, Use::kBulletins);
   CheckBulletin(c, names.plain);
   CheckBulletin(c, names.colour);

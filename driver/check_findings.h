@@ -103,6 +103,10 @@ void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath)
 void SayAreasInPlace(Check* c);
 /// The areas AFTERMAIL would leave out for want of a marker.
 void CheckUnmarked(Check* c);
+/// Warns of each bulletin in `names` that the board's DOS cannot list as written (a name that
+/// is not a DOS name, a drive letter without "\\": base/board_view.h), each warning once; the
+/// run goes ahead all the same.
+void SayBoardNames(Check* c, const std::vector<Text<255>>& names);
 /// Both bulletins of an AFTERMAIL run.
 void CheckBulletins(Check* c);
 /// The error log in the GT home.

@@ -205,6 +205,7 @@ void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words) {
               "; --history writes no bulletin and ends with exit code 1");
   }
   const std::string base = NameBulletins(UpperCased(words[1])).plain.str();
+  SayBoardNames(c, {Text<255>(base), Text<255>(base + ".CBS"), Text<255>(base + ".HTM")});
   UseDrive(c, base, Use::kBulletins);
   for (const char* suffix : {"", ".CBS", ".HTM"}) CheckPeriodBulletin(c, base + suffix, history);
 }

@@ -392,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
                 kSkipped},
         Reading{"OneNight",
                 {},
-                std::string(kHeader) + "2026-12-25T03:15,C:\\GT\\MSG\\GENERAL,General Chat,100,119,19\n" +
+                std::string(kHeader) +
+                    "2026-12-25T03:15,C:\\GT\\MSG\\GENERAL,General Chat,100,119,19\n" +
                     "2026-12-25T03:15,C:\\GT\\MSG\\QUIET,Quiet Area,5,5,0\n",
                 {{"LANG", "C.UTF-8"}},
                 0,
@@ -540,8 +541,9 @@ std::string BusyYears() {
                std::to_string(messages) + "\n";
     }
     for (int a = 0; a < 12; ++a)
-      lines += std::string(time) + ",C:\\GT\\MSG\\QUIET" + std::to_string(a) + ",Quiet area number " +
-               std::to_string(a) + (a == 5 ? std::string(90, 'q') : "") + ",5,5,0\n";
+      lines += std::string(time) + ",C:\\GT\\MSG\\QUIET" + std::to_string(a) +
+               ",Quiet area number " + std::to_string(a) + (a == 5 ? std::string(90, 'q') : "") +
+               ",5,5,0\n";
   }
   return lines;
 }
@@ -1156,10 +1158,11 @@ TEST_F(HistoryTest, CheckOfTheWeeklyBulletins) {
   plan.env["TABUL_HISTORY"] = kHistoryFile;
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  for (const char* line :
-       {"ok       history: history.csv in the current folder, 1 record; user ",
-        "ok       bulletin: C:\\GT\\WEEK is ", "ok       bulletin: C:\\GT\\WEEK.CBS is ",
-        "ok       bulletin: C:\\GT\\WEEK.HTM is "})
+  for (const std::string& line :
+       {"ok       history: history.csv in the current folder (" + board.root + "), 1 record; user ",
+        std::string("ok       bulletin: C:\\GT\\WEEK is "),
+        std::string("ok       bulletin: C:\\GT\\WEEK.CBS is "),
+        std::string("ok       bulletin: C:\\GT\\WEEK.HTM is ")})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   plan.env["TABUL_HISTORY"] = "c/GT/week.cbs";
   rename((board.root + "/" + kHistoryFile).c_str(), (board.gt + "/WEEK.CBS").c_str());
@@ -1170,6 +1173,16 @@ TEST_F(HistoryTest, CheckOfTheWeeklyBulletins) {
                        "--history writes no bulletin and ends with exit code 1"),
             std::string::npos)
       << r.out;
+  // Names the board cannot list as written are warned of, as for the nightly bulletins.
+  plan.args = {"--check", "--history", "7", "C:\\GT\\TRAFFICWEEK"};
+  r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 2) << r.out;
+  for (const char* name : {"TRAFFICWEEK", "TRAFFICWEEK.CBS", "TRAFFICWEEK.HTM"})
+    EXPECT_NE(r.out.find(std::string("\nwarning  bulletin C:\\GT\\") + name + ": " + name +
+                         " is not a DOS name"),
+              std::string::npos)
+        << name << "\n"
+        << r.out;
 }
 
 // A history on a full file system: --check and the run agree that the night cannot be added,
