@@ -23,12 +23,13 @@ struct Room {
 
 // Where the dump at `path` may replace a file: the file it leads to, in *target, and what is
 // there now, in *entry. False for another user's link, a link leading nowhere, and what is
-// no plain file the run may write (replacing would get round a read-only mark).
+// no plain file the run may write, read-only ones too (replacing would get round the mark).
 bool MayReplace(const std::string& path, std::string* target, HostEntry* entry) {
   std::string temp;
   if (CheckLinkForWriting(path) != kDosOk || !StagedPaths(path, target, &temp)) return false;
   if (HostStat(*target, entry) != kDosOk) return false;
-  return !entry->exists || (entry->opensAsFile && HostMayOpenToWrite(*target));
+  return !entry->exists ||
+         (entry->opensAsFile && !entry->readOnly && HostMayOpenToWrite(*target));
 }
 
 // The dump written into its reserved room and put in place of `target`. False, with the room
