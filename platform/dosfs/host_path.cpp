@@ -272,6 +272,12 @@ int SplitDosName(std::string_view name, SplitName* out) {
     if (!d.mapped) return kDosPathNotFound;
     out->root = d.root;
     rest = name.substr(2);
+  } else if (kHostHasDoubleSeparatorRoots && name.size() > 2 && IsSeparator(name[0]) &&
+             IsSeparator(name[1])) {
+    // Only the last name is looked up: the rest is the host's (a share, "\\?\C:\").
+    const std::size_t last = name.find_last_of(kHostSeparators);
+    out->root.assign(name.substr(0, last + 1));
+    rest = name.substr(last + 1);
   } else if (!name.empty() && IsSeparator(name[0])) {
     out->root.assign(1, '/');
   }

@@ -18,7 +18,8 @@ struct SplitName {
 /// Splits `name` ("X:" maps to $TABUL_DRIVE_X, either letter case; the variables are read once
 /// per run, here alone, and the host layer is told their folders; "\" and "/"
 /// separate; empty middle components dropped; in a name with a drive, "." and ".." taken by name as
-/// in DropDotParts). The parts point into `name`. Fails with 3 for a drive without its variable (or
+/// in DropDotParts; on Windows a host name that begins with two separators, a network or literal
+/// path, keeps all but its last component as its root, as written). The parts point into `name`. Fails with 3 for a drive without its variable (or
 /// with an empty one), for a name holding a NUL byte, and where DropDotParts fails.
 int SplitDosName(std::string_view name, SplitName* out);
 /// Reads the drive variables now unless this run has read them (SplitDosName reads them at its
