@@ -9,7 +9,7 @@
 #include "driver/startup.h"
 #include "platform/core/environment.h"
 #include "platform/core/text.h"
-#include "platform/screen/standard_output.h"
+#include "platform/host/standard_output.h"
 
 // What the help says differently on each host: its folders, where the screen is drawn and
 // what ends a run.

@@ -195,8 +195,17 @@ bool ConsoleWriteDump(const char* path) {
   return DumpWrite(path, ConsoleDumpBytes());
 }
 
+namespace {
+bool dumpDropped = false;
+}  // namespace
+
+void ConsoleDropDump() {
+  dumpDropped = true;
+  DumpDrop();
+}
+
 void ConsoleShutdown() {
   TerminalDetach();
   std::string path = EnvironmentGet("TABUL_SCREEN_DUMP");
-  if (!path.empty()) ConsoleWriteDump(path.c_str());
+  if (!path.empty() && !dumpDropped) ConsoleWriteDump(path.c_str());
 }

@@ -45,6 +45,9 @@ void ConsoleFlush();
 /// is, resets colours and the scroll region, and writes the screen dump when
 /// TABUL_SCREEN_DUMP names a file. A dump that cannot be written is silently skipped.
 void ConsoleShutdown();
+/// From here on no exit writes the screen dump: it would replace a file the run must keep.
+/// The room reserved for it is given back. Never fails.
+void ConsoleDropDump();
 /// Writes the screen dump format of the model to host file `path`, replaced whole or not at
 /// all (in its reserved room, where DumpReserve took one for `path`), or to a device or pipe as
 /// a stream; false when it fails, the file as it was.

@@ -68,6 +68,11 @@ void DumpReserve(const char* path) {
   reserved = {path, room};
 }
 
+void DumpDrop() {
+  if (!reserved.room.empty()) HostEraseQuietly(reserved.room.c_str());
+  reserved = {};
+}
+
 bool DumpWrite(const char* path, const std::string& bytes) {
   if (!path) return false;
   if (CheckLinkForWriting(path) != kDosOk) return false;

@@ -15,6 +15,9 @@ constexpr char kDumpRoomSuffix[] = ".TaBuL-room";
 /// dump could not replace. Never fails: without the room the dump is written as it can be.
 void DumpReserve(const char* path);
 
+/// Gives back the room DumpReserve took: no dump is written at the exit. Never fails.
+void DumpDrop();
+
 /// Writes the dump `bytes` to `path`: to a device or pipe as a stream, or into a file replaced
 /// whole or not at all, in the room DumpReserve took for `path` where it took one. False when
 /// it fails, the file as it was.
