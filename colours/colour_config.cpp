@@ -6,6 +6,7 @@
 #include "base/file_exists.h"
 #include "base/stops.h"
 #include "platform/dosfs/files.h"
+#include "platform/run/process.h"
 
 const Text<kColourLength> kAnsiReset("\x1b[0m");
 
@@ -100,8 +101,10 @@ ReportColours ReadColorConfig(std::string_view gtPath) {
   ConfigReader config;
   CheckFileError(TextOpenRead(&config.file, configName), configName);
   ReportColours colours;
+  const int read = ColoursOf(&config, &colours);
+  HaltOnSignal();  // a signal ends a read as a failed one: that is no file error
   // A file that opens but cannot be read is as broken as one that does not open.
-  CheckFileError(ColoursOf(&config, &colours), configName);
+  CheckFileError(read, configName);
   return colours;
 }
 
