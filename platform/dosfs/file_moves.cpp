@@ -66,6 +66,8 @@ EraseLook LookBeforeErase(FileName name) {
   if (int err = ResolveName(name, &found)) return look.error = err, look;
   if (int err = StatFound(&found)) return look.error = err, look;
   if (!found.exists) return look.error = kDosFileNotFound, look;
+  look.folder = found.entry.folder;
+  look.readOnly = found.entry.readOnly;
   if (int err = EntryEraseError(found.entry)) return look.error = err, look;
   HostLink link;
   HostLinkOf(found.path, &link);

@@ -19,6 +19,8 @@ int FindEvery(FileName pattern, int mask, std::vector<std::string>* names);
 struct EraseLook {
   int error = 0;  ///< what the erase would fail with: 5 a read-only entry or a folder, 2 none,
                   ///< 3 a cut name
+  bool folder = false;     ///< 5: the entry is a folder
+  bool readOnly = false;   ///< 5: the entry is read-only
   bool plainFile = false;  ///< a plain file that is no link
   bool empty = false;      ///< ... of length 0
 };
