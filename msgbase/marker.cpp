@@ -76,56 +76,59 @@ int EmptyKeptMarker(const Text<255>& name, const EraseLook& look) {
   return FileCreateEmptyOver(name);
 }
 
-// True when the folder still holds the markers that `plan` found, in its order.
-bool StillListed(const MarkerPlan& plan, std::string_view messagePath) {
-  std::vector<std::string> names;
-  const bool listed = FindEvery(MarkerPattern(messagePath), kAttrAnyFile, &names) == kDosOk;
-  if (listed != plan.listed || names.size() != plan.old.size()) return false;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] != plan.old[i].name) return false;
-  return true;
+// Makes the new marker `name` in the folder the plan found empty of markers; by its DOS name
+// where that folder is unknown or holds the name after all. Fails as CreateEmpty.
+int CreateNew(const MarkerPlan& plan, const std::string& name, const Text<255>& markerName) {
+  if (plan.folderFound) {
+    const int err = FileCreateNewIn(plan.folder, name);
+    if (err != kDosFileExists) return err;
+  }
+  return CreateEmpty(markerName);
 }
 
 // The act on a plan without a fault. False, with nothing changed, where the marker to keep is
-// gone: the folder was changed under another spelling of it since the plan (a host path
-// through ".." or a link), whose listing did not follow.
+// gone: the folder was changed under another of its names since the plan (a host path through
+// ".." or a link), whose listing did not follow.
 bool Replace(std::string_view messagePathIn, int16_t high, const MarkerPlan& plan) {
   const Text<255> messagePath(messagePathIn);
   const Text<255> folder = Join(messagePath, "\\");
   const Text<255> markerName = MarkerName(messagePath, high);
+  const std::string newName = NewName(high);
   if (!plan.listed) {
-    CheckFileError(CreateEmpty(markerName), markerName);
+    CheckFileError(CreateNew(plan, newName, markerName), markerName);
     return true;
   }
   // The area keeps a marker at every moment: every old one was found erasable (or the run
   // stopped as its erase would, all of them in place); one becomes the new marker in one
   // step, or the new one is made beside them, and only then the others go.
   const std::vector<OldMarker>& old = plan.old;
-  const std::string newName = NewName(high);
   const std::size_t kept = MarkerToKeep(old, newName);
   if (kept < old.size()) {
-    Text<255> keptName = Join(folder, Text<255>(old[kept].name));
-    CheckFileError(EmptyKeptMarker(keptName, old[kept].look), markerName);
-    if (old[kept].name != newName && SameNameCaseBlind(old[kept].name, newName)) {
+    const OldMarker& keep = old[kept];
+    Text<255> keptName = Join(folder, Text<255>(keep.name));
+    CheckFileError(EmptyKeptMarker(keptName, keep.look), markerName);
+    int err = kDosOk;
+    if (keep.name != newName && SameNameCaseBlind(keep.name, newName)) {
       // A host that ignores letter case may take a new spelling of the same name for no change:
       // the way goes through a name that is a marker of the same number too.
       const std::string between = NumberText(high) + kStagedSuffix + ".HMN";
-      const int err = FileRename(keptName, between);
+      err = FileRename(keptName, between);
       if (err == kDosAccessDenied) IoCheck(err, kMarkArea);
       CheckFileError(err, markerName);
       keptName = Join(folder, Text<255>(between));
+      err = FileRename(keptName, newName);
+    } else {
+      err = FileRenameIn(plan.folder, keep.name, newName);
+      if (err == kDosFileNotFound && keep.look.empty) return false;
     }
-    int err = FileRename(keptName, newName);
-    if (err == kDosFileNotFound && old[kept].look.empty && keptName == Join(folder, Text<255>(old[kept].name)))
-      return false;
     if (err == kDosAccessDenied) IoCheck(err, kMarkArea);  // as the erase would have
     if (err == kDosWriteFailed) err = ReplaceOnAFullDisk(keptName, markerName);
     CheckFileError(err, markerName);
   } else {
-    CheckFileError(CreateEmpty(markerName), markerName);
+    CheckFileError(CreateNew(plan, newName, markerName), markerName);
   }
   for (std::size_t i = 0; i < old.size(); ++i)
-    if (i != kept) IoCheck(FileErase(Join(folder, Text<255>(old[i].name))), kMarkArea);
+    if (i != kept) IoCheck(FileEraseIn(plan.folder, old[i].name), kMarkArea);
   return true;
 }
 
@@ -137,7 +140,10 @@ MarkerPlan PlanMarkers(std::string_view messagePathIn, int16_t high, bool forese
   const Text<255> markerName = MarkerName(messagePath, high);
   MarkerPlan plan;
   std::vector<std::string> names;
-  plan.listed = FindEvery(MarkerPattern(messagePath), kAttrAnyFile, &names) == kDosOk;
+  plan.folder.clear();
+  const int err = FindEvery(MarkerPattern(messagePath), kAttrAnyFile, &names, &plan.folder);
+  plan.listed = err == kDosOk;
+  plan.folderFound = plan.listed || err == kDosFileNotFound;
   if (!plan.listed) {
     if (foresee) plan.folderRefuses = !FolderOfMayChange(markerName);
     return plan;
@@ -185,9 +191,9 @@ RunStop RefusedMarkerStop(const MarkerPlan& plan, std::string_view messagePath, 
 
 void ReplaceMarker(std::string_view messagePath, int16_t high, const MarkerPlan& plan) {
   EndRunAt(MarkerStop(plan, messagePath, high));
-  if (StillListed(plan, messagePath) && Replace(messagePath, high, plan)) return;
-  // An earlier area's act changed this folder: the act looks again (the rename that met the
-  // change has had its listing read afresh).
+  if (!plan.lookAgain && Replace(messagePath, high, plan)) return;
+  // An earlier area's act changed this folder: the act looks again (a rename that met the
+  // change has had the listing read afresh).
   const MarkerPlan again = PlanMarkers(messagePath, high);
   EndRunAt(MarkerStop(again, messagePath, high));
   if (!Replace(messagePath, high, again)) CheckFileError(kDosFileNotFound, MarkerName(messagePath, high));

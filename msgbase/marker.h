@@ -41,12 +41,17 @@ struct OldMarker {
 /// anything changes.
 struct MarkerPlan {
   bool listed = false;         ///< old markers were found: they are replaced, else one is made
+  bool folderFound = false;    ///< the search found the area's folder on the host:
+  std::string folder;          ///< ... this one, where the act makes its changes
   std::vector<OldMarker> old;  ///< in directory order
   MarkerFault fault = MarkerFault::kNone;
   std::size_t stays = 0;  ///< kOldMarkerStays: the old marker that stays
   /// Asked by a plan that foresees the act: the folder refuses the changes that the act makes
   /// even where it changes the folder once only (a rename, a new marker).
   bool folderRefuses = false;
+  /// Set by the caller: an earlier area's act changes this folder first, so the act looks
+  /// again.
+  bool lookAgain = false;
 };
 
 /// Plans the replacement of every "*.HMN" entry in `messagePath` by one empty marker for
@@ -62,9 +67,9 @@ RunStop MarkerStop(const MarkerPlan& plan, std::string_view messagePath, int16_t
 /// made. Never fails.
 RunStop RefusedMarkerStop(const MarkerPlan& plan, std::string_view messagePath, int16_t high);
 
-/// Replaces the old markers of `plan` by one empty marker for `high`; where the folder's
-/// markers are no longer those the plan found (an earlier area in the same folder), it plans
-/// again first. Stops where the plan has a fault (MarkerStop), and through the strict erase,
+/// Replaces the old markers of `plan` by one empty marker for `high`, in the folder the plan
+/// found; where `plan.lookAgain`, or where the marker it keeps is gone (the folder changed
+/// under another of its names), it plans again first. Stops where the plan has a fault (MarkerStop), and through the strict erase,
 /// CheckFileError (the marker not created or closed, not renamed) when the act itself fails.
 void ReplaceMarker(std::string_view messagePath, int16_t high, const MarkerPlan& plan);
 /// The number of `messagePath`'s marker (the first "*.HMN" entry in directory order); none

@@ -217,23 +217,26 @@ TEST_F(ReplaceMarkerTest, PlanFindsTheStopAndChangesNothing) {
 }
 
 // Two areas in one folder are both planned before either is marked: the second one's act
-// finds the markers the first left and looks again, so the folder ends with one marker.
+// looks again where it is told to, and where the marker it keeps has gone under another name
+// of the folder, so the folder ends with one marker.
 TEST_F(ReplaceMarkerTest, AnActAfterAnotherInTheSameFolderLooksAgain) {
   WriteFile(dir + "/3.HMN", "");
   WriteFile(dir + "/4.HMN", "");
   const std::string other = root + "/area";  // the same folder, spelt otherwise
   const MarkerPlan first = PlanMarkers(dir, 10);
-  const MarkerPlan second = PlanMarkers(other, 20);
+  MarkerPlan second = PlanMarkers(other, 20);
+  EXPECT_EQ(second.folder, first.folder);
+  second.lookAgain = true;
   ReplaceMarker(dir, 10, first);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"10.HMN", "MESSAGE.CTL"}));
   ReplaceMarker(other, 20, second);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"20.HMN", "MESSAGE.CTL"}));
   EXPECT_EQ(ReadMarker(dir), 20);
 
-  // Through "..", whose listing is another: the rename meets the change and the act looks
-  // again.
+  // Through "..", the folder's listing is another, and nothing tells the plan.
   const std::string through = dir + "/../AREA";
   const MarkerPlan third = PlanMarkers(through, 30);
+  EXPECT_NE(third.folder, first.folder);
   ReplaceMarker(dir, 25, PlanMarkers(dir, 25));
   ReplaceMarker(through, 30, third);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"30.HMN", "MESSAGE.CTL"}));
