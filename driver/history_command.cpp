@@ -109,6 +109,11 @@ std::string WriteBulletins(const std::string& name, int days, const std::string&
   ReportColours colours;
   const Text<255> config = Join(gtPath, "GT.CNF");
   if (ReadColours(gtPath, &colours) != kDosOk) {
+    // A signal ends a read as a failed one.
+    if (SignalsPending()) {
+      *code = Stopped();
+      return "";
+    }
     return "GT.CNF " + config.str() + " cannot be read: " +
            (FileExists(config) ? WhyUnreadable(config, "user " + HostUserName())
                                : WhyNotThere(config));
@@ -173,9 +178,9 @@ int RunHistoryCommand(const std::vector<std::string>& words) {
     return Fail(std::string(kHistoryVariable) + " is not set: name a file there (such as " +
                 kHistoryExample + ") and every complete AFTERMAIL run adds its night to it");
   if (words.size() == 2) {
-    // Noted, not at the host's default: a signal ends it with its exit code and no temporary
-    // file left, the old bulletins in place.
-    SignalsInstall();
+    // Signals are noted from the start (main), never at the host's default: one ends it with
+    // its exit code and no temporary file left, the old bulletins in place.
+    if (SignalsPending()) return Stopped();
     int code = 1;
     if (std::string why = WriteBulletins(name, days, words[1], &code); !why.empty())
       return Fail(why);
