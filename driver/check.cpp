@@ -44,7 +44,7 @@ void SayIncorrectWords(Check* c, const std::vector<std::string>& words) {
   const Text<255>* params = c->words.line.params;
   if (!IsVersionWord(params[1]))
     Say(c, Level::kProblem,
-        "the version word " + words[0] + " is none of GT15, GT14, GT16; the run stops with " +
+        "the version word " + words[0] + " is none of " + VersionWords() + "; the run stops with " +
             Quoted(kIncorrectParameter));
   if (!IsModeWord(params[2]))
     Say(c, Level::kProblem,

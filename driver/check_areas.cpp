@@ -12,7 +12,6 @@
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
-#include "platform/dosfs/inspect.h"
 
 namespace {
 
@@ -112,7 +111,7 @@ bool LoadSection(Check* c, Section* s) {
   }
   if (!OpenHomeFile(c, "routing file " + name.str(), name, true, &file)) return false;
   ScanSection(&file, s);
-  (void)TextClose(&file);
+  (void)TextClose(&file);  // a file only read: its close tells nothing of the section
   if (s->error) {
     Say(c, Level::kProblem,
         "reading the routing file " + name.str() + " fails; the run stops with " +
@@ -204,10 +203,8 @@ void SayMarking(Check* c, const std::string& label, const Text<255>& messagePath
       break;
   }
   if (!plan.folderRefuses) return;
-  EntryFacts facts;
-  (void)InspectEntry(MarkerName(messagePath, high), &facts);  // for the folder's host name
   SayArea(c, Level::kProblem,
-          label + ": " + c->user + " may not write in the folder " + facts.folder +
+          label + ": " + c->user + " may not write in the folder " + plan.folder +
               "; the run stops with " + StopText(RefusedMarkerStop(plan, messagePath, high)));
 }
 

@@ -93,7 +93,7 @@ void CheckWords(Check* c, const std::vector<std::string>& words, std::string_vie
 void CheckGtHome(Check* c);
 /// Opens one of the GT home's text files as the run does (OpenAsTheRunDoes, `checkedFirst`
 /// for its search first). False, with the finding said, when the run would stop there.
-bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, bool checkedFirst,
+[[nodiscard]] bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, bool checkedFirst,
                   TextFile* file);
 /// Says why the home file `name` does not open, where the run stops with `stop`.
 void SayUnopened(Check* c, const std::string& label, const Text<255>& name, const RunStop& stop);

@@ -198,7 +198,7 @@ void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words) {
   } else {
     ReportColours colours;
     const Text<255> config = Join(gtPath, "GT.CNF");
-    if (ReadColours(gtPath, &colours) != kDosOk)
+    if (TryReadColours(gtPath, &colours) != kDosOk)
       Say(c, Level::kProblem,
           "GT.CNF " + config.str() + ": " +
               (FileExists(config) ? WhyUnreadable(config, c->user) : WhyNotThere(config)) +

@@ -10,7 +10,7 @@
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
 #include "platform/dosfs/files.h"
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_looks.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ std::string NamedOneLevelDown(const Text<255>& gtPath) {
 // The folder GTPATH leads to: false, with the finding said, when the run would stop there.
 bool CheckGtHomeFolder(Check* c, const std::string& gtEnvironment) {
   const Text<255> config = Join(c->gtPath, kConfigFileName);
-  EntryFacts home;
-  if (InspectEntry(config, &home) == kDosPathNotFound) {
+  const EntryLook home = LookForEntry(config);
+  if (home.trouble == Trouble::kFolderOnTheWay || home.trouble == Trouble::kNameTooLong) {
     Say(c, Level::kProblem,
         "GTPATH " + gtEnvironment + " leads to no folder: " + WhyNotThere(config) +
             NamedOneLevelDown(c->gtPath) + "; the run stops with " + MissingFileStop(config) +
@@ -50,7 +50,7 @@ void CheckConfigFile(Check* c) {
     return;
   (void)TextClose(&file);  // only opened, to word the open's failure
   ReportColours colours;
-  if (ReadColours(c->gtPath, &colours) != kDosOk) {
+  if (TryReadColours(c->gtPath, &colours) != kDosOk) {
     Say(c, Level::kProblem,
         "reading " + std::string(kConfigFileName) + " " + config.str() +
             " fails; the run stops with " + FileErrorStop(config));
