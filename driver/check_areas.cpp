@@ -13,6 +13,8 @@
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
 
+namespace check {
+
 namespace {
 
 // The routing file's section as the check reads it: the areas the run would hold, each with
@@ -143,7 +145,7 @@ bool SayControlFile(Check* c, const std::string& label, const Text<255>& message
   // The folders above an area are mostly shared: the way there is looked into once.
   const std::size_t cut = messagePath.view().find_last_of("\\/");
   const std::string parent(messagePath.view().substr(0, cut == std::string_view::npos ? 0 : cut));
-  TellTwins(c, label, messagePath, !c->parentsTold.insert(parent).second);
+  TellCaseVariants(c, label, messagePath, !c->parentsTold.insert(parent).second);
   const Text<255> controlName = Join(messagePath, c->words.controlFileName);
   if (reading.fault == ControlFault::kNoFile) {
     std::string why;
@@ -158,7 +160,7 @@ bool SayControlFile(Check* c, const std::string& label, const Text<255>& message
     SayArea(c, Level::kProblem, label + ": no control file: " + why + "; the run stops with " + stop);
     return false;
   }
-  TellTwins(c, label, controlName, true);
+  TellCaseVariants(c, label, controlName, true);
   switch (reading.fault) {
     case ControlFault::kNotOpened:
       SayArea(c, Level::kProblem,
@@ -246,7 +248,7 @@ void CheckNetmail(Check* c) {
     SayUnopened(c, label, name, stop);
     return;
   }
-  TellTwins(c, label, name, true);
+  TellCaseVariants(c, label, name, true);
   Say(c, Level::kOk, std::string(kNetmailFileName) + ": " + WithHost(name));
   if (stop.kind != StopKind::kNone) {
     Say(c, Level::kProblem,
@@ -301,3 +303,5 @@ void CheckUnmarked(Check* c) {
                 ": no marker (*.HMN), so the report leaves the area out (new since the last "
                 "BEFOREMAIL run?)");
 }
+
+}  // namespace check

@@ -12,6 +12,8 @@
 #include "platform/dosfs/files.h"
 #include "platform/dosfs/entry_looks.h"
 
+namespace check {
+
 namespace {
 
 constexpr char kNothingChecked[] = ", and nothing in the GT home can be checked";
@@ -39,7 +41,7 @@ bool CheckGtHomeFolder(Check* c, const std::string& gtEnvironment) {
   Say(c, Level::kOk,
       "GTPATH " + gtEnvironment + ": the GT home folder is " +
           (home.folder.empty() ? "the current folder" : home.folder));
-  TellTwins(c, "GTPATH", c->gtPath.view().substr(0, c->gtPath.size() - 1), false);
+  TellCaseVariants(c, "GTPATH", c->gtPath.view().substr(0, c->gtPath.size() - 1), false);
   return true;
 }
 
@@ -75,7 +77,7 @@ bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, boo
     SayUnopened(c, label, name, stop);
     return false;
   }
-  TellTwins(c, label, name, true);
+  TellCaseVariants(c, label, name, true);
   return true;
 }
 
@@ -112,3 +114,5 @@ void CheckErrorLog(Check* c) {
         "error log " + name.str() + ": " + why +
             "; a stop that logs would end with no message on the screen");
 }
+
+}  // namespace check
