@@ -6,6 +6,7 @@
 
 #include "driver/check.h"
 #include "driver/history_command.h"
+#include "driver/serve.h"
 #include "driver/startup.h"
 #include "platform/core/environment.h"
 #include "platform/core/text.h"
@@ -123,6 +124,7 @@ SysopWord SysopWordOf(std::string_view firstArgument) {
   if (word == "--VERSION") return SysopWord::kVersion;
   if (word == "--CHECK") return SysopWord::kCheck;
   if (word == "--HISTORY") return SysopWord::kHistory;
+  if (word == "--SERVE") return SysopWord::kServe;
   if (firstArgument.starts_with('-')) return SysopWord::kUnknownOption;
   return SysopWord::kNone;
 }
@@ -137,6 +139,7 @@ int AnswerSysopWord(SysopWord word) {
   std::vector<std::string> words;
   for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
   if (word == SysopWord::kHistory) return RunHistoryCommand(words);
+  if (word == SysopWord::kServe) return RunServer(static_cast<int>(words.size()));
   if (word == SysopWord::kHelp) {
     text = kHelpText;
   } else if (word == SysopWord::kVersion) {
