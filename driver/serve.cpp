@@ -201,7 +201,7 @@ void Scan(Server* s) {
     fresh.push_back(r);
   }
   s->firstScan = false;
-  std::sort(fresh.begin(), fresh.end(),
+  std::stable_sort(fresh.begin(), fresh.end(),
             [](const Request& a, const Request& b) { return a.time < b.time; });
   for (Request& r : fresh) {
     r.seen = ++s->seen;
@@ -288,7 +288,7 @@ int RunChild(Server* s, const std::vector<std::string>& words, std::string* dump
         ++refreshes;
         for (const Request& r : *refreshed) WriteInPlace(r.path, ServeRunningText(refreshes));
       }
-      if (passed == 0 && now - lastScan >= 500) {
+      if (passed == 0 && now - lastScan >= kPollMs) {
         lastScan = now;
         Scan(s);
       }
@@ -388,10 +388,16 @@ int RequestFolder(const std::string& dosName, std::string* host) {
     std::string folder;
     if (have > 0 && ResolveFolder(split, have, &folder) != 0) continue;
     if (have == 0) folder = split.root;
-    for (std::size_t i = have; i < count; ++i) folder = HostJoin(folder, split.parts[i]);
+    std::vector<std::string> made;
+    for (std::size_t i = have; i < count; ++i) {
+      folder = HostJoin(folder, split.parts[i]);
+      made.push_back(folder);
+    }
     err = HostMakeFolders(folder);
-    if (err == 0) *host = folder;
-    return err;
+    if (err != 0) return err;
+    for (const std::string& path : made) HostPathChanged(path);  // the listings predate them
+    *host = folder;
+    return 0;
   }
   return 3;
 }
@@ -430,6 +436,8 @@ int RunServer(int wordsAfter) {
     Log("another tabul --serve already serves " + s.settings.folder);
     return 1;
   }
+  // A request folder whose file system cannot lock a folder is served unlocked, as a run goes
+  // on unlocked there.
   if (HostMakeFolders(s.settings.logDir) != 0) {
     Log("LOGDIR " + s.settings.logDir + " cannot be made: no screen is kept");
     s.settings.logDir.clear();

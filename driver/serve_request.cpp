@@ -198,10 +198,15 @@ bool ServeScreenFromDump(std::string_view dump, ServeScreen* screen) {
 ServeScreen ServeScreenFromText(std::string_view text) {
   std::vector<std::string> rows;
   std::string row;
-  bool open = false;  // a row begun and not yet ended
+  bool open = false;     // a row begun and not yet ended
+  bool wrapped = false;  // the last row was ended by its width: a line end then adds none
   for (std::size_t at = 0; at < text.size();) {
     char32_t cp = NextUtf8(text, &at);
     if (cp == '\n') {
+      if (wrapped) {
+        wrapped = false;
+        continue;
+      }
       rows.push_back(row);
       row.clear();
       open = false;
@@ -211,10 +216,12 @@ ServeScreen ServeScreenFromText(std::string_view text) {
     int byte = cp < 0x20 || cp == 0x7F || cp == kNotUtf8 ? -1 : Cp437ByteOf(cp);
     row += byte < 0 ? '?' : static_cast<char>(byte);
     open = true;
+    wrapped = false;
     if (row.size() == 80) {
       rows.push_back(row);
       row.clear();
       open = false;
+      wrapped = true;
     }
   }
   if (open) rows.push_back(row);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -35,6 +38,58 @@ TEST(ServeRequest, SettingsTakeTheMailEventsDefaultsAndNarrowTheCommands) {
   s = Settings({{"TABUL_SERVE_COMMANDS", "AFTERMAIL SHELL"}});
   EXPECT_NE(s.problem.find("'SHELL'"), std::string::npos);
 }
+
+#if !defined(_WIN32) && defined(TABUL_SOURCE_DIR)
+// NAME=VALUE of every setting that `file` gives a default: the mail event's `: "${NAME:=VALUE}"`
+// lines, the settings file's NAME=VALUE lines (commented out or not), the shell's quoting undone.
+std::map<std::string, std::string> Defaults(const std::string& file) {
+  std::ifstream in(std::string(TABUL_SOURCE_DIR) + "/" + file);
+  std::map<std::string, std::string> found;
+  const std::regex event(R"(^: "\$\{([A-Z_]+):=(.*)\}"\s.*$)");
+  const std::regex settings(R"(^#? ?([A-Z_]+)=(.*?)\s*$)");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, event) && !std::regex_match(line, m, settings)) continue;
+    std::string value = m[2];
+    if (value.size() >= 2 && (value[0] == '\'' || value[0] == '"') && value.back() == value[0])
+      value = value.substr(1, value.size() - 2);
+    std::string plain;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == '\\') ++i;
+      plain += value[i];
+    }
+    found[m[1]] = plain;
+  }
+  return found;
+}
+
+TEST(ServeRequest, TheServerTheMailEventAndTheSettingsFileShareTheirDefaults) {
+  const ServeSettings s = Settings({});
+  const std::map<std::string, std::string> own = {
+      {"GTPATH", s.gtPath}, {"GT", s.gt},          {"ROUTING", s.routing},
+      {"BULLETIN", s.bulletin}, {"LOGDIR", s.logDir}, {"HISTORY", s.history},
+      {"WEEKLY", s.weekly}};
+  for (const char* file : {"examples/mail-event", "examples/tabul-settings"}) {
+    if (!std::ifstream(std::string(TABUL_SOURCE_DIR) + "/" + file)) {
+      EXPECT_STRNE(file, "examples/mail-event");
+      continue;
+    }
+    const std::map<std::string, std::string> theirs = Defaults(file);
+    for (const auto& [name, value] : own) {
+      auto it = theirs.find(name);
+      // An empty default may be left out of a settings file.
+      if (it == theirs.end()) {
+        EXPECT_EQ(value, "") << name << " in " << file;
+        continue;
+      }
+      EXPECT_EQ(it->second, value) << name << " in " << file;
+    }
+    if (theirs.count("TABUL_SERVE")) {
+      EXPECT_EQ(theirs.at("TABUL_SERVE"), s.folder) << file;
+    }
+  }
+}
+#endif
 
 TEST(ServeRequest, OnlyTheListedCommandsMatchWordByWordCaseBlind) {
   const ServeSettings s = Settings({{"WEEKLY", "C:\\GT\\BULL\\WEEK"}});
@@ -114,6 +169,9 @@ TEST(ServeRequest, TextBecomesAScreenWithoutControlBytes) {
   EXPECT_EQ(screen.cells[320 + 5 * 2], ' ');
   EXPECT_EQ(static_cast<unsigned char>(screen.cells[480]), 0xB1);  // the shade, as CP437
   EXPECT_EQ(screen.cursorRow, 5);
+  screen = ServeScreenFromText(std::string(80, 'y') + "\nz\n");  // a full row ends its line
+  EXPECT_EQ(screen.cells[160], 'z');
+  EXPECT_EQ(screen.cursorRow, 3);
   std::string many;
   for (int i = 1; i <= 30; ++i) many += "line " + std::to_string(i) + "\n";
   screen = ServeScreenFromText(many);

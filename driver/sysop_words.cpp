@@ -1,4 +1,4 @@
-// The words a sysop types by hand: --help, --version, --check, --history, and unknown options.
+// The words a sysop types by hand: --help, --version, --check, --history, --serve, and unknown options.
 #include "driver/sysop_words.h"
 
 #include <string>
@@ -52,6 +52,7 @@ const char kHelpText[] =
     "  tabul GT15|GT14|GT16 AFTERMAIL ROUTING [BULLETIN [P]]\n"
     "  tabul --check GT15|GT14|GT16 BEFOREMAIL|AFTERMAIL ROUTING [BULLETIN [P]]\n"
     "  tabul --history [DAYS [BULLETIN]]\n"
+    "  tabul --serve\n"
     "  tabul --help | -h | --version\n"
     "\n"
     "Modes:\n"
@@ -84,6 +85,16 @@ const char kHelpText[] =
     "              BULLETIN.CBS in the nightly layout and the page BULLETIN.HTM.\n"
     "              Exit code 0; 1: it failed (one line on standard error); 2:\n"
     "              lines of the history were skipped; 64: too many words.\n"
+    "  --serve     answers the board's event batch in DOS (TABUL.COM): runs each\n"
+    "              request found in the request folder TABUL_SERVE (a DOS folder,\n"
+    "              default C:\\GT\\TABUL) as a run of its own, one at a time,\n"
+    "              and answers with its screen and exit code. Only the board's\n"
+    "              own commands run, from GT, ROUTING, BULLETIN and WEEKLY (the\n"
+    "              mail event's settings): GT BEFOREMAIL ROUTING, GT AFTERMAIL\n"
+    "              ROUTING BULLETIN, --check GT AFTERMAIL ROUTING BULLETIN and\n"
+    "              --history 7 WEEKLY; TABUL_SERVE_COMMANDS narrows them. Anything\n"
+    "              else is answered with exit code 64. One line per request on\n"
+    "              standard error; SIGTERM or SIGINT ends it after the run in hand.\n"
     "  --help, -h  this text.    --version  the name and version.\n"
     "  These words count as the first argument only, in any letter case; any\n"
     "  other first argument that begins with \"-\" is refused (exit code 64).\n"
