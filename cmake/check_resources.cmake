@@ -1,6 +1,14 @@
-# The Windows test of tabul.exe's resources (cmake -DEXE=tabul.exe -DOBJDUMP=objdump -P this):
-# objdump -p shows its resource directory with the icon, its group and the version
-# information, which holds version 0.8.0.0, shown as "v.08", and the product's name.
+# The Windows test of tabul.exe's resources and header (cmake -DEXE=tabul.exe -DOBJDUMP=objdump
+# [-DICON=tabul.ico] -P this): objdump -p shows its resource directory with the icon, its group
+# and the version information, which holds the project's version, "v.08" (the screens' title),
+# the product's name and the copyright; the header asks for Windows 7 (6.1); the icon holds its
+# images at 16, 32, 48 and 256 pixels.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../CMakeLists.txt project REGEX "^project\\(TaBuL VERSION ")
+string(REGEX REPLACE ".*VERSION ([0-9]+)\\.([0-9]+)\\.([0-9]+).*" "\\1;\\2;\\3" parts "${project}")
+list(GET parts 0 major)
+list(GET parts 1 minor)
+list(GET parts 2 patch)
+set(version "${major}.${minor}.${patch}")
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed")
@@ -13,15 +21,38 @@ foreach(type "0x000003|icon" "0x00000e|icon group" "0x000010|version information
     message(FATAL_ERROR "${EXE} holds no ${what} (resource type ${id}):\n${dump}")
   endif()
 endforeach()
+foreach(field "MajorOSystemVersion	6" "MinorOSystemVersion	1" "MajorSubsystemVersion	6"
+        "MinorSubsystemVersion	1")
+  string(REPLACE "	" "[ \t]+" pattern "${field}")
+  if(NOT dump MATCHES "\n${pattern}\n")
+    message(FATAL_ERROR "${EXE}: no ${field}: the header must ask for Windows 7 (6.1)")
+  endif()
+endforeach()
 file(READ ${EXE} bytes HEX)
-# The fixed part: its signature, structure version 1.0, file and product version 0.8.0.0.
-set(fixed "bd04effe" "00000100" "08000000" "00000000" "08000000" "00000000")
+# The fixed part: its signature, structure version 1.0, file and product version, each as two
+# 32-bit words, high (major, minor) first, each word little-endian.
+function(word high low out)
+  math(EXPR value "(${high} << 16) | ${low}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" value "${value}")
+  string(LENGTH "${value}" length)
+  while(length LESS 8)
+    set(value "0${value}")
+    math(EXPR length "${length} + 1")
+  endwhile()
+  string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" value "${value}")
+  string(TOLOWER "${value}" value)
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+word(${major} ${minor} ms)
+word(${patch} 0 ls)
+set(fixed "bd04effe" "00000100" ${ms} ${ls} ${ms} ${ls})
 string(CONCAT fixed ${fixed})
 string(FIND "${bytes}" "${fixed}" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "${EXE}: no version information for 0.8.0.0")
+  message(FATAL_ERROR "${EXE}: no version information for ${version}.0")
 endif()
-foreach(text ProductName TaBuL FileVersion ProductVersion v.08 "The TaBuL project")
+foreach(text ProductName TaBuL FileVersion ProductVersion "${version} (v.08)" "The TaBuL project"
+        LegalCopyright "Copyright (c) 2026-2027 The TaBuL project. MIT License.")
   string(HEX "${text}" ascii)
   string(REGEX REPLACE "(..)" "\\100" wide "${ascii}")
   string(FIND "${bytes}" "${wide}" at)
@@ -29,4 +60,19 @@ foreach(text ProductName TaBuL FileVersion ProductVersion v.08 "The TaBuL projec
     message(FATAL_ERROR "${EXE}: the version information lacks \"${text}\"")
   endif()
 endforeach()
-message(STATUS "${EXE}: icon and version information v.08 (0.8.0.0)")
+# The icon file: its directory's entries give width and height, 0 standing for 256.
+if(ICON)
+  file(READ ${ICON} icon HEX)
+  string(SUBSTRING "${icon}" 8 4 count)
+  set(sizes "")
+  set(entry 12)
+  foreach(i RANGE 1 4)
+    string(SUBSTRING "${icon}" ${entry} 4 size)
+    list(APPEND sizes ${size})
+    math(EXPR entry "${entry} + 32")
+  endforeach()
+  if(NOT count STREQUAL "0400" OR NOT sizes STREQUAL "1010;2020;3030;0000")
+    message(FATAL_ERROR "${ICON}: the icon must hold 16, 32, 48 and 256 px images: ${count} ${sizes}")
+  endif()
+endif()
+message(STATUS "${EXE}: icon and version information ${version} (v.08), Windows 7 or later")

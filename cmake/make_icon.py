@@ -2,8 +2,9 @@
 """Makes a Windows .ico from a drawing of one character a pixel (driver/windows/icon.txt):
    make_icon.py DRAWING OUTPUT.ico
 The drawing's lines after its '#' comments are the rows; then 'CHAR transparent' or 'CHAR
-RRGGBB' lines give the palette. The icon holds the drawing at its size and at twice its size,
-as 32-bit images with an alpha channel (the BMP form every Windows version reads)."""
+RRGGBB' lines give the palette. The icon holds the drawing at 16, 32, 48
+and 256 pixels (a 16-pixel drawing scaled by whole pixels), as 32-bit images with an alpha
+channel (the BMP form every Windows version reads)."""
 import struct
 import sys
 
@@ -62,7 +63,9 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: make_icon.py DRAWING OUTPUT.ico")
     rows, palette = read_drawing(sys.argv[1])
-    images = [image(rows, palette, scale) for scale in (1, 2)]
+    if len(rows) != 16:
+        sys.exit(f"{sys.argv[1]}: the drawing must be 16 by 16")
+    images = [image(rows, palette, size // 16) for size in (16, 32, 48, 256)]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for size, data in images:

@@ -3,14 +3,16 @@
 
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
+#include "history/history_name.h"
 #include "history/record.h"
 #include "history/traffic.h"
+#include "platform/core/clock.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
 
 // One that cannot be written costs the night's record, not the bulletins: a warning.
 void CheckHistory(Check* c) {
-  const std::string name = EnvironmentGet(kHistoryVariable);
+  const std::string name = HistoryFileName();
   if (name.empty()) return;
   bool willCreate = false;
   int code = kDosOk;
@@ -27,8 +29,10 @@ void CheckHistory(Check* c) {
         "history: " + WithHost(name) + ", not there yet; " + c->user + " may create it");
     return;
   }
+  StartTime today;
+  ClockGetDate(&today.year, &today.month, &today.day);
   TrafficSummary survey;
-  if (SurveyHistory(name, &survey) != kDosOk) {
+  if (SurveyHistory(name, DayNumber(today.year, today.month, today.day), &survey) != kDosOk) {
     Say(c, Level::kWarning,
         "history " + name + ": " + WhyUnreadable(name, c->user) +
             "; the run cannot add to it and ends with exit code 1 after its bulletins");
@@ -41,6 +45,13 @@ void CheckHistory(Check* c) {
                : NumberText(survey.records) + (survey.records == 1 ? " record" : " records") +
                      " from " + DayText(survey.firstRecordDay) + " to " +
                      DayText(survey.lastRecordDay)));
+  if (survey.futureCount > 0)
+    Say(c, Level::kWarning,
+        NumberText(survey.futureCount) +
+            (survey.futureCount == 1 ? " record of the history is"
+                                     : " records of the history are") +
+            " dated after today (a clock set wrong, then or now); "
+            "tabul --history skips them and ends with exit code 2 until their day has passed");
   for (const SkippedLine& line : survey.skipped)
     Say(c, Level::kNote,
         "history line " + NumberText(line.line) + " cannot be read (" + line.why +

@@ -6,6 +6,7 @@
 #include "driver/check_reasons.h"
 #include "driver/startup.h"
 #include "history/history_text.h"
+#include "history/history_name.h"
 #include "history/record.h"
 #include "history/traffic.h"
 #include "platform/core/clock.h"
@@ -17,7 +18,7 @@
 #include "platform/dosfs/lock.h"
 #include "platform/dosfs/staged.h"
 #include "platform/host/host_fs.h"
-#include "platform/screen/standard_output.h"
+#include "platform/host/standard_output.h"
 #include "report/weekly_bulletin.h"
 
 namespace {
@@ -116,7 +117,7 @@ int RunHistoryCommand(const std::vector<std::string>& words) {
   if (!words.empty() && !ReadDays(words[0], &days))
     return Fail("DAYS is a number of days from 1 to " + NumberText(kLongestPeriod) + ", not " +
                 words[0]);
-  const std::string name = EnvironmentGet(kHistoryVariable);
+  const std::string name = HistoryFileName();
   if (name.empty())
     return Fail(std::string(kHistoryVariable) +
                 " is not set: name a file there (such as /var/lib/tabul/history.csv) and every "

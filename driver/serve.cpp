@@ -15,8 +15,8 @@
 #include "platform/dosfs/lock.h"
 #include "platform/host/child_process.h"
 #include "platform/host/host_fs.h"
+#include "platform/host/standard_output.h"
 #include "platform/host/temp_file.h"
-#include "platform/screen/standard_output.h"
 
 namespace {
 

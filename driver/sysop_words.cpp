@@ -10,15 +10,17 @@
 #include "driver/startup.h"
 #include "platform/core/environment.h"
 #include "platform/core/text.h"
-#include "platform/screen/standard_output.h"
+#include "platform/host/standard_output.h"
 
 // What the help says differently on each host: its folders, where the screen is drawn and
 // what ends a run.
 #ifdef _WIN32
 #define TABUL_HELP_HOST "Windows"
 #define TABUL_HELP_TERMINAL "console"
-#define TABUL_HELP_MORE "the README"
-#define TABUL_HELP_HISTORY "C:\\BBS\\history.csv"
+#define TABUL_HELP_MORE "README.txt"
+#define TABUL_HELP_HISTORY                                                       \
+  "per reported area, e.g. \\\\?\\C:\\BBS\\history.csv (a\n"                  \
+  "                     Windows path; C:\\BBS\\history.csv lies on the board's C:)\n"
 #define TABUL_HELP_DRIVE                                                             \
   "  TABUL_DRIVE_X      the Windows folder of DOS drive X:, e.g.\n"                  \
   "                     TABUL_DRIVE_C=D:\\DOSBox\\c; a drive without its variable\n" \
@@ -33,7 +35,9 @@
 #define TABUL_HELP_HOST "host"
 #define TABUL_HELP_TERMINAL "terminal"
 #define TABUL_HELP_MORE "tabul(1)"
-#define TABUL_HELP_HISTORY "/var/lib/tabul/history.csv"
+#define TABUL_HELP_HISTORY                                                       \
+  "per reported area, e.g. ~/tabul/history.csv (~/: the\n"                    \
+  "                     running user's home; its folder must be there)\n"
 #define TABUL_HELP_DRIVE                                                           \
   "  TABUL_DRIVE_X      the host folder of DOS drive X: (an upper-case letter),\n" \
   "                     e.g. TABUL_DRIVE_C=/srv/dosbox/c; a drive without its\n"   \
@@ -108,8 +112,7 @@ const char kHelpText[] =
     "  TABUL_LOCK_WAIT    seconds to wait while another run works on the same GT\n"
     "                     home (default 60)\n"
     "  TABUL_HISTORY      a file to which every complete AFTERMAIL adds one CSV line\n"
-    "                     per reported area (" TABUL_HELP_HISTORY
-    ")\n"
+    "                     " TABUL_HELP_HISTORY
     "  NO_COLOR           when set and not empty, the " TABUL_HELP_TERMINAL
     " gets no colours\n" TABUL_HELP_SCREEN
     "\n"
@@ -118,16 +121,26 @@ const char kHelpText[] =
     "  1              an orderly stop: GTPATH not set, the usage screen, a wrong\n"
     "                 version or mode word, \"SYSOP:  File NOT found:  \",\n"
     "                 \"File error:  \", \"Invalid message path:  \", another run\n"
-    "                 still working on the board\n"
+    "                 still working on the board, the GT home cannot be opened to\n"
+    "                 lock it\n"
     "  2, 3, 4, 5     a runtime error of a file operation: file not found, path\n"
     "                 not found, too many open files, access denied\n"
-    "  100            a control file shorter than one 128-byte record\n"
+    "  100            a control file shorter than one 128-byte record, or a file\n"
+    "                 that cannot be read\n"
     "  101            a write failed (disk full)\n"
     "  103            a file was not open\n"
     "  203            the area list does not fit the memory\n" TABUL_HELP_ENDED
     "  64             an unknown option: nothing was run\n"
     "\n"
     "Failures are logged in tabul.err in the GT home folder. More in " TABUL_HELP_MORE ".\n";
+
+std::string VersionText() {
+  // The screens keep their own title; the release number is the package's.
+  return std::string("TaBuL ") + TABUL_VERSION + " (its screens say " + kProgramTitle +
+         ")\n"
+         "Copyright (c) 2026-2027 The TaBuL project\n"
+         "MIT License: free to use, copy, change and pass on; no warranty.\n";
+}
 
 SysopWord SysopWordOf(std::string_view firstArgument) {
   const Text<255> word = UpperCased(firstArgument);
@@ -154,7 +167,7 @@ int AnswerSysopWord(SysopWord word) {
   if (word == SysopWord::kHelp) {
     text = kHelpText;
   } else if (word == SysopWord::kVersion) {
-    text = std::string(kProgramTitle) + "\n";
+    text = VersionText();
   } else {
     const CheckReport report = CheckRun(words, ProgramPath());
     text = report.text;

@@ -5,6 +5,7 @@
 #ifndef TABUL_DRIVER_SYSOP_WORDS_H_
 #define TABUL_DRIVER_SYSOP_WORDS_H_
 
+#include <string>
 #include <string_view>
 
 enum class SysopWord { kNone, kHelp, kVersion, kCheck, kHistory, kServe, kUnknownOption };
@@ -19,6 +20,9 @@ SysopWord SysopWordOf(std::string_view firstArgument);
 
 /// The usage text that --help prints.
 extern const char kHelpText[];
+/// What --version prints: the release, the screens' title, the copyright and the licence.
+/// Never fails.
+std::string VersionText();
 
 /// Answers `word` (not kNone) and gives the exit code: on standard output 0 for --help and
 /// --version, the check's code for --check, 1 when standard output cannot be written; the

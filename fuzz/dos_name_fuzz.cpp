@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& drive = Drive();
   const std::string name = "X:" + std::string(reinterpret_cast<const char*>(data), size);
   HostLookup found;
-  if (ResolveName(name, &found) != 0) return 0;
+  if (ResolveName(FileName::Whole(name), &found) != 0) return 0;
   FUZZ_CHECK(found.folder == drive || Below(drive, found.folder));
   if (!found.name.empty()) FUZZ_CHECK(Below(drive, found.path));
   return 0;

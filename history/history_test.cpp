@@ -92,6 +92,80 @@ TEST(HistoryRecord, LinesThatAreNoRecordAreNamedNotGuessed) {
           "2026-12-25T03:15|C:\\A|Area|1|2|1"}));
 }
 
+// Counts beyond 32 bits either way are skipped, however many digits they take; a 32-bit
+// count, negative ones included (a marker ahead of its area), is a record.
+TEST(HistoryRecord, CountsOutsideThirtyTwoBitsAreSkipped) {
+  TempFolder tmp("history");
+  const std::string head = std::string(kHistoryHeader) + "\n";
+  EXPECT_EQ(ReadBack(tmp, head + "2026-12-25T03:15,A,Area,4294967295,-4294967295,00000000001\n"
+                                 "2026-12-25T03:15,A,Area,4294967296,1,1\n"
+                                 "2026-12-25T03:15,A,Area,1,-4294967296,1\n"
+                                 "2026-12-25T03:15,A,Area,1,1,99999999999999999999999999\n"
+                                 "2026-12-25T03:15,A,Area,1,1,-\n"),
+            (std::vector<std::string>{
+                "2026-12-25T03:15|A|Area|4294967295|-4294967295|1",
+                "line 3: its from field is out of range (beyond 4294967295 either way)",
+                "line 4: its to field is out of range (beyond 4294967295 either way)",
+                "line 5: its messages field is out of range (beyond 4294967295 either way)",
+                "line 6: its messages field is not a whole number"}));
+}
+
+// An editor's byte-order mark before the header is no line of its own; anywhere else it is
+// part of the line.
+TEST(HistoryRecord, ByteOrderMarkBeforeTheHeaderIsPassedOver) {
+  TempFolder tmp("history");
+  const std::string bom = kByteOrderMark;
+  const std::string good = "2026-12-25T03:15,A,Area,1,2,1\n";
+  EXPECT_EQ(ReadBack(tmp, bom + kHistoryHeader + "\r\n" + good),
+            (std::vector<std::string>{"2026-12-25T03:15|A|Area|1|2|1"}));
+  EXPECT_EQ(ReadBack(tmp, std::string(kHistoryHeader) + "\n" + bom + good),
+            (std::vector<std::string>{"line 2: its time is not of the form 2026-12-25T03:15"}));
+}
+
+// A record dated after the reader's today is skipped, counted apart, and never the last day
+// with traffic; the day itself is no longer in the future.
+TEST(HistoryTraffic, RecordsDatedAfterTodayAreSkipped) {
+  TempFolder tmp("history");
+  WriteFile(tmp / "h.csv", std::string(kHistoryHeader) + "\n" +
+                               "2026-12-21T03:15,A,Alpha,100,110,10\n"
+                               "2026-12-21T23:59,A,Alpha,100,112,12\n"
+                               "2026-12-22T00:00,A,Alpha,100,115,15\n"
+                               "9999-12-31T23:59,A,Alpha,100,999,899\n");
+  TrafficSummary s;
+  ASSERT_EQ(SummariseHistory(tmp / "h.csv", 7, DayNumber(2026, 12, 21), &s), kDosOk);
+  EXPECT_EQ(s.records, 2);
+  EXPECT_EQ(s.total, 12);
+  EXPECT_EQ(s.skippedCount, 2);
+  EXPECT_EQ(s.futureCount, 2);
+  ASSERT_EQ(s.skipped.size(), 2u);
+  EXPECT_EQ(s.skipped[0].line, 4);
+  EXPECT_EQ(s.skipped[0].why, "it is dated 2026-12-22, after today");
+  ASSERT_EQ(s.areas.size(), 1u);
+  EXPECT_EQ(DayText(s.areas[0].lastTrafficDay), "2026-12-21");
+  ASSERT_EQ(SurveyHistory(tmp / "h.csv", DayNumber(2026, 12, 22), &s), kDosOk);
+  EXPECT_EQ(s.records, 3);
+  EXPECT_EQ(s.futureCount, 1);
+  EXPECT_EQ(DayText(s.lastRecordDay), "2026-12-22");
+}
+
+// With every count bounded, the largest sums stay exact and the sparkline within its ramp.
+TEST(HistoryText, LargestCountsSumExactlyAndDrawWithinTheRamp) {
+  TempFolder tmp("history");
+  std::string lines = std::string(kHistoryHeader) + "\n";
+  for (int i = 0; i < 10; ++i)
+    lines += "2026-12-2" + std::to_string(i % 2) + "T03:1" + std::to_string(i) + ",A,Area," +
+             std::to_string(i) + ",4294967295,4294967295\n";
+  lines += "2026-12-21T04:00,B,Low,0,0,-4294967295\n";
+  WriteFile(tmp / "h.csv", lines);
+  TrafficSummary s;
+  ASSERT_EQ(SummariseHistory(tmp / "h.csv", 2, DayNumber(2026, 12, 21), &s), kDosOk);
+  EXPECT_EQ(s.total, 9 * int64_t{4294967295});
+  const std::string text = TrafficText(s, false);
+  EXPECT_EQ(text.find_first_of("\x1B\x07"), std::string::npos);
+  EXPECT_NE(text.find("  ##    Area\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  __    Low\n"), std::string::npos) << text;
+}
+
 // Records across the reader's 1 MiB blocks, and one longer than any record.
 TEST(HistoryRecord, BlocksNeverCutARecord) {
   TempFolder tmp("history");

@@ -2,6 +2,7 @@
 #include "history/history_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "history/record.h"
@@ -31,8 +32,13 @@ std::string Sparkline(const std::vector<int64_t>& buckets, bool utf8) {
   for (int64_t v : buckets) top = std::max(top, v);
   std::string line;
   for (int64_t v : buckets) {
-    // Any traffic shows at least one step above none; the busiest bucket is full.
-    const int level = v <= 0 || top <= 0 ? 0 : static_cast<int>((v * 7 + top - 1) / top);
+    // Any traffic shows at least one step above none; the busiest bucket is full. Reckoned
+    // in floating point and clamped, so no sum can step outside the ramp.
+    int level = 0;
+    if (v > 0 && top > 0) {
+      const double steps = std::ceil(static_cast<double>(v) * 7.0 / static_cast<double>(top));
+      level = steps < 1 ? 1 : steps > 7 ? 7 : static_cast<int>(steps);
+    }
     if (utf8)
       line += kRampUtf8[level];
     else

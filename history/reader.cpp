@@ -72,15 +72,23 @@ bool ParseTime(std::string_view t, int64_t* day) {
   return true;
 }
 
-bool ParseNumber(std::string_view s, int64_t* value) {
-  std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
-  if (s.size() == i || s.size() - i > 18) return false;
+// The largest magnitude a count may have: a 32-bit count, far from what 64-bit sums can hold.
+constexpr int64_t kLargestCount = 4294967295;
+
+bool ParseNumber(std::string_view s, int64_t* value, bool* outOfRange) {
+  const std::size_t i0 = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (s.size() == i0) return false;
   int64_t v = 0;
-  for (; i < s.size(); ++i) {
+  for (std::size_t i = i0; i < s.size(); ++i) {
     if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
+    // Saturates: any digits past the bound only keep it out of range.
+    if (v <= kLargestCount) v = v * 10 + (s[i] - '0');
   }
-  *value = s[0] == '-' ? -v : v;
+  if (v > kLargestCount) {
+    *outOfRange = true;
+    return false;
+  }
+  *value = i0 ? -v : v;
   return true;
 }
 
@@ -156,6 +164,11 @@ HistoryRead Check(HistoryReader* r, std::string_view f[6], HistoryFields* out) {
     r->lastDay = day;
   }
   out->day = r->lastDay;
+  if (out->day > r->latestDay) {
+    r->why = "it is dated " + std::string(f[0].substr(0, 10)) + ", after today";
+    r->future = true;
+    return HistoryRead::kUnreadable;
+  }
   if (f[1].empty()) {
     r->why = "it names no area folder";
     return HistoryRead::kUnreadable;
@@ -163,8 +176,11 @@ HistoryRead Check(HistoryReader* r, std::string_view f[6], HistoryFields* out) {
   static const char* const kNames[] = {"from", "to", "messages"};
   int64_t* numbers[] = {&out->from, &out->to, &out->messages};
   for (int k = 0; k < 3; ++k) {
-    if (!ParseNumber(f[3 + k], numbers[k])) {
-      r->why = std::string("its ") + kNames[k] + " field is not a whole number";
+    bool outOfRange = false;
+    if (!ParseNumber(f[3 + k], numbers[k], &outOfRange)) {
+      r->why = std::string("its ") + kNames[k] +
+               (outOfRange ? " field is out of range (beyond 4294967295 either way)"
+                           : " field is not a whole number");
       return HistoryRead::kUnreadable;
     }
   }
@@ -184,6 +200,7 @@ int HistoryOpen(std::string_view name, HistoryReader* reader) {
 }
 
 HistoryRead HistoryNext(HistoryReader* r, HistoryFields* fields) {
+  r->future = false;
   for (;;) {
     const char* p = r->buffer.data() + r->start;
     const std::size_t n = r->fill - r->start;
@@ -215,6 +232,7 @@ HistoryRead HistoryNext(HistoryReader* r, HistoryFields* fields) {
     r->start += end < n ? end + 1 : end;
     fields->line = r->nextLine;
     ++r->nextLine;
+    if (fields->line == 1 && line.substr(0, 3) == kByteOrderMark) line.remove_prefix(3);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line == kHistoryHeader) continue;
     std::string_view f[6];

@@ -29,11 +29,13 @@ struct HistoryReader {
   std::size_t start = 0, fill = 0;
   bool ended = false;  ///< everything is in the buffer
   int64_t nextLine = 1;
-  int error = 0;           ///< the DOS error of a failed read
-  std::string why;         ///< after kUnreadable: what is wrong with the line
-  std::string quoted[3];   ///< room for the text fields that needed unquoting
-  std::string numbers[3];  ///< and for the numbers
-  std::string lastTime;    ///< the time field last parsed, and its day
+  int64_t latestDay = INT64_MAX;  ///< a record dated after this day (DayNumber) is unreadable
+  int error = 0;                  ///< the DOS error of a failed read
+  std::string why;                ///< after kUnreadable: what is wrong with the line
+  bool future = false;            ///< after kUnreadable: the line is a record dated too late
+  std::string quoted[3];          ///< room for the text fields that needed unquoting
+  std::string numbers[3];         ///< and for the numbers
+  std::string lastTime;           ///< the time field last parsed, and its day
   int64_t lastDay = 0;
 };
 
@@ -42,6 +44,8 @@ struct HistoryReader {
 int HistoryOpen(std::string_view name, HistoryReader* reader);
 /// Reads the next record into *fields. kUnreadable: a line that is no record (reader->why
 /// says why, fields->line where it starts); the header line and empty lines are passed over.
+/// A number outside -4294967295..4294967295 makes a line unreadable, so sums of a file's
+/// records stay far inside 64 bits. A byte-order mark before the header is passed over.
 /// kFailed: a read failed (reader->error). Stops the process on a signal (HaltOnSignal).
 HistoryRead HistoryNext(HistoryReader* reader, HistoryFields* fields);
 /// Closes the history. Never fails.

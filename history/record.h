@@ -15,6 +15,8 @@
 
 /// The history's first line.
 constexpr char kHistoryHeader[] = "time,path,area,from,to,messages";
+/// The UTF-8 byte-order mark an editor may put before the header; kept where it is.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 /// The environment variable naming the history; empty or unset, nothing is recorded.
 constexpr char kHistoryVariable[] = "TABUL_HISTORY";
 

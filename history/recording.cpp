@@ -1,6 +1,7 @@
 // The night's records, from the report's areas to one append.
 #include "history/recording.h"
 
+#include "history/history_name.h"
 #include "history/record.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
@@ -8,7 +9,7 @@
 
 HistoryNight StartHistoryNight(const StartTime& start) {
   HistoryNight night;
-  night.fileName = EnvironmentGet(kHistoryVariable);
+  night.fileName = HistoryFileName();
   if (!night.fileName.empty()) night.time = HistoryTime(start);
   return night;
 }

@@ -126,7 +126,10 @@ int BucketOf(const TrafficSummary& summary, int64_t day) {
   return BucketCount(summary) - 1 - static_cast<int>((summary.today - day) / 7);
 }
 
-int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSummary* summary) {
+namespace {
+
+int Summarise(std::string_view name, int days, int64_t today, int64_t latestDay,
+              TrafficSummary* summary) {
   *summary = TrafficSummary{};
   summary->days = days;
   summary->today = today;
@@ -135,6 +138,7 @@ int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSumm
   summary->dailyTotals.assign(static_cast<std::size_t>(days), 0);
   HistoryReader reader;
   if (int err = HistoryOpen(name, &reader)) return err;
+  reader.latestDay = latestDay;
   Summing s{summary, {}, {}, {}, {}};
   HistoryFields fields;
   for (HistoryRead read; (read = HistoryNext(&reader, &fields)) != HistoryRead::kEnd;) {
@@ -146,6 +150,7 @@ int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSumm
       Add(&s, fields);
       continue;
     }
+    if (reader.future) ++summary->futureCount;
     if (summary->skippedCount++ < kSkippedLinesShown)
       summary->skipped.push_back(SkippedLine{fields.line, reader.why});
   }
@@ -154,7 +159,13 @@ int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSumm
   return kDosOk;
 }
 
-int SurveyHistory(std::string_view name, TrafficSummary* summary) {
-  // A day long before any record: the period holds none, and no area is kept.
-  return SummariseHistory(name, 1, -(int64_t{1} << 40), summary);
+}  // namespace
+
+int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSummary* summary) {
+  return Summarise(name, days, today, today, summary);
+}
+
+int SurveyHistory(std::string_view name, int64_t today, TrafficSummary* summary) {
+  // A period long before any record: it holds none, and no area is kept.
+  return Summarise(name, 1, -(int64_t{1} << 40), today, summary);
 }

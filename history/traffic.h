@@ -51,18 +51,19 @@ struct TrafficSummary {
   int64_t firstRecordDay = kNoDay, lastRecordDay = kNoDay;
   std::vector<SkippedLine> skipped;  ///< the first kSkippedLinesShown skipped lines
   int64_t skippedCount = 0;
+  int64_t futureCount = 0;  ///< of the skipped lines, records dated after today
 };
 
 /// Reads the history `name` (a DOS or host path) for the `days` days ending on `today`
-/// (DayNumber). The areas come in the order of the latest run, then the other areas with a
-/// record in the period, the most recently seen first. Fails with the DOS error of an open or
-/// a read that fails (as OpenForBlocks, platform/dosfs/whole_lines.h); unreadable lines are skipped
-/// and counted, never guessed.
+/// (DayNumber); a record dated after `today` is skipped. The areas come in the order of the latest
+/// run, then the other areas with a record in the period, the most recently seen first. Fails with
+/// the DOS error of an open or a read that fails (as OpenForBlocks, platform/dosfs/whole_lines.h);
+/// unreadable lines are skipped and counted, never guessed.
 int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSummary* summary);
 
-/// The history's records, their first and last day and the lines skipped, without a period.
-/// Fails as SummariseHistory.
-int SurveyHistory(std::string_view name, TrafficSummary* summary);
+/// The history's records, their first and last day and the lines skipped (records dated after
+/// `today` among them), without a period. Fails as SummariseHistory.
+int SurveyHistory(std::string_view name, int64_t today, TrafficSummary* summary);
 
 /// The bucket `day` falls into, for a period summarised as `summary` says. Never fails.
 int BucketOf(const TrafficSummary& summary, int64_t day);

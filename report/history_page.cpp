@@ -4,6 +4,7 @@
 
 #include "history/history_text.h"
 #include "history/record.h"
+#include "platform/core/utf16.h"
 #include "report/weekly_bulletin.h"
 
 namespace {
@@ -13,10 +14,17 @@ constexpr double kLeft = 52, kRight = 630, kTop = 16, kBottom = 196;
 // Day labels under the chart, at most this many.
 constexpr int kDayLabels = 7;
 
+// Markup escaped, and the characters XML forbids (U+FFFE, U+FFFF, surrogates, C0 but for tab
+// and line ends) left out, so the page stays well-formed whatever the history holds.
 std::string Escaped(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    switch (c) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const char32_t cp = NextUtf8(text, &at);
+    const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+    if (!allowed) continue;
+    switch (cp) {
       case '&':
         out += "&amp;";
         break;
@@ -33,7 +41,7 @@ std::string Escaped(std::string_view text) {
         out += "&#39;";
         break;
       default:
-        out += c;
+        out.append(text.substr(from, at - from));
     }
   }
   return out;

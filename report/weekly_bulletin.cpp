@@ -41,6 +41,15 @@ void Pad(Layout* l, int column, char fill) {
   Put(l, "", pad);
 }
 
+// A history text as bulletin bytes: code page 437, with "?" for a control byte, so that no
+// glyph in the history comes out as ESC, CR, LF or BEL on a caller's screen.
+std::string BulletinText(std::string_view text) {
+  std::string bytes = Cp437Bytes(text);
+  for (char& c : bytes)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return bytes;
+}
+
 }  // namespace
 
 Text<80> WeeklyTitle(int days, const StartTime& today) {
@@ -65,7 +74,7 @@ WeeklyBulletins LayWeeklyBulletins(const TrafficSummary& summary, const ReportCo
   for (const AreaTraffic& area : summary.areas) {
     const std::string countText = NumberText(area.messages);
     const int length = static_cast<int>(countText.size());
-    const Text<255> name = Join(" ", Cp437Bytes(area.description));
+    const Text<255> name = Join(" ", BulletinText(area.description));
     if (++entries % 2 == 1) {
       Pad(&l, kLeftCountEnd - length, ' ');
       Put(&l, colorH, countText);

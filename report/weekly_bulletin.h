@@ -22,7 +22,8 @@ Text<80> WeeklyTitle(int days, const StartTime& today);
 
 /// The period's report exactly as the nightly bulletins lay theirs out (two columns of counts
 /// and names, the total line, the sign-off; CR LF line ends), with the names back in code
-/// page 437 bytes, under `title`. Never fails.
+/// page 437 bytes ("?" for a control byte and for a character without a byte), under
+/// `title`. Never fails.
 WeeklyBulletins LayWeeklyBulletins(const TrafficSummary& summary, const ReportColours& colours,
                                    const Text<80>& title);
 

@@ -1,9 +1,13 @@
 // The board as its own emulator sees it: TaBuL on the host around an import that DOS does in
-// DOSBox, on a board whose host names are partly in lower case. Skipped where DOSBox cannot
-// start (scripts/install-deps test installs it).
+// DOSBox, on a board whose host names are partly in lower case, and dos-batch itself: the
+// board's drives, the batch's folder, its ERRORLEVEL, the time limit and what it refuses.
+// Skipped where DOSBox cannot start, never under CI (scripts/install-deps test installs it).
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -12,13 +16,26 @@
 namespace harness {
 namespace {
 
-// Runs `batch` (written to drive C: as the file `name`) in DOSBox with the board's drive C:
-// mounted. The exit code of scripts/dos-batch, its messages in `messages`.
-int RunDos(const Board& board, const std::string& name, const std::string& batch,
-           std::string* messages) {
-  WriteFile(board.c + "/" + name, batch);
-  std::string command = ShellQuote(std::string(TABUL_SOURCE_DIR) + "/scripts/dos-batch") + " " +
-                        ShellQuote(board.c) + " " + name + " 2>&1";
+// dos-batch and ERRLEVEL.COM as installed side by side, the program's bytes from the build.
+struct DosBatch {
+  TempFolder folder{"dos-batch"};
+  std::string script = folder.path + "/dos-batch";
+  DosBatch() {
+    WriteFile(script, ReadFile(std::string(TABUL_SOURCE_DIR) + "/scripts/dos-batch"));
+    chmod(script.c_str(), 0755);
+    WriteFile(folder.path + "/ERRLEVEL.COM",
+              ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/ERRLEVEL.COM"));
+  }
+};
+
+// Runs the DOS batch `dosName` with `drives` ("TABUL_DRIVE_C=..." and more) and `env`; the exit
+// code of dos-batch, its messages in `messages`.
+int RunDosBatch(const std::string& drives, const std::string& dosName, std::string* messages,
+                const std::string& env = "") {
+  static const DosBatch installed;
+  std::string command = "env -i PATH=/usr/bin:/bin " + drives + " " + env + " " +
+                        ShellQuote(installed.script) + " " + ShellQuote(dosName) +
+                        " </dev/null 2>&1";
   messages->clear();
   FILE* p = popen(command.c_str(), "r");
   if (!p) return -1;
@@ -28,6 +45,24 @@ int RunDos(const Board& board, const std::string& name, const std::string& batch
   int rc = pclose(p);
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
+
+// Writes `batch` to drive C: as the file `name` and runs it in DOSBox with drive C: mounted.
+int RunDos(const Board& board, const std::string& name, const std::string& batch,
+           std::string* messages) {
+  WriteFile(board.c + "/" + name, batch);
+  return RunDosBatch("TABUL_DRIVE_C=" + ShellQuote(board.c), "C:\\" + name, messages);
+}
+
+// Skips the test where DOSBox cannot start, but never under CI, whose set-up brings it.
+#define TABUL_SKIP_WITHOUT_DOSBOX(board)                                         \
+  do {                                                                           \
+    std::string said;                                                            \
+    int probe = RunDos(board, "PROBE.BAT", "echo ok> C:\\PROBE.TXT\r\n", &said); \
+    const char* ci = std::getenv("CI");                                          \
+    if (probe == 77 && !(ci && std::string(ci) == "true")) GTEST_SKIP() << said; \
+    ASSERT_EQ(probe, 0) << said;                                                 \
+    ASSERT_EQ(ReadFile(board.c + "/PROBE.TXT"), "ok\r\n");                       \
+  } while (0)
 
 using DosBoxTest = BoardTest;
 
@@ -44,11 +79,8 @@ TEST_F(DosBoxTest, ImportThroughTheEmulatorIsReportedAndDosReadsWhatTaBuLWrote) 
   WriteFile(board.c + "/IN/R1.BIN", std::string(128, '\x01'));
   WriteFile(board.c + "/IN/R2.BIN", std::string(2 * 128, '\x01'));
 
+  TABUL_SKIP_WITHOUT_DOSBOX(board);
   std::string messages;
-  int probe = RunDos(board, "PROBE.BAT", "echo ok> C:\\IN\\PROBE.TXT\r\n", &messages);
-  if (probe == 77) GTEST_SKIP() << messages;
-  ASSERT_EQ(probe, 0) << messages;
-  ASSERT_EQ(ReadFile(board.c + "/IN/PROBE.TXT"), "ok\r\n");
 
   ASSERT_EQ(RunTabul(board, Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"},
                                  {"c/GT/msg/general/10.HMN", "c/GT/msg/TECH/20.HMN",
@@ -94,6 +126,128 @@ TEST_F(DosBoxTest, ImportThroughTheEmulatorIsReportedAndDosReadsWhatTaBuLWrote) 
   EXPECT_TRUE(std::regex_search(dir, std::regex("\nMESSAGE +CTL +1,?664 "))) << dir;
   EXPECT_EQ(ReadFile(board.c + "/OUT/NEWS.TXT"), plain);
   EXPECT_EQ(ReadFile(board.c + "/OUT/NEWS.CBS"), ReadFile(board.gt + "/NEWS.CBS"));
+}
+
+// The board's ERRLEVEL.COM, from the build, as C:\BIN\ERRLEVEL.COM: a batch sets its level.
+void PutErrlevel(const Board& board) {
+  WriteFile(board.c + "/BIN/ERRLEVEL.COM",
+            ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/ERRLEVEL.COM"));
+}
+
+TEST_F(DosBoxTest, BatchRunsInItsFolderWithEveryDriveAndEndsWithItsErrorlevel) {
+  TABUL_SKIP_WITHOUT_DOSBOX(board);
+  PutErrlevel(board);
+  const std::string d = board.root + "/d";
+  WriteFile(d + "/IN/PKT.TXT", "a packet\r\n");
+  MakeDir(d + "/OUT");
+  const std::string drives =
+      "TABUL_DRIVE_C=" + ShellQuote(board.c) + " TABUL_DRIVE_D=" + ShellQuote(d);
+  for (int level : {5, 0}) {
+    SCOPED_TRACE(level);
+    RemoveTree(d + "/OUT/DONE.TXT");
+    RemoveTree(board.gt + "/HERE.TXT");
+    // A name without a folder lands in the batch's own folder, C:\GT.
+    WriteFile(board.gt + "/IMPORT.BAT",
+              Lines({"copy D:\\IN\\PKT.TXT HERE.TXT", "echo done> D:\\OUT\\DONE.TXT",
+                     "C:\\BIN\\ERRLEVEL " + std::to_string(level)}));
+    std::string said;
+    EXPECT_EQ(RunDosBatch(drives, "C:\\GT\\IMPORT.BAT", &said), level) << said;
+    EXPECT_EQ(ReadFile(board.gt + "/HERE.TXT"), "a packet\r\n");
+    EXPECT_EQ(ReadFile(d + "/OUT/DONE.TXT"), "done\r\n");
+    EXPECT_EQ(said, level ? "dos-batch: C:\\GT\\IMPORT.BAT ended with ERRORLEVEL 5\n" : "")
+        << "DOSBox's own messages only on a failure";
+  }
+}
+
+// ERRLEVEL.COM in DOSBox: N sets the level; with a file name, or none, it writes the level it
+// finds and ends with it, so the batch's ERRORLEVEL stays as it was.
+TEST_F(DosBoxTest, ErrlevelHandsTheLevelOn) {
+  TABUL_SKIP_WITHOUT_DOSBOX(board);
+  PutErrlevel(board);
+  const struct {
+    const char* word;
+    int level;
+  } cases[] = {{"0", 0}, {"3", 3}, {"64", 64}, {"255", 255}, {"300", 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::string level = std::to_string(c.level) + "\r\n";
+    std::string said;
+    EXPECT_EQ(RunDos(board, "LEVEL.BAT",
+                     Lines({std::string("C:\\BIN\\ERRLEVEL ") + c.word,
+                            "C:\\BIN\\ERRLEVEL C:\\FILE.TXT", "C:\\BIN\\ERRLEVEL > C:\\SHOWN.TXT"}),
+                     &said),
+              c.level)
+        << said;
+    EXPECT_EQ(ReadFile(board.c + "/FILE.TXT"), level);
+    EXPECT_EQ(ReadFile(board.c + "/SHOWN.TXT"), level);
+  }
+}
+
+TEST_F(DosBoxTest, BatchThatNeverEndsIsEndedAtItsTimeLimit) {
+  TABUL_SKIP_WITHOUT_DOSBOX(board);
+  WriteFile(board.c + "/LOOP.BAT", Lines({":again", "goto again"}));
+  std::string said;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunDosBatch("TABUL_DRIVE_C=" + ShellQuote(board.c), "C:\\LOOP.BAT", &said,
+                        "DOS_BATCH_TIMEOUT=2"),
+            124)
+      << said;
+  // The limit, then at most the five seconds DOSBox is given to end before it is killed.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_NE(said.find("C:\\LOOP.BAT did not end within 2 seconds (DOS_BATCH_TIMEOUT)"),
+            std::string::npos)
+      << said;
+}
+
+// What dos-batch refuses, or cannot hand on, each with its one line and exit code; a folder
+// with blanks is mounted quoted.
+TEST_F(DosBoxTest, BatchThatCannotRunAsAskedIsRefusedWithOneLine) {
+  TABUL_SKIP_WITHOUT_DOSBOX(board);
+  PutErrlevel(board);
+  WriteFile(board.c + "/GT/EXIT.BAT", Lines({"exit"}));
+  const std::string blanks = board.root + "/with blanks", quote = board.root + "/a\"quote";
+  WriteFile(blanks + "/BIN/ERRLEVEL.COM", ReadFile(board.c + "/BIN/ERRLEVEL.COM"));
+  WriteFile(blanks + "/NINE.BAT", Lines({"C:\\BIN\\ERRLEVEL 9"}));
+  MakeDir(quote);
+  const std::string c = "TABUL_DRIVE_C=" + ShellQuote(board.c);
+  const struct {
+    const char* what;
+    std::string drives, batch, env;
+    int exitCode;
+    std::string says;
+  } cases[] = {
+      {"a batch that is not there", c, "C:\\GT\\NONE.BAT", "", 64,
+       "dos-batch: C:\\GT\\NONE.BAT is not there (drive C: is " + board.c + ")\n"},
+      {"a drive that is not mapped", c, "D:\\IMPORT.BAT", "", 64,
+       "dos-batch: drive D: of D:\\IMPORT.BAT is not mapped: TABUL_DRIVE_D is not set\n"},
+      {"drive Y:, which dos-batch keeps", c + " TABUL_DRIVE_Y=" + ShellQuote(board.c),
+       "C:\\GT\\EXIT.BAT", "", 64,
+       "dos-batch: TABUL_DRIVE_Y is set, but drive Y: is taken (Y: by dos-batch, Z: by DOSBox)\n"},
+      {"a folder with a double quote", c + " TABUL_DRIVE_E=" + ShellQuote(quote),
+       "C:\\GT\\EXIT.BAT", "", 64,
+       "dos-batch: drive E: cannot be mounted: DOSBox takes no folder whose path holds a double "
+       "quote: " +
+           quote + "\n"},
+      {"a name with a blank", c, "C:\\GT\\MY BATCH.BAT", "", 64,
+       "dos-batch: C:\\GT\\MY BATCH.BAT holds a character that DOSBox would read otherwise (a "
+       "blank, a quote, < > | % or one above ASCII)\n"},
+      {"a time limit that is no number", c, "C:\\GT\\EXIT.BAT", "DOS_BATCH_TIMEOUT=soon", 64,
+       "dos-batch: DOS_BATCH_TIMEOUT is soon: it must be a number of seconds above 0\n"},
+      {"a batch that ends DOSBox itself", c, "C:\\GT\\EXIT.BAT", "", 70,
+       "dos-batch: DOSBox ended (exit code 0) before C:\\GT\\EXIT.BAT came back: an EXIT in the "
+       "batch ends DOSBox. DOSBox said:\n"},
+      {"a folder with blanks, mounted quoted", "TABUL_DRIVE_C=" + ShellQuote(blanks),
+       "C:\\NINE.BAT", "", 9, "dos-batch: C:\\NINE.BAT ended with ERRORLEVEL 9\n"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string said;
+    EXPECT_EQ(RunDosBatch(k.drives, k.batch, &said, k.env), k.exitCode) << said;
+    EXPECT_EQ(said.substr(0, k.says.size()), k.says);
+    if (k.exitCode != 70) {
+      EXPECT_EQ(said, k.says) << "one line";
+    }
+  }
 }
 
 }  // namespace

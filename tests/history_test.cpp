@@ -1,11 +1,13 @@
 // The traffic history: the lines a complete AFTERMAIL appends to TABUL_HISTORY, the runs that
-// append none, a history that cannot be written, and `tabul --history` reading it back.
+// append none, a history that cannot be written, and `tabul --history` reading it back, sound
+// whatever the history holds.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -337,6 +339,75 @@ INSTANTIATE_TEST_SUITE_P(
                 "No area has a record in the last 3 days.\n"
                 "       0      0.0  in all, 0 areas\n",
                 ""},
+        // Each of these holds one line, a record but for what makes it skipped.
+        Reading{
+            "ByteOrderMarkBeforeTheHeader",
+            {"3"},
+            "\xEF\xBB\xBF" + std::string(kHeader) + "2026-12-25T03:15,C:\\GT\\MSG\\A,Alpha,1,5,4\n",
+            {},
+            0,
+            "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
+            "Messages  Per day   Share  Last traffic  Days  Area\n"
+            "       4      1.3  100.0%  2026-12-25    __#   Alpha\n"
+            "       4      1.3  in all, 1 area\n",
+            ""},
+        Reading{"FromBeyondThirtyTwoBits",
+                {"3"},
+                std::string(kHeader) + "2026-12-25T03:15,C:\\GT\\MSG\\A,Alpha,4294967296,5,4\n",
+                {},
+                2,
+                "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
+                "Messages  Per day   Share  Last traffic  Days  Area\n"
+                "No area has a record in the last 3 days.\n"
+                "       0      0.0  in all, 0 areas\n",
+                "tabul: --history: line 2 of history.csv cannot be read and is skipped: its from "
+                "field is out of range (beyond 4294967295 either "
+                "way)\n"},
+        // Ten counts that together would wrap 64 bits: each is skipped, nothing wraps.
+        Reading{
+            "EighteenDigitCounts",
+            {"3"},
+            kHeader + Repeat("2026-12-25T03:15,C:\\GT\\MSG\\A,Alpha,1,5,999999999999999999\n", 10),
+            {},
+            2,
+            "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
+            "Messages  Per day   Share  Last traffic  Days  Area\n"
+            "No area has a record in the last 3 days.\n"
+            "       0      0.0  in all, 0 areas\n",
+            "tabul: --history: line 2 of history.csv cannot be read and is skipped: its messages "
+            "field is out of range (beyond 4294967295 either "
+            "way)\n"
+            "tabul: --history: line 3 of history.csv cannot be read and is skipped: its "
+            "messages field is out of range (beyond 4294967295 either way)\n"
+            "tabul: --history: line 4 of history.csv cannot be read and is skipped: its "
+            "messages field is out of range (beyond 4294967295 either way)\n"
+            "tabul: --history: line 5 of history.csv cannot be read and is skipped: its "
+            "messages field is out of range (beyond 4294967295 either way)\n"
+            "tabul: --history: line 6 of history.csv cannot be read and is skipped: its "
+            "messages field is out of range (beyond 4294967295 either way)\n"
+            "tabul: --history: 10 lines of history.csv are skipped in all\n"},
+        Reading{"DatedTomorrow",
+                {"3"},
+                std::string(kHeader) + "2026-12-26T00:00,C:\\GT\\MSG\\A,Alpha,1,5,4\n",
+                {},
+                2,
+                "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
+                "Messages  Per day   Share  Last traffic  Days  Area\n"
+                "No area has a record in the last 3 days.\n"
+                "       0      0.0  in all, 0 areas\n",
+                "tabul: --history: line 2 of history.csv cannot be read and is skipped: it is "
+                "dated 2026-12-26, after today\n"},
+        Reading{"DatedYearNineThousand",
+                {"3"},
+                std::string(kHeader) + "9999-12-31T23:59,C:\\GT\\MSG\\A,Alpha,1,5,4\n",
+                {},
+                2,
+                "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
+                "Messages  Per day   Share  Last traffic  Days  Area\n"
+                "No area has a record in the last 3 days.\n"
+                "       0      0.0  in all, 0 areas\n",
+                "tabul: --history: line 2 of history.csv cannot be read and is skipped: it is "
+                "dated 9999-12-31, after today\n"},
         Reading{"NotSet",
                 {},
                 "",
@@ -397,17 +468,16 @@ TEST_F(HistoryTest, WeeklyBulletinsInTheNightlyLayout) {
   EXPECT_EQ(r.err, kSkipped);
   const std::string plain = ReadFile(board.gt + "/WEEK");
   const std::string signOff = plain.substr(plain.rfind("\r\n\r\n") - 38, 38);
-  EXPECT_EQ(plain,
-            Lines({"", "Message Traffic Report of the last 7 days  12/25/26", "",
-                   "    0 Quiet Area                            20 General Chat (renamed)",
-                   "    3 Net, \"mail\" \x84\x01\xB1" + Spaces(24) + "4 Left the Routing File", "",
-                   "Total Messages Received:  27" + Spaces(13) + signOff, ""}));
+  EXPECT_EQ(plain, Lines({"", "Message Traffic Report of the last 7 days  12/25/26", "",
+                          "    0 Quiet Area                            20 General Chat (renamed)",
+                          "    3 Net, \"mail\" \x84?\xB1" + Spaces(24) + "4 Left the Routing File",
+                          "", "Total Messages Received:  27" + Spaces(13) + signOff, ""}));
   const std::string w = kBoldYellow, h = kBoldWhite;
   EXPECT_EQ(ReadFile(board.gt + "/WEEK.CBS"),
             Lines({w, "Message Traffic Report of the last 7 days  12/25/26", "",
                    "    " + h + "0" + w + " Quiet Area" + Spaces(28) + h + "20" + w +
                        " General Chat (renamed)",
-                   "    " + h + "3" + w + " Net, \"mail\" \x84\x01\xB1" + Spaces(24) + h + "4" + w +
+                   "    " + h + "3" + w + " Net, \"mail\" \x84?\xB1" + Spaces(24) + h + "4" + w +
                        " Left the Routing File",
                    "",
                    w + "Total Messages Received:  " + h + "27" + w + Spaces(13) + h + signOff +
@@ -515,6 +585,8 @@ TEST_F(HistoryTest, WeekOfOneNightIsThatNightsReportUnderItsOwnTitle) {
     std::string nightly = ReadFile(board.gt + "/NEWS" + suffix);
     ReplaceAll(&nightly, "Message Traffic Report of incoming EchoMail  12/25/26  3:15",
                "Message Traffic Report of the last day  12/25/26");
+    // The nightly bulletins keep the board's bytes; the weekly ones show a control byte as "?".
+    ReplaceAll(&nightly, "\x84\x01", "\x84?");
     EXPECT_EQ(ReadFile(board.gt + "/WEEK" + suffix), nightly) << suffix;
   }
 }
@@ -542,6 +614,89 @@ TEST_F(HistoryTest, WeeklyRowsFollowTheScreensColumnAfterALongName) {
   EXPECT_NE(ReadFile(board.gt + "/WEEK").find("\r\n    3 " + name + Spaces(29) + "4 Gone\r\n"),
             std::string::npos)
       << ReadFile(board.gt + "/WEEK");
+}
+
+}  // namespace
+}  // namespace harness
+
+namespace harness {
+namespace {
+
+// ← ♪ ◙ • are the glyphs of ESC, CR, LF and BEL: in a bulletin they would be those bytes and
+// clear or scroll the callers' screens. U+FFFE and U+FFFF are no XML characters at all.
+TEST_F(HistoryTest, WeeklyBulletinsAndPageCarryNoControlBytes) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  Populate(board, {});
+  const std::string glyphs = "\xE2\x86\x90[2J\xE2\x99\xAA\xE2\x97\x99\xE2\x80\xA2";  // ←[2J♪◙•
+  const std::string noXml = "\xEF\xBF\xBE\xEF\xBF\xBF";  // U+FFFE U+FFFF
+  WriteFile(board.root + "/" + kHistoryFile,
+            std::string(kHeader) + "2026-12-25T03:15,C:\\GT\\MSG\\A,Bad" + glyphs + "Name,1,4,3\n" +
+                "2026-12-25T03:15,C:\\GT\\MSG\\B,Odd" + noXml + "Name \xC3\xA4,1,3,2\n");
+  RunResult r = RunTabul(
+      board, History({"7", "C:\\GT\\WEEK"}, {"c/GT/WEEK", "c/GT/WEEK.CBS", "c/GT/WEEK.HTM"}));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string plain = ReadFile(board.gt + "/WEEK");
+  const std::string colour = ReadFile(board.gt + "/WEEK.CBS");
+  EXPECT_NE(plain.find("    3 Bad?[2J???Name"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("2 Odd??Name \x84"), std::string::npos) << plain;
+  for (const std::string* bytes : {&plain, &colour}) {
+    // Only the line ends and the colour sequences (ESC [ digits and ; then m) are ours.
+    std::string rest = *bytes;
+    ReplaceAll(&rest, "\r\n", "");
+    for (std::size_t at; (at = rest.find("\x1B[")) != std::string::npos;) {
+      const std::size_t m = rest.find_first_not_of("0123456789;", at + 2);
+      if (m == std::string::npos || rest[m] != 'm') break;
+      rest.erase(at, m + 1 - at);
+    }
+    for (char c : rest)
+      EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+          << "byte " << int{static_cast<unsigned char>(c)} << " in " << rest;
+  }
+  const std::string page = ReadFile(board.gt + "/WEEK.HTM");
+  EXPECT_EQ(page.find("\xEF\xBF\xBE"), std::string::npos);
+  EXPECT_EQ(page.find("\xEF\xBF\xBF"), std::string::npos);
+  EXPECT_NE(page.find("OddName \xC3\xA4"), std::string::npos);
+  const std::string check = "python3 " +
+                            ShellQuote(std::string(TABUL_SOURCE_DIR) + "/tests/page_check.py") +
+                            " xml " + ShellQuote(board.gt + "/WEEK.HTM") + " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(check.c_str()), 0) << "WEEK.HTM is not well-formed XML";
+}
+
+// The week's bulletin holds no record dated after today, and shows none as its last traffic.
+TEST_F(HistoryTest, FutureRecordNeverCounts) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  Populate(board, {});
+  WriteFile(board.root + "/" + kHistoryFile,
+            kHeader + std::string("2026-12-25T03:15,C:\\GT\\MSG\\A,Alpha,1,5,4\n") +
+                "9999-12-31T23:59,C:\\GT\\MSG\\A,Alpha,1,900,899\n");
+  RunPlan plan = History({"7"});
+  plan.env["LANG"] = "C.UTF-8";
+  TABUL_SKIP_ON_WINDOWS_BUILD("standard output is UTF-8 in any locale there");
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("       4      0.6  100.0%  2026-12-25"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("9999"), std::string::npos) << r.out;
+}
+
+// --check warns of records dated after today and leaves them out of the days it names.
+TEST_F(HistoryTest, CheckWarnsOfRecordsDatedAfterToday) {
+  TABUL_SKIP_ON_WINDOWS_BUILD("the check names host paths in the host's own form");
+  Populate(board, {});
+  WriteFile(board.root + "/" + kHistoryFile,
+            std::string(kHeader) + "2026-12-20T03:15,C:\\GT\\MSG\\A,Alpha,1,5,4\n" +
+                "9999-12-31T23:59,C:\\GT\\MSG\\A,Alpha,1,900,899\n");
+  RunPlan plan = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"});
+  plan.expectDump = false;
+  plan.printsOnStandardOutput = true;
+  plan.env["TABUL_HISTORY"] = kHistoryFile;
+  RunResult r = RunTabul(board, plan);
+  EXPECT_NE(r.out.find("1 record from 2026-12-20 to 2026-12-20"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("warning  1 record of the history is dated after today"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("note     history line 3 cannot be read (it is dated 9999-12-31, after "
+                       "today)"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

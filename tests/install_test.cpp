@@ -156,22 +156,58 @@ TEST_F(InstallTest, InstalledProgramRunsTheSampleBoardAndItsManualPageRenders) {
     EXPECT_NE(text.find(piece), std::string::npos) << piece;
 }
 
-// The installed script names the tabul of its prefix, and the README shows its settings
-// block, as installed into /usr/local, and the cron entry that runs it from there.
-TEST_F(InstallTest, MailEventNamesItsPrefixAndTheReadmeShowsItsSettings) {
-  std::string script = ReadFile(prefix + "/share/tabul/mail-event");
-  EXPECT_NE(script.find(": \"${TABUL:=" + prefix + "/bin/tabul}\""), std::string::npos);
-  ReplaceAll(&script, prefix + "/", "/usr/local/");
-  std::string settings;
-  for (std::size_t at = script.find("\n: \""); at != std::string::npos;
-       at = script.find("\n: \"", at + 1))
-    settings += script.substr(at + 1, script.find('\n', at + 1) - at);
-  EXPECT_GE(std::count(settings.begin(), settings.end(), '\n'), 7) << settings;
-  const std::string readme = ReadFile(kSource + "/README.md");
-  EXPECT_NE(readme.find("```sh\n" + settings + "```\n"), std::string::npos)
-      << "the README no longer shows the settings of mail-event:\n"
-      << settings;
-  EXPECT_NE(readme.find(" /usr/local/share/tabul/mail-event\n"), std::string::npos);
+// The NAME='value' lines of a settings file, as NAME=value in order; `marker` begins each.
+std::vector<std::string> Assignments(const std::string& text, const std::string& marker) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(marker, 0) != 0 || line.rfind("#", 0) == 0) continue;
+    line = line.substr(marker.size());
+    const std::size_t open = line.find_first_of("= ");
+    if (open == std::string::npos || line.size() < open + 3 || line[open + 1] != '\'' ||
+        line.back() != '\'')
+      continue;
+    found.push_back(line.substr(0, open) + "=" + line.substr(open + 2, line.size() - open - 3));
+  }
+  return found;
+}
+
+// The settings file holds every default of the mail event, and sh reads it as written: single
+// quotes keep the backslashes and the import's double quotes. The installed script names the
+// tabul and dos-batch of its prefix; a prefix gets no settings file.
+TEST_F(InstallTest, SettingsFileHoldsTheMailEventsDefaultsAndTheScriptNamesItsPrefix) {
+  const std::string file = kSource + "/examples/tabul-settings";
+  const std::vector<std::string> settings = Assignments(ReadFile(file), "");
+  const std::vector<std::string> defaults =
+      Assignments(ReadFile(kSource + "/examples/mail-event"), "default ");
+  EXPECT_EQ(settings, defaults);
+  EXPECT_GE(settings.size(), 11u);
+  std::string names, shown;
+  for (const std::string& setting : settings) {
+    const std::string name = setting.substr(0, setting.find('='));
+    names += " " + name;
+    shown += "printf '%s=%s\\n' " + name + " \"$" + name + "\"; ";
+  }
+  Shelled r = Sh("env -i /bin/sh -c " + ShellQuote(". " + ShellQuote(file) + " && " + shown));
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string expected;
+  for (const std::string& setting : settings) expected += setting + "\n";
+  EXPECT_EQ(r.out, expected);
+  for (const char* setting :
+       {"GTPATH=C:\\GT", "BULLETIN=C:\\GT\\BULL\\NEWS", "LOGDIR=~/tabul/log",
+        "HISTORY=", "IMPORT=/usr/local/share/tabul/dos-batch \"C:\\GT\\IMPORT.BAT\"",
+        "DOS_BATCH_TIMEOUT=600", "TABUL=/usr/local/bin/tabul"})
+    EXPECT_NE(expected.find(std::string(setting) + "\n"), std::string::npos) << setting;
+
+  const std::string script = ReadFile(prefix + "/share/tabul/mail-event");
+  EXPECT_NE(script.find("\ndefault TABUL '" + prefix + "/bin/tabul'\n"), std::string::npos);
+  EXPECT_NE(script.find("\ndefault IMPORT '" + prefix +
+                        "/share/tabul/dos-batch \"C:\\GT\\IMPORT.BAT\"'\n"),
+            std::string::npos);
+  EXPECT_EQ(access((prefix + "/share/tabul/dos-batch").c_str(), X_OK), 0);
+  EXPECT_EQ(ReadFile(prefix + "/share/tabul/ERRLEVEL.COM"),
+            ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/ERRLEVEL.COM"));
+  EXPECT_FALSE(Exists(prefix + "/etc")) << "a settings file under the prefix";
 }
 
 // With HISTORY and WEEKLY the event keeps the night's counts and writes the week's bulletins;
@@ -212,6 +248,148 @@ TEST_F(InstallTest, MailEventKeepsTheHistoryAndWritesTheWeeklyBulletin) {
   EXPECT_NE(r.err.find(" TABUL_HISTORY=/dev/null/traffic.csv "), std::string::npos) << r.err;
   EXPECT_NE(ReadFile(board + "/c/GT/NEWS").find("    5 General Chat"), std::string::npos)
       << "the night's bulletins are in place";
+}
+
+// IMPORT is a command line for sh: its words, quotes and variables reach the import as sh
+// reads them, and its exit code is the import's.
+TEST_F(InstallTest, MailEventRunsImportAsACommandLine) {
+  const std::string import =
+      Script("import", "printf '[%s]\\n' \"$@\" >" + ShellQuote(root + "/args") +
+                           "\nhead -c 640 /dev/zero >>" +
+                           ShellQuote(board + "/c/GT/MSG/GENERAL/MESSAGE.CTL") + "\n");
+  Shelled r = MailEvent(
+      prefix,
+      "IMPORT=" + ShellQuote(ShellQuote(import) + " one 'two words' \"C:\\GT\\IN\" \"$HOME\""));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(ReadFile(root + "/args"), "[one]\n[two words]\n[C:\\GT\\IN]\n[]\n");
+  EXPECT_NE(ReadFile(board + "/c/GT/NEWS").find("    5 General Chat"), std::string::npos);
+
+  r = MailEvent(prefix, "IMPORT=" + ShellQuote(ShellQuote(import) + " again && exit 3"));
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "the import " + ShellQuote(import) +
+                       " again && exit 3 failed with exit code 3\n"
+                       "AFTERMAIL skipped: the bulletins stay as they were\n");
+  EXPECT_EQ(ReadFile(root + "/args"), "[again]\n");
+}
+
+// The settings come from the file that TABUL_SETTINGS names, the environment winning over it;
+// the lines that say what to do and what redoes the night name the file's settings and work
+// when pasted into a shell as they stand. A file that is not there, or that sh cannot read,
+// is told, and the night goes on.
+TEST_F(InstallTest, MailEventReadsItsSettingsFileAndTheEnvironmentWins) {
+  const std::string c = board + "/c";
+  const std::string import =
+      Script("import", "head -c 640 /dev/zero >>" + ShellQuote(c + "/GT/MSG/GENERAL/MESSAGE.CTL"));
+  WriteFile(root + "/my settings",
+            "# the board of the test\nTABUL_DRIVE_C='" + c + "'\nIMPORT='" + import +
+                "'\nBULLETIN='C:\\GT\\NEWS'\nHISTORY='~/kept/history.csv'\nLOGDIR='" + log + "'\n");
+  auto night = [&](const std::string& env) {
+    return "cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(root) +
+           " TABUL_SETTINGS=" + ShellQuote(root + "/my settings") + " " + env + " setsid -w " +
+           ShellQuote(prefix + "/share/tabul/mail-event") + " </dev/null";
+  };
+  Shelled r = Sh(night("BULLETIN='C:\\GT\\GONE\\NEWS'"));
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string settings = "TABUL_DRIVE_C=" + c + " GTPATH='C:\\GT' TABUL_HISTORY=" + root +
+                               "/kept/history.csv " + prefix + "/bin/tabul ";
+  const std::string check =
+      "  " + settings + "--check GT15 AFTERMAIL ROUTING.BBS 'C:\\GT\\GONE\\NEWS'\n";
+  const std::string redo = "  " + settings + "GT15 AFTERMAIL ROUTING.BBS 'C:\\GT\\GONE\\NEWS'\n";
+  EXPECT_EQ(
+      r.err.rfind("tabul --check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\GONE\\NEWS found a problem", 0),
+      0u)
+      << r.err;
+  EXPECT_NE(r.err.find("\nWhat to do: mend each problem above; this says what is left:\n" + check +
+                       "AFTERMAIL skipped: the bulletins stay as they were\n"
+                       "Once that is mended, this gives tonight's report (AFTERMAIL counts the "
+                       "same messages again):\n" +
+                       redo),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(c + "/GT/MSG/GENERAL/MESSAGE.CTL").size(), 2560u + 640) << "the import ran";
+  EXPECT_TRUE(Exists(root + "/kept")) << "the history's folder, under HOME";
+
+  // Pasted as they stand into a shell with nothing set: the check still finds the problem;
+  // once it is mended, the redo line gives tonight's report.
+  r = Sh("cd / && env -i PATH=/usr/bin:/bin /bin/sh -c " + ShellQuote(check));
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("problem  bulletin C:\\GT\\GONE\\NEWS"), std::string::npos) << r.out;
+  MakeDir(c + "/GT/GONE");
+  r = Sh("cd / && env -i PATH=/usr/bin:/bin /bin/sh -c " + ShellQuote(redo));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadFile(c + "/GT/GONE/NEWS").find("    5 General Chat"), std::string::npos);
+  EXPECT_NE(ReadFile(root + "/kept/history.csv").find(",General Chat,1120,1125,5\n"),
+            std::string::npos);
+
+  // Without the environment's BULLETIN, the file's own.
+  r = Sh(night(""));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_NE(ReadFile(c + "/GT/NEWS").find("    5 General Chat"), std::string::npos);
+
+  for (const auto& [file, says] :
+       {std::pair<std::string, std::string>{
+            root + "/none", "TABUL_SETTINGS names " + root +
+                                "/none, which is not there: its settings are not read\n"},
+        {root + "/broken",
+         "the settings file " + root +
+             "/broken is not read: sh cannot read it (the line above says where)\n"}}) {
+    SCOPED_TRACE(file);
+    WriteFile(root + "/broken", "GT='GT15\n");
+    r = Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(root) +
+           " TABUL_SETTINGS=" + ShellQuote(file) + " TABUL_DRIVE_C=" + ShellQuote(c) +
+           " BULLETIN='C:\\GT\\NEWS' IMPORT=" + ShellQuote(import) + " setsid -w " +
+           ShellQuote(prefix + "/share/tabul/mail-event") + " </dev/null");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), says.size())), says);
+  }
+}
+
+// LOGDIR keeps the last 30 screens: a failed night's screen is kept, the oldest go, and what
+// else the folder holds stays.
+TEST_F(InstallTest, MailEventKeepsTheLast30ScreensInLogdir) {
+  MakeDir(log);
+  WriteFile(log + "/notes.txt", "the sysop's own\n");
+  for (int night = 1; night <= 35; ++night) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/screen.202611%02d-031500.after", night);
+    WriteFile(log + name, "an old screen\n");
+  }
+  Shelled r = MailEvent(prefix, "IMPORT=true ROUTING=NONE.BBS");
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::vector<std::string> kept = Entries(log);
+  std::sort(kept.begin(), kept.end());
+  ASSERT_EQ(kept.size(), 31u);
+  EXPECT_EQ(kept.front(), "notes.txt");
+  EXPECT_EQ(kept[1], "screen.20261107-031500.after") << "the six oldest are gone";
+  EXPECT_EQ(kept[29], "screen.20261135-031500.after");
+  EXPECT_NE(r.err.find("its screen is kept in " + log + "/" + kept[30] + ":"), std::string::npos)
+      << r.err;
+}
+
+// WEEKLY is made after a good night from the history: without HISTORY the mail event says so
+// in its own words, and a history with lines it skips is told as such; neither changes the
+// night's exit code.
+TEST_F(InstallTest, MailEventTellsWhatBecameOfTheWeeklyBulletin) {
+  Shelled r = MailEvent(prefix, "IMPORT=true WEEKLY='C:\\GT\\WEEK'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "WEEKLY C:\\GT\\WEEK is not made: it comes from the history that HISTORY keeps, and "
+            "HISTORY is not set (such as HISTORY='~/tabul/history.csv' in the settings); tonight's "
+            "report stands\n");
+  EXPECT_FALSE(Exists(board + "/c/GT/WEEK"));
+
+  WriteFile(root + "/history.csv", "time,path,area,from,to,messages\nnot a record\n");
+  r = MailEvent(prefix,
+                "IMPORT=true WEEKLY='C:\\GT\\WEEK' HISTORY=" + ShellQuote(root + "/history.csv"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("\ntabul --history 7 C:\\GT\\WEEK ended with exit code 2 (lines of the "
+                       "history were skipped, the lines above name them; the weekly bulletins "
+                       "were made from the rest); tonight's report stands\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(Exists(board + "/c/GT/WEEK"));
 }
 
 // Each case: an import command, what else the case changes, and what the event must do.
@@ -383,21 +561,23 @@ TEST_F(InstallTest, MailEventChecksTonightsRunBeforeTheImportAndMailsWhatItFinds
     EXPECT_NE(lines.find(c.looksFor), std::string::npos) << lines;
     const std::string typed =
         bulletin.find('\\') != std::string::npos ? "'" + bulletin + "'" : bulletin;
-    const std::string again =
-        prefix + "/bin/tabul --check " + words + typed + " says what is left.\n";
+    // Both commands pastable: with the variables the run takes from this script.
+    const std::string settings = "TABUL_DRIVE_C=" + board + "/c GTPATH='C:\\GT' ";
+    const std::string again = " this says what is left:\n  " + settings + prefix +
+                              "/bin/tabul --check " + words + typed + "\n";
     std::string expected = "tabul --check " + words + bulletin;
     if (c.checkCode == 1) {
       expected += " found a problem (check exit code 1: tonight's AFTERMAIL would stop):\n" +
-                  lines + "What to do: mend each problem above; " + again +
+                  lines + "What to do: mend each problem above;" + again +
                   "AFTERMAIL skipped: the bulletins stay as they were\n"
                   "Once that is mended, this gives tonight's report (AFTERMAIL counts the same "
-                  "messages again):\n  TABUL_DRIVE_C=" +
-                  board + "/c GTPATH='C:\\GT' " + prefix + "/bin/tabul " + words + typed + "\n";
+                  "messages again):\n  " +
+                  settings + prefix + "/bin/tabul " + words + typed + "\n";
     } else {
       expected +=
           " warns (check exit code 2: tonight's report leaves something out or goes "
           "elsewhere):\n" +
-          lines + "What to do: mend each warning above before the next night; " + again;
+          lines + "What to do: mend each warning above before the next night;" + again;
     }
     EXPECT_EQ(r.err, expected);
     if (!c.written) {
@@ -411,31 +591,42 @@ TEST_F(InstallTest, MailEventChecksTonightsRunBeforeTheImportAndMailsWhatItFinds
   }
 }
 
-// The README's cron entry, its folders replaced by the test's, on a fresh copy of the sample
-// board: on its first night it writes the report into the bulletin it names, silently.
-TEST_F(InstallTest, TheReadmesCronEntryReportsOnItsFirstNight) {
+// The README's cron entry for an install into a prefix and its settings file (named by
+// TABUL_SETTINGS, as /etc/default/tabul-USER would be read), its folders replaced by the
+// test's and its import by the test's: on the first night of a fresh copy of the sample board
+// it writes the report, the history and the weekly bulletin, silently, the history and LOGDIR
+// under the home folder.
+TEST_F(InstallTest, TheReadmesCronEntryAndSettingsReportOnTheFirstNight) {
   const std::string readme = ReadFile(kSource + "/README.md");
-  const std::size_t at = readme.find("\n15 3 * * *  ");
-  ASSERT_NE(at, std::string::npos) << "the README's cron entry was not found";
-  std::string entry = readme.substr(at + 13, readme.find('\n', at + 1) - at - 13);
+  const std::string cron = "\n15 3 * * *  /usr/local/share/tabul/mail-event\n";
+  ASSERT_NE(readme.find(cron), std::string::npos) << "the README's cron entry was not found";
+  std::string entry = cron.substr(13, cron.size() - 14);
+  ReplaceAll(&entry, "/usr/local/", prefix + "/");
+  std::string settings = ReadmeBlock("\nIMPORT='");
+  ASSERT_NE(settings, "") << "the README's settings were not found";
+  for (const std::string& line :
+       {std::string("TABUL_DRIVE_C="), std::string("HISTORY='~/"), std::string("WEEKLY=")})
+    EXPECT_NE(settings.find(line), std::string::npos) << line;
   const std::string import = Script(
       "import", "head -c 384 /dev/zero >>" + ShellQuote(board + "/c/GT/MSG/TECH/MESSAGE.CTL"));
-  ReplaceAll(&entry, "/srv/dosbox/c", ShellQuote(board + "/c"));
-  ReplaceAll(&entry, "/srv/bbs/bin/import-mail", ShellQuote(import));
-  ReplaceAll(&entry, "/usr/local/", ShellQuote(prefix) + "/");
+  ReplaceAll(&settings, "/srv/dosbox/c", board + "/c");
+  const std::size_t at = settings.find("IMPORT='");
+  settings.replace(at, settings.find('\n', at) - at, "IMPORT='" + import + "'");
+  WriteFile(root + "/settings", settings);
   // As cron runs it: its own PATH, HOME and shell, in the home folder, no terminal.
   Shelled r =
       Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(root) +
-         " SHELL=/bin/sh setsid -w /bin/sh -c " + ShellQuote(entry) + " </dev/null");
-  EXPECT_EQ(r.status, 0) << entry << "\n" << r.err;
+         " SHELL=/bin/sh TABUL_SETTINGS=" + ShellQuote(root + "/settings") +
+         " setsid -w /bin/sh -c " + ShellQuote(entry) + " </dev/null");
+  EXPECT_EQ(r.status, 0) << entry << "\n" << settings << r.err;
   EXPECT_EQ(r.out + r.err, "");
   EXPECT_NE(ReadFile(board + "/c/GT/BULL/NEWS").find("    3 Tech Talk & Hardware"),
             std::string::npos)
-      << entry;
-  EXPECT_TRUE(Exists(root + "/tabul-log")) << "LOGDIR under HOME";
-  EXPECT_NE(ReadFile(root + "/tabul-history/history.csv").find(",Tech Talk & Hardware,340,343,3\n"),
+      << settings;
+  EXPECT_TRUE(Exists(root + "/tabul/log")) << "LOGDIR under HOME";
+  EXPECT_NE(ReadFile(root + "/tabul/history.csv").find(",Tech Talk & Hardware,340,343,3\n"),
             std::string::npos)
-      << "the history beside LOGDIR";
+      << "the history under HOME";
   EXPECT_NE(ReadFile(board + "/c/GT/BULL/WEEKLY").find("    3 Tech Talk & Hardware"),
             std::string::npos)
       << "the weekly bulletin";
@@ -513,21 +704,33 @@ TEST_F(InstallTest, TheReadmesDebianPackageHoldsWhatItShouldAndRunsUnpacked) {
   EXPECT_NE(block.find("./build/" + path.substr(path.rfind('/') + 1) + "\n"), std::string::npos)
       << "the README names another .deb than " << path;
 
-  // Its files (folders aside), by name.
+  // Its files (folders aside), by name; the settings file is a conffile.
   Shelled r = Sh("dpkg-deb -c " + ShellQuote(path) + " | grep -v '^d' | sed 's/.* \\.//' | sort");
   EXPECT_EQ(r.out,
-            "/usr/bin/tabul\n/usr/share/doc/tabul/README.md\n/usr/share/doc/tabul/changelog.gz\n"
-            "/usr/share/doc/tabul/copyright\n/usr/share/man/man1/tabul.1.gz\n"
-            "/usr/share/tabul/mail-event\n");
+            "/etc/default/tabul\n/usr/bin/tabul\n/usr/share/doc/tabul/README.md\n"
+            "/usr/share/doc/tabul/changelog.gz\n/usr/share/doc/tabul/copyright\n"
+            "/usr/share/man/man1/tabul.1.gz\n/usr/share/tabul/ERRLEVEL.COM\n"
+            "/usr/share/tabul/dos-batch\n/usr/share/tabul/mail-event\n");
+  EXPECT_EQ(Sh("dpkg-deb --ctrl-tarfile " + ShellQuote(path) + " | tar -xOf - ./conffiles").out,
+            "/etc/default/tabul\n");
   r = Sh("dpkg-deb -f " + ShellQuote(path) + " Package Version Maintainer Depends Description");
   EXPECT_NE(r.out.find("Package: tabul\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Maintainer: The TaBuL project <"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Depends: libc6"), std::string::npos) << "computed dependencies: " << r.out;
+  // The C++ runtime is linked in, so the package needs neither of its libraries.
+  for (const char* runtime : {"libstdc++", "libgcc-s", "libgcc1"})
+    EXPECT_EQ(r.out.find(runtime), std::string::npos) << "computed dependencies: " << r.out;
   EXPECT_NE(r.out.find("\n TaBuL counts"), std::string::npos) << "a description: " << r.out;
 
   ASSERT_EQ(Sh("dpkg-deb -x " + ShellQuote(path) + " " + ShellQuote(unpacked)).status, 0);
-  const std::string tabul = unpacked + "/usr/bin/tabul", event = unpacked + "/usr/share/tabul";
-  EXPECT_EQ(Sh("setsid -w " + ShellQuote(tabul) + " --version </dev/null").out, "TaBuL v.08\n");
+  const std::string tabul = unpacked + "/usr/bin/tabul", share = unpacked + "/usr/share/tabul";
+  EXPECT_EQ(Sh("setsid -w " + ShellQuote(tabul) + " --version </dev/null | head -1").out,
+            "TaBuL " + Sh("dpkg-deb -f " + ShellQuote(path) + " Version").out.substr(0, 5) +
+                " (its screens say TaBuL v.08)\n");
+  const std::string needed = Sh("objdump -p " + ShellQuote(tabul) + " | grep NEEDED").out;
+  EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
+  EXPECT_EQ(needed.find("libstdc++"), std::string::npos) << needed;
+  EXPECT_EQ(needed.find("libgcc_s"), std::string::npos) << needed;
   EXPECT_EQ(ReadFile(unpacked + "/usr/share/doc/tabul/README.md"),
             ReadFile(kSource + "/README.md"));
   EXPECT_EQ(
@@ -538,25 +741,52 @@ TEST_F(InstallTest, TheReadmesDebianPackageHoldsWhatItShouldAndRunsUnpacked) {
       Sh("zcat " + ShellQuote(unpacked + "/usr/share/man/man1/tabul.1.gz")).out;
   EXPECT_NE(page.find("/usr/share/tabul/mail\\-event"), std::string::npos);
   EXPECT_EQ(page.find("/usr/local/"), std::string::npos) << "the page names /usr/local";
+  // The settings file and the script name the package's paths, and agree.
+  std::string script = ReadFile(share + "/mail-event"),
+              settings = ReadFile(unpacked + "/etc/default/tabul");
+  EXPECT_NE(script.find("\ndefault TABUL '/usr/bin/tabul'\n"), std::string::npos);
+  EXPECT_NE(settings.find("\nIMPORT='/usr/share/tabul/dos-batch \"C:\\GT\\IMPORT.BAT\"'\n"),
+            std::string::npos);
+  EXPECT_EQ(Assignments(settings, ""), Assignments(script, "default "));
+  EXPECT_EQ(settings.find("/usr/local/"), std::string::npos);
 
-  // The mail event names /usr/bin/tabul; run from the unpacked tree it is told where that is.
-  const std::string script = ReadFile(event + "/mail-event");
-  EXPECT_NE(script.find(": \"${TABUL:=/usr/bin/tabul}\""), std::string::npos);
-  const std::string import = Script(
-      "import", "head -c 384 /dev/zero >>" + ShellQuote(board + "/c/GT/MSG/TECH/MESSAGE.CTL"));
-  r = Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" +
-         ShellQuote(board + "/c") + " LOGDIR=" + ShellQuote(log) + " IMPORT=" + ShellQuote(import) +
-         " TABUL=" + ShellQuote(tabul) + " setsid -w " + ShellQuote(event + "/mail-event") +
-         " </dev/null");
+  if (std::system("command -v lintian >/dev/null 2>&1") == 0) {
+    r = Sh("lintian " + ShellQuote(path));
+    EXPECT_EQ(r.out.find("E: "), std::string::npos) << r.out;
+  } else {
+    ADD_FAILURE() << "lintian is not installed (scripts/install-deps test installs it)";
+  }
+
+  // The night as the README's cron entry runs it, from the unpacked tree (its paths put in
+  // place of the package's), with the test's settings file: the import is the settings file's
+  // own, a DOS batch of the board run in DOSBox through dos-batch.
+  for (std::string* text : {&script, &settings}) {
+    ReplaceAll(text, "/usr/bin/tabul", tabul);
+    ReplaceAll(text, "/usr/share/tabul/", share + "/");
+    ReplaceAll(text, "/etc/default/tabul", unpacked + "/etc/default/tabul");
+  }
+  WriteFile(share + "/mail-event", script);
+  WriteFile(unpacked + "/etc/default/tabul", settings);
+  const std::string readme = ReadFile(kSource + "/README.md");
+  const std::string cron = "15 3 * * *  /usr/share/tabul/mail-event";
+  ASSERT_NE(readme.find("\n" + cron + "\n"), std::string::npos) << "the package's cron entry";
+  std::string entry = cron.substr(12);
+  ReplaceAll(&entry, "/usr/share/tabul/", share + "/");
+  WriteFile(root + "/night.settings", "TABUL_DRIVE_C='" + board + "/c'\nLOGDIR='" + log + "'\n");
+  const std::string c = board + "/c";
+  WriteFile(c + "/IN/TECH.PKT", std::string(3 * 128, '\0'));
+  WriteFile(c + "/GT/IMPORT.BAT", "copy /b C:\\GT\\MSG\\TECH\\MESSAGE.CTL+C:\\IN\\TECH.PKT\r\n");
+  r = Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(root) +
+         " SHELL=/bin/sh TABUL_SETTINGS=" + ShellQuote(root + "/night.settings") +
+         " setsid -w /bin/sh -c " + ShellQuote(entry) + " </dev/null");
+  const char* ci = std::getenv("CI");
+  if (r.err.find("failed with exit code 77") != std::string::npos &&
+      !(ci && std::string(ci) == "true"))
+    GTEST_SKIP() << "DOSBox cannot start here:\n" << r.err;
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
-  EXPECT_NE(ReadFile(board + "/c/GT/BULL/NEWS").find("    3 Tech Talk & Hardware"),
-            std::string::npos);
-
-  if (std::system("command -v lintian >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "lintian is not installed";
-  r = Sh("lintian " + ShellQuote(path));
-  EXPECT_EQ(r.out.find("E: "), std::string::npos) << r.out;
+  EXPECT_NE(ReadFile(c + "/GT/BULL/NEWS").find("    3 Tech Talk & Hardware"), std::string::npos)
+      << "the import done by DOS is reported";
 }
 
 // Without GoogleTest the build still configures, and says in one line that the tests are off.

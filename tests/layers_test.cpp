@@ -274,8 +274,8 @@ std::set<std::string> ListedIn(const std::string& text, const std::string& name)
 }
 
 // One rule for the twins: a platform file that makes host calls says its host in its name
-// (x_posix.cpp and x_win.cpp, x_posix.h, x_win_test.cpp), and the build's host lists hold
-// exactly the files of their host.
+// (x_posix.cpp and x_win.cpp, x_posix.h, x_win_test.cpp), none of them lies in dosfs, and the
+// build's host lists hold exactly the files of their host.
 TEST(Layers, HostFilesNameTheirHostAndTheBuildListsThemByIt) {
   TABUL_SKIP_ON_WINDOWS_BUILD(harness::kNotTheProgram);
   const fs::path root = TABUL_SOURCE_DIR;
@@ -291,6 +291,11 @@ TEST(Layers, HostFilesNameTheirHostAndTheBuildListsThemByIt) {
     const std::string host = HostOfName(name);
     const bool test = name.ends_with("_test.cpp") || name.ends_with("_perftest.cpp");
     if (!host.empty() && ext == ".cpp") (test ? tests : sources)[host].insert(file.string());
+    // DOS names and files stand on the host layer's calls alone (the lock's among them).
+    if (!host.empty() && !test) {
+      EXPECT_NE(std::next(file.begin())->string(), "dosfs")
+          << file.string() << ": the host's calls of dosfs lie in platform/host";
+    }
     // Tests of every host make their fixtures with POSIX calls (testsupport/posix_win.h).
     if (test) continue;
     std::ifstream in(root / file);

@@ -25,6 +25,11 @@ RunPlan AnswerPlan(std::vector<std::string> args) {
   return plan;
 }
 
+const std::string kVersion =
+    "TaBuL 0.9.0 (its screens say TaBuL v.08)\n"
+    "Copyright (c) 2026-2027 The TaBuL project\n"
+    "MIT License: free to use, copy, change and pass on; no warranty.\n";
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -43,14 +48,35 @@ TEST_F(SysopWordsTest, HelpAndVersionAnswerInAnyLetterCaseWithoutABoard) {
       {{"-h"}, help},
       {{"--HELP", "GT15", "AFTERMAIL"}, help},  // what follows is not looked at
       {{"-H"}, help},
-      {{"--version"}, "TaBuL v.08\n"},
-      {{"--Version", "x"}, "TaBuL v.08\n"},
+      {{"--version"}, kVersion},
+      {{"--Version", "x"}, kVersion},
   };
   for (const Case& c : cases) {
     RunResult r = RunTabul(board, AnswerPlan(c.args));
     EXPECT_EQ(r.exitCode, 0) << c.args[0];
     EXPECT_EQ(r.out, c.out) << c.args[0];
   }
+}
+
+// One release number and one copyright line: the build's, the changelog's first entry, the
+// licence and --version agree.
+TEST_F(SysopWordsTest, VersionCopyrightAndLicenceAgreeWithTheBuildAndTheChangelog) {
+  const std::string source = TABUL_SOURCE_DIR;
+  const std::string cmake = ReadFile(source + "/CMakeLists.txt");
+  const std::size_t at = cmake.find("project(TaBuL VERSION ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string version = cmake.substr(at + 22, cmake.find(' ', at + 22) - at - 22);
+  EXPECT_EQ(kVersion.substr(0, kVersion.find(' ', 6)), "TaBuL " + version);
+  const std::string changelog = ReadFile(source + "/doc/debian/changelog");
+  EXPECT_EQ(changelog.rfind("tabul (" + version + ") unstable;", 0), 0u) << changelog;
+  const std::string licence = ReadFile(source + "/LICENSE");
+  EXPECT_EQ(licence.rfind("MIT License\n", 0), 0u);
+  EXPECT_NE(licence.find("\nCopyright (c) 2026-2027 The TaBuL project\n"), std::string::npos);
+  EXPECT_NE(kVersion.find("\nCopyright (c) 2026-2027 The TaBuL project\n"), std::string::npos);
+  const std::string copyright = ReadFile(source + "/doc/debian/copyright");
+  EXPECT_NE(copyright.find("Copyright: 2026-2027 The TaBuL project\nLicense: Expat\n"),
+            std::string::npos);
+  EXPECT_EQ(copyright.find("all-rights-reserved"), std::string::npos);
 }
 
 TEST_F(SysopWordsTest, HelpGivesSynopsisArgumentsEnvironmentAndExitCodes) {
@@ -179,7 +205,9 @@ TEST_F(SysopWordsTest, OnATerminalOnlyTheAnswerAppears) {
     EXPECT_EQ(shown.find('\x1b'), std::string::npos) << args[0];
     if (args[0] == "--version") {
       EXPECT_EQ(r.exitCode, 0);
-      EXPECT_EQ(shown, "TaBuL v.08\r\n");
+      std::string expected = kVersion;
+      ReplaceAll(&expected, "\n", "\r\n");
+      EXPECT_EQ(shown, expected);
     } else {
       EXPECT_EQ(shown.rfind("TaBuL v.08 checks the run: tabul GT15 BEFOREMAIL ROUTING.BBS\r\n", 0),
                 0u)

@@ -29,6 +29,9 @@ std::vector<EnvironmentEntry> EnvironmentStartingWith(std::string_view prefix);
 /// is set, as the C library chooses) has the character set UTF-8 ("de_DE.UTF-8@euro"); C and
 /// POSIX name none. Never fails.
 bool LocaleIsUtf8();
+/// The running user's home folder: $HOME when it is set and not empty, else the user's entry
+/// in the user database (POSIX); %USERPROFILE% (Windows). Empty when neither is known.
+std::string HomeFolder();
 /// Argument 0 exactly as passed.
 std::string ProgramPath();
 /// How many arguments the command tail holds.

@@ -1,4 +1,7 @@
 // Environment variables and argument 0 from the POSIX process.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -24,4 +27,11 @@ std::vector<std::string> EnvironmentAll() {
   std::vector<std::string> all;
   for (char** e = environ; e && *e; ++e) all.emplace_back(*e);
   return all;
+}
+
+std::string HomeFolder() {
+  std::string home = EnvironmentGet("HOME");
+  if (!home.empty()) return home;
+  const passwd* entry = getpwuid(geteuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
 }

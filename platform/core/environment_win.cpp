@@ -61,3 +61,7 @@ std::vector<std::string> EnvironmentAll() {
   FreeEnvironmentStringsW(block);
   return all;
 }
+
+std::string HomeFolder() {
+  return EnvironmentGet("USERPROFILE");
+}

@@ -113,6 +113,13 @@ struct FileName {
   FileName(const char* s) : FileName(std::string_view(s)) {}
   template <int N>
   FileName(const Text<N>& t) : text(t.view()), cut(t.cut) {}
+
+  /// A host setting's name, never held in a bounded text: whole at any length.
+  static FileName Whole(std::string_view s) {
+    FileName name(s);
+    name.cut = false;
+    return name;
+  }
 };
 
 /// Decimal text of `n`: no fill, a leading "-" when negative.

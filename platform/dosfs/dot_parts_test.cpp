@@ -49,4 +49,33 @@ TEST(DotPartsTest, DosNamesTakeDotsByNameAndNeverLeaveTheDrive) {
   unsetenv("TABUL_DRIVE_X");
 }
 
+// On Windows a name that begins with two separators is Windows' own, all but its last name as
+// written; elsewhere the empty component is dropped as any other.
+TEST(DotPartsTest, DoubleSeparatorNamesAreTheHostsOnWindowsOnly) {
+  struct {
+    const char* name;
+    const char* windowsRoot;
+    const char* windowsParts;
+    const char* otherParts;
+  } const cases[] = {
+      {"\\\\nas\\bbs\\tabul\\history.csv", "\\\\nas\\bbs\\tabul\\", "history.csv",
+       "nas/bbs/tabul/history.csv"},
+      {"\\\\?\\C:\\BBS\\..\\history.csv", "\\\\?\\C:\\BBS\\..\\", "history.csv",
+       "?/C:/BBS/../history.csv"},
+      {"\\\\nas\\bbs\\", "\\\\nas\\bbs\\", "", "nas/bbs/"},
+      {"//nas/bbs/h.csv", "//nas/bbs/", "h.csv", "nas/bbs/h.csv"},
+  };
+  for (const auto& c : cases) {
+    SplitName split;
+    ASSERT_EQ(SplitDosName(c.name, &split), kDosOk) << c.name;
+    if (kHostHasDoubleSeparatorRoots) {
+      EXPECT_EQ(split.root, c.windowsRoot) << c.name;
+      EXPECT_EQ(Parts(c.name), c.windowsParts) << c.name;
+    } else {
+      EXPECT_EQ(split.root, "/") << c.name;
+      EXPECT_EQ(Parts(c.name), c.otherParts) << c.name;
+    }
+  }
+}
+
 }  // namespace

@@ -28,17 +28,16 @@ void Renamed(const std::string& folder, const std::string& from, const std::stri
 
 int FindEvery(FileName patternName, int mask, std::vector<std::string>* names) {
   names->clear();
-  if (patternName.cut) return kDosPathNotFound;
   const std::string_view pattern = patternName.text;
   if (!HasWildcard(pattern)) {
     std::string name;
-    if (int err = FindFirst(pattern, mask, &name)) return err;
+    if (int err = FindFirst(patternName, mask, &name)) return err;
     names->push_back(name);
     return kDosOk;
   }
   std::string folder;
   std::string_view last;
-  if (int err = ResolveFolderOf(pattern, &folder, &last)) return err;
+  if (int err = ResolveFolderOf(patternName, &folder, &last)) return err;
   if (last.empty() || IsDotName(last)) return kDosFileNotFound;
   DirWalk walk;
   walk.folder = folder;
@@ -63,12 +62,11 @@ int FindEvery(FileName patternName, int mask, std::vector<std::string>* names) {
 
 EraseLook LookBeforeErase(FileName name) {
   EraseLook look;
-  if (name.cut) return look.error = kDosPathNotFound, look;
   HostLookup found;
-  if (int err = ResolveName(name.text, &found)) return look.error = err, look;
+  if (int err = ResolveName(name, &found)) return look.error = err, look;
   if (int err = StatFound(&found)) return look.error = err, look;
   if (!found.exists) return look.error = kDosFileNotFound, look;
-  if (found.entry.folder || found.entry.readOnly) return look.error = kDosAccessDenied, look;
+  if (int err = EntryEraseError(found.entry)) return look.error = err, look;
   HostLink link;
   HostLinkOf(found.path, &link);
   look.plainFile = !link.link && found.entry.opensAsFile;
@@ -79,14 +77,13 @@ EraseLook LookBeforeErase(FileName name) {
 bool FolderOfMayChange(FileName name) {
   std::string folder;
   std::string_view last;
-  if (name.cut || ResolveFolderOf(name.text, &folder, &last) != kDosOk) return false;
+  if (ResolveFolderOf(name, &folder, &last) != kDosOk) return false;
   return HostMayAccess(folder.empty() ? "." : folder, kHostMayWrite | kHostMaySearch);
 }
 
 int FileRename(FileName from, std::string_view to) {
-  if (from.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = ResolveName(from.text, &found)) return err;
+  if (int err = ResolveName(from, &found)) return err;
   if (!found.exists) return kDosFileNotFound;
   if (found.name == to) return kDosOk;
   const std::string target = HostJoin(found.folder, to);
@@ -100,9 +97,8 @@ int FileRename(FileName from, std::string_view to) {
 }
 
 int FileCreateEmptyOver(FileName name) {
-  if (name.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = ResolveName(name.text, &found)) return err;
+  if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) return kDosFileNotFound;
   const std::string temp = found.path + kStagedSuffix;
   HostFile fd = kNoHostFile;

@@ -36,18 +36,16 @@ int AttributesOfKind(std::string_view name, HostKind kind) {
 }
 
 // Finds an existing entry that may be opened as a file, for writing when `write` is set.
-int FindFile(std::string_view name, bool write, HostLookup* found) {
+int FindFile(FileName name, bool write, HostLookup* found) {
   if (int err = ResolveName(name, found)) return err;
   // Reading needs only the kind: the open checks the entry again.
   if (write) {
     if (int err = StatFound(found)) return err;
   }
   if (!found->exists) return kDosFileNotFound;
+  if (write) return EntryWriteError(found->entry);
   // Only plain files open: a device, FIFO or socket is a system entry.
-  if (!found->entry.opensAsFile) return kDosAccessDenied;
-  // Checked here since the host lets root write to anything.
-  if (write && found->entry.readOnly) return kDosAccessDenied;
-  return kDosOk;
+  return found->entry.opensAsFile ? kDosOk : kDosAccessDenied;
 }
 
 // The next byte without taking it; -1 at the end of the file (physical, 0x1A or the size it
@@ -111,9 +109,8 @@ int CutEndOfFileMark(HostFile fd, int64_t size) {
 }
 
 int OpenToRead(FileName name, HostFile* fd, HostEntry* opened) {
-  if (name.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = FindFile(name.text, false, &found)) return err;
+  if (int err = FindFile(name, false, &found)) return err;
   return HostOpen(found.path, HostOpenMode::kRead, fd, opened);
 }
 
@@ -150,7 +147,7 @@ int CreateOrEmpty(HostLookup* lookup, HostFile* fd, bool* again) {
     *again = true;
     return kDosFileNotFound;
   }
-  if (!found.entry.opensAsFile || found.entry.readOnly) return kDosAccessDenied;
+  if (int err = EntryWriteError(found.entry)) return err;
   // A new name needs no such check: a create of a new file refuses any link.
   bool refuseLink = false;
   if (int err = CheckLinkForWriting(found.path, &refuseLink)) return err;
@@ -159,6 +156,15 @@ int CreateOrEmpty(HostLookup* lookup, HostFile* fd, bool* again) {
 }
 
 }  // namespace
+
+int EntryWriteError(const HostEntry& e) {
+  // Checked here since the host lets root write to anything.
+  return !e.opensAsFile || e.readOnly ? kDosAccessDenied : kDosOk;
+}
+
+int EntryEraseError(const HostEntry& e) {
+  return e.folder || e.readOnly ? kDosAccessDenied : kDosOk;
+}
 
 int DosAttributesOf(std::string_view name, const HostEntry& e) {
   int attr = 0;
@@ -181,17 +187,12 @@ void TextStart(TextFile* f, HostFile fd, bool writing, int64_t size) {
   f->fill = 0;
 }
 
-bool FileNameTooLong(FileName name) {
-  return name.cut;
-}
-
 int FindFirst(FileName patternName, int mask, std::string* name) {
-  if (patternName.cut) return kDosPathNotFound;
   std::string_view pattern = patternName.text;
   if (!HasWildcard(pattern)) {
     // One name: a lookup, which costs a single stat when it is spelt as the host has it.
     HostLookup found;
-    if (int err = ResolveName(pattern, &found)) return err;
+    if (int err = ResolveName(patternName, &found)) return err;
     if (found.name.empty() || IsDotName(found.name)) return kDosFileNotFound;
     if (!found.exists || !MaskAdmits(DosAttributesOf(found.name, found.entry), mask))
       return kDosFileNotFound;
@@ -200,7 +201,7 @@ int FindFirst(FileName patternName, int mask, std::string* name) {
   }
   std::string folder;
   std::string_view last;
-  if (int err = ResolveFolderOf(pattern, &folder, &last)) return err;
+  if (int err = ResolveFolderOf(patternName, &folder, &last)) return err;
   if (last.empty() || IsDotName(last)) return kDosFileNotFound;
   // The same search again (the marker loop asks each question twice, and again after each
   // erase) resumes where the last one matched: nothing before that place matched then, and
@@ -236,9 +237,8 @@ int FindFirst(FileName patternName, int mask, std::string* name) {
 }
 
 int FileAttributes(FileName name) {
-  if (name.cut) return -1;
   HostLookup found;
-  if (ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
+  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists)
     return -1;
   return DosAttributesOf(found.name, found.entry);
 }
@@ -252,9 +252,8 @@ int TextOpenRead(TextFile* f, FileName name) {
 }
 
 int TextCreate(TextFile* f, FileName name) {
-  if (name.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = ResolveName(name.text, &found)) return err;
+  if (int err = ResolveName(name, &found)) return err;
   return TextCreateFound(f, name, &found);
 }
 
@@ -263,7 +262,7 @@ int TextCreateFound(TextFile* f, FileName name, HostLookup* found) {
   bool again = false;
   int err = CreateOrEmpty(found, &fd, &again);
   if (again) {
-    err = ResolveName(name.text, found);
+    err = ResolveName(name, found);
     if (!err) err = CreateOrEmpty(found, &fd, &again);
   }
   if (err) return err;
@@ -272,9 +271,8 @@ int TextCreateFound(TextFile* f, FileName name, HostLookup* found) {
 }
 
 int TextAppend(TextFile* f, FileName name) {
-  if (name.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = FindFile(name.text, true, &found)) return err;
+  if (int err = FindFile(name, true, &found)) return err;
   bool refuseLink = false;
   if (int err = CheckLinkForWriting(found.path, &refuseLink)) return err;
   HostFile fd = kNoHostFile;
@@ -390,12 +388,11 @@ int RecordClose(RecordFile* f) {
 }
 
 int FileErase(FileName name) {
-  if (name.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = ResolveName(name.text, &found)) return err;
+  if (int err = ResolveName(name, &found)) return err;
   if (int err = StatFound(&found)) return err;
   if (!found.exists) return kDosFileNotFound;
-  if (found.entry.folder || found.entry.readOnly) return kDosAccessDenied;
+  if (int err = EntryEraseError(found.entry)) return err;
   HostPathChanged(found.path);
   if (int err = HostErase(found.path)) {
     // Gone since it was listed: the listing is read afresh at its next use.

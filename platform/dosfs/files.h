@@ -48,11 +48,17 @@ int FindFirst(FileName pattern, int mask, std::string* name);
 
 /// The attributes of the entry `name` (no wildcards), or a negative value when it is not found.
 int FileAttributes(FileName name);
-/// True for a name that names no file because its text was cut or passes 255 characters.
-bool FileNameTooLong(FileName name);
 /// The DOS attributes of host entry `entry` whose bare name is `name` (a leading "." hides it).
 /// Never fails.
 int DosAttributesOf(std::string_view name, const HostEntry& entry);
+
+/// What writing over existing entry `entry` (a create over it, an append) meets: 5 for a
+/// read-only entry and for anything that opens as no plain file (a folder, device, FIFO or
+/// socket). Never fails: 0 where it may be written.
+int EntryWriteError(const HostEntry& entry);
+/// What erasing existing entry `entry` meets: 5 for a folder or a read-only entry. Never
+/// fails: 0 where it may be erased.
+int EntryEraseError(const HostEntry& entry);
 
 constexpr int kFileBufferSize = 16384;
 

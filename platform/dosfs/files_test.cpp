@@ -18,14 +18,19 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/dir_cache.h"
+#include "platform/dosfs/file_moves.h"
 #include "platform/dosfs/host_path.h"
+#include "platform/dosfs/inspect.h"
 #include "platform/dosfs/lookup_state.h"
+#include "platform/dosfs/staged.h"
+#include "platform/dosfs/whole_lines.h"
 #include "testsupport/drive_x.h"
 #include "testsupport/host_files.h"
 #include "testsupport/host_skips.h"
@@ -501,22 +506,63 @@ TEST_F(FilesTest, CutNamesNameNoFile) {
   ASSERT_TRUE(joined.cut);
   ASSERT_EQ(FileAttributes(Text<255>(dosFolder + planted)), 0) << "the planted file is there";
 
+  // Every operation, with what it gives for a name that names no file.
+  using Operation = std::function<int(FileName)>;
+  const struct {
+    const char* what;
+    Operation run;
+    int expected;
+  } operations[] = {
+      {"FindFirst", [](FileName n) { std::string s; return FindFirst(n, kAttrAnyFile, &s); },
+       kDosPathNotFound},
+      {"FindEvery", [](FileName n) { std::vector<std::string> v; return FindEvery(n, 0, &v); },
+       kDosPathNotFound},
+      {"FileAttributes", [](FileName n) { return FileAttributes(n); }, -1},
+      {"TextOpenRead", [](FileName n) { TextFile f; return TextOpenRead(&f, n); },
+       kDosPathNotFound},
+      {"TextCreate", [](FileName n) { TextFile f; return TextCreate(&f, n); }, kDosPathNotFound},
+      {"TextCreateStaged", [](FileName n) { TextFile f; return TextCreateStaged(&f, n); },
+       kDosPathNotFound},
+      {"TextAppend", [](FileName n) { TextFile f; return TextAppend(&f, n); }, kDosPathNotFound},
+      {"RecordOpenRead", [](FileName n) { RecordFile r; return RecordOpenRead(&r, n, 4); },
+       kDosPathNotFound},
+      {"FileErase", [](FileName n) { return FileErase(n); }, kDosPathNotFound},
+      {"FileRename", [](FileName n) { return FileRename(n, "OTHER"); }, kDosPathNotFound},
+      {"FileCreateEmptyOver", [](FileName n) { return FileCreateEmptyOver(n); },
+       kDosPathNotFound},
+      {"LookBeforeErase", [](FileName n) { return LookBeforeErase(n).error; }, kDosPathNotFound},
+      {"FolderOfMayChange", [](FileName n) { return int{FolderOfMayChange(n)}; }, 0},
+      {"StagedWaitsElsewhere", [](FileName n) { return int{StagedWaitsElsewhere(n)}; }, 0},
+      {"InspectEntry", [](FileName n) { EntryFacts e; return InspectEntry(n, &e); },
+       kDosPathNotFound},
+      {"MatchAll", [](FileName n) { std::vector<MatchedEntry> v; return MatchAll(n, &v); },
+       kDosPathNotFound},
+      {"FindCaseTwins (quiet)",
+       [](FileName n) { std::vector<CaseTwins> v; return FindCaseTwins(n, false, &v); }, 0},
+  };
   for (const Text<255>& name : {cut, joined}) {
-    std::string found;
     EXPECT_TRUE(FileNameTooLong(name));
-    EXPECT_EQ(FindFirst(name, kAttrAnyFile, &found), kDosPathNotFound);
-    EXPECT_LT(FileAttributes(name), 0);
-    TextFile f;
-    EXPECT_EQ(TextOpenRead(&f, name), kDosPathNotFound);
-    EXPECT_EQ(TextCreate(&f, name), kDosPathNotFound);
-    EXPECT_EQ(TextAppend(&f, name), kDosPathNotFound);
-    RecordFile r;
-    EXPECT_EQ(RecordOpenRead(&r, name, 4), kDosPathNotFound);
-    EXPECT_EQ(FileErase(name), kDosPathNotFound);
+    for (const auto& op : operations) EXPECT_EQ(op.run(name), op.expected) << op.what;
+    EXPECT_EQ(StagedCommit(), kDosOk);
   }
   EXPECT_FALSE(FileNameTooLong(Text<255>(dosFolder + planted)));
   EXPECT_EQ(Content(folder + "/" + planted), "planted\r\n");
   EXPECT_EQ(Entries(folder), std::vector<std::string>{planted});
+}
+
+// The files kept from run to run are named by host settings, which no bounded text holds: a
+// name past 255 characters is taken whole.
+TEST_F(FilesTest, KeptFilesTakeLongNamesWhole) {
+  const std::string folder(200, 'k');
+  Folder(folder);
+  const std::string name = Host(folder + "/" + std::string(100, 'h') + ".csv");
+  ASSERT_GT(name.size(), 255u);
+  ASSERT_EQ(AppendWhole(name, "head\n", "line\n"), kDosOk);
+  HostFile file = kNoHostFile;
+  int64_t size = 0;
+  ASSERT_EQ(OpenForBlocks(name, &file, &size), kDosOk);
+  HostClose(file);
+  EXPECT_EQ(size, 10);
 }
 
 // A file is read up to the size it had when it was opened, and a failed read is a read error.

@@ -229,8 +229,9 @@ void KnowFolder(std::string_view written, const std::string& spelt, const std::s
 }
 
 // ResolveFolderOf, also giving the folder as written in host form (*spelt).
-int FolderOf(std::string_view name, std::string* folder, std::string* spelt,
-             std::string_view* last) {
+int FolderOf(FileName fileName, std::string* folder, std::string* spelt, std::string_view* last) {
+  if (FileNameTooLong(fileName)) return kDosPathNotFound;
+  const std::string_view name = fileName.text;
   std::size_t folderEnd = FolderPartEnd(name);
   if (folderEnd != std::string_view::npos) {
     std::string_view written = name.substr(0, folderEnd);
@@ -244,7 +245,7 @@ int FolderOf(std::string_view name, std::string* folder, std::string* spelt,
     }
   }
   SplitName split;
-  if (int err = SplitDosName(name, &split)) return err;
+  if (int err = SplitDosName(fileName, &split)) return err;
   std::size_t folderParts = split.parts.size() - 1;
   if (int err = ResolveFolder(split, folderParts, folder)) return err;
   *last = split.parts.back();
@@ -260,9 +261,15 @@ void DriveMappingRead() {
   ReadDrives();
 }
 
-int SplitDosName(std::string_view name, SplitName* out) {
+bool FileNameTooLong(FileName name) {
+  return name.cut;
+}
+
+int SplitDosName(FileName fileName, SplitName* out) {
   out->root.clear();
   out->parts.clear();
+  if (FileNameTooLong(fileName)) return kDosPathNotFound;
+  const std::string_view name = fileName.text;
   if (name.find('\0') != std::string_view::npos) return kDosPathNotFound;
   std::string_view rest = name;
   const char letter = DriveLetterOf(name);
@@ -272,6 +279,12 @@ int SplitDosName(std::string_view name, SplitName* out) {
     if (!d.mapped) return kDosPathNotFound;
     out->root = d.root;
     rest = name.substr(2);
+  } else if (kHostHasDoubleSeparatorRoots && name.size() > 2 && IsSeparator(name[0]) &&
+             IsSeparator(name[1])) {
+    // Only the last name is looked up: the rest is the host's (a share, "\\?\C:\").
+    const std::size_t last = name.find_last_of(kHostSeparators);
+    out->root.assign(name.substr(0, last + 1));
+    rest = name.substr(last + 1);
   } else if (!name.empty() && IsSeparator(name[0])) {
     out->root.assign(1, '/');
   }
@@ -350,15 +363,16 @@ void HostPathChanged(const std::string& path) {
     if (r.path == path) r.path.clear();
 }
 
-int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view* last) {
+int ResolveFolderOf(FileName name, std::string* folder, std::string_view* last) {
   std::string spelt;
   return FolderOf(name, folder, &spelt, last);
 }
 
-int ResolveName(std::string_view name, HostLookup* out) {
+int ResolveName(FileName fileName, HostLookup* out) {
   std::string folder, spelt;
   std::string_view last;
-  if (int err = FolderOf(name, &folder, &spelt, &last)) return err;
+  if (int err = FolderOf(fileName, &folder, &spelt, &last)) return err;
+  const std::string_view name = fileName.text;
   if (int err = Lookup(folder, last, folder != spelt, out)) return err;
   // A folder found by name is the folder of the next names: the area folder, then its files.
   // Where it is known that way, a name below it found later is found from its parent's listing.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/text.h"
 #include "platform/dosfs/dos_names.h"
 #include "platform/host/host_fs.h"
 
@@ -15,12 +16,19 @@ struct SplitName {
   std::vector<std::string_view> parts;  ///< never empty; the last is empty when nothing is named
 };
 
+/// True for a name that names no file because its text was cut or passes 255 characters: the
+/// resolver refuses it here alone, so that no operation works on whatever its first 255
+/// characters name. Never fails.
+bool FileNameTooLong(FileName name);
+
 /// Splits `name` ("X:" maps to $TABUL_DRIVE_X, either letter case; the variables are read once
 /// per run, here alone, and the host layer is told their folders; "\" and "/"
 /// separate; empty middle components dropped; in a name with a drive, "." and ".." taken by name as
-/// in DropDotParts). The parts point into `name`. Fails with 3 for a drive without its variable (or
-/// with an empty one), for a name holding a NUL byte, and where DropDotParts fails.
-int SplitDosName(std::string_view name, SplitName* out);
+/// in DropDotParts; on Windows a host name that begins with two separators, a network or literal
+/// path, keeps all but its last component as its root, as written). The parts point into `name`.
+/// Fails with 3 for a drive without its variable (or with an empty one), for a name holding a
+/// NUL byte, where DropDotParts fails, and for a cut name (FileNameTooLong).
+int SplitDosName(FileName name, SplitName* out);
 /// Reads the drive variables now unless this run has read them (SplitDosName reads them at its
 /// first drive name), for what asks the host about a drive's folder itself. Never fails.
 void DriveMappingRead();
@@ -52,7 +60,7 @@ void HostPathChanged(const std::string& path);
 /// Resolves the folder holding the last component of `name` (all of SplitDosName's parts but the
 /// last, as ResolveFolder does) and sets *last to that component, pointing into `name`. The folders
 /// of the last few names with a drive are remembered. Fails like SplitDosName and ResolveFolder.
-int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view* last);
+int ResolveFolderOf(FileName name, std::string* folder, std::string_view* last);
 
 /// Resolves the whole of `name`: as spelt (one look at the host) where its folder is, else
 /// component by component, answered by a kept listing where there is one (a plain file or folder
@@ -61,7 +69,7 @@ int ResolveFolderOf(std::string_view name, std::string* folder, std::string_view
 /// last component, or one holding "*" or "?", finds nothing.
 /// Returns 0 with out->exists cleared for a missing last component (the folder found, the name
 /// as written); fails like SplitDosName and ResolveFolder.
-int ResolveName(std::string_view name, HostLookup* out);
+int ResolveName(FileName name, HostLookup* out);
 
 /// `folder` and `name` joined by the separator `folder` is written with, the host's where it
 /// has none ("" stands for the current directory).

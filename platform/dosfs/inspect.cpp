@@ -34,9 +34,8 @@ std::string LastName(const std::string& path) {
 
 int InspectEntry(FileName name, EntryFacts* facts) {
   *facts = EntryFacts{};
-  if (name.cut) return kDosPathNotFound;
   HostLookup found;
-  if (int err = ResolveName(name.text, &found)) return err;
+  if (int err = ResolveName(name, &found)) return err;
   facts->folder = found.folder;
   facts->hostPath = found.path;
   facts->name = found.name;
@@ -57,10 +56,9 @@ int InspectEntry(FileName name, EntryFacts* facts) {
 }
 
 int FindCaseTwins(FileName fileName, bool lastOnly, std::vector<CaseTwins>* out) {
-  if (fileName.cut) return kDosOk;
-  std::string_view name = fileName.text;
   SplitName split;
-  if (int err = SplitDosName(name, &split)) return err;
+  // A cut name gives nothing to look at, quietly.
+  if (int err = SplitDosName(fileName, &split)) return FileNameTooLong(fileName) ? kDosOk : err;
   std::vector<std::string> names;
   for (std::size_t i = lastOnly ? split.parts.size() - 1 : 0; i < split.parts.size(); ++i) {
     std::string_view part = split.parts[i];
@@ -82,7 +80,7 @@ int FindCaseTwins(FileName fileName, bool lastOnly, std::vector<CaseTwins>* out)
       if (ResolveFolder(split, i + 1, &chosen) == kDosOk) twins.chosen = LastName(chosen);
     } else {
       HostLookup found;
-      if (ResolveName(name, &found) == kDosOk && found.exists) twins.chosen = found.name;
+      if (ResolveName(fileName, &found) == kDosOk && found.exists) twins.chosen = found.name;
     }
     out->push_back(std::move(twins));
   }
@@ -91,10 +89,8 @@ int FindCaseTwins(FileName fileName, bool lastOnly, std::vector<CaseTwins>* out)
 
 int MatchAll(FileName patternName, std::vector<MatchedEntry>* out) {
   out->clear();
-  if (patternName.cut) return kDosPathNotFound;
-  std::string_view pattern = patternName.text;
   SplitName split;
-  if (int err = SplitDosName(pattern, &split)) return err;
+  if (int err = SplitDosName(patternName, &split)) return err;
   std::string folder;
   if (int err = ResolveFolder(split, split.parts.size() - 1, &folder)) return err;
   std::string_view last = split.parts.back();

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dosfs/lock_result.h"
+#include "platform/host/folder_lock.h"
 
 constexpr int kLockWaitDefault = 60;
 

@@ -88,14 +88,13 @@ bool StagedPaths(const std::string& path, std::string* target, std::string* temp
 }
 
 int TextCreateStaged(TextFile* f, FileName name) {
-  if (name.cut) return kDosPathNotFound;
   // Everything that is no plain replacement goes the old way, to meet the same errors.
   HostLookup found;
-  if (int err = ResolveName(name.text, &found)) return err;
+  if (int err = ResolveName(name, &found)) return err;
   if (int err = StatFound(&found)) return err;
   bool fresh = !found.exists;
   if (fresh ? found.name.empty() || HasWildcard(found.name) || IsLink(found.path)
-            : !found.entry.opensAsFile || found.entry.readOnly)
+            : EntryWriteError(found.entry) != kDosOk)
     return TextCreateFound(f, name, &found);
   if (int err = CheckLinkForWriting(found.path)) return err;
   std::string target, temp;
@@ -123,8 +122,8 @@ int TextCreateStaged(TextFile* f, FileName name) {
 
 bool StagedWaitsElsewhere(FileName name) {
   HostLookup found;
-  if (name.cut || ResolveName(name.text, &found) != kDosOk || StatFound(&found) != kDosOk ||
-      !found.exists || !found.entry.opensAsFile || found.entry.readOnly)
+  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk ||
+      !found.exists || EntryWriteError(found.entry) != kDosOk)
     return false;
   std::string target, temp;
   return StagedPaths(found.path, &target, &temp) && HostMayOpenToWrite(target) &&

@@ -5,6 +5,7 @@
 
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/dir_cache.h"
+#include "platform/dosfs/files.h"
 #include "platform/dosfs/host_path.h"
 #include "platform/dosfs/link_rule.h"
 #include "platform/host/host_fs.h"
@@ -48,10 +49,10 @@ int Lead(HostFile fd, int64_t size, std::string_view header, std::string* lead) 
 
 int AppendWhole(std::string_view name, std::string_view header, std::string_view bytes) {
   HostLookup found;
-  if (int err = ResolveName(name, &found)) return err;
+  if (int err = ResolveName(FileName::Whole(name), &found)) return err;
   if (int err = StatFound(&found)) return err;
   if (!found.exists) return AppendToNew(found, header, bytes);
-  if (!found.entry.opensAsFile || found.entry.readOnly) return kDosAccessDenied;
+  if (int err = EntryWriteError(found.entry)) return err;
   bool refuseLink = false;
   if (int err = CheckLinkForWriting(found.path, &refuseLink)) return err;
   HostPathChanged(found.path);
@@ -85,7 +86,7 @@ int AppendWhole(std::string_view name, std::string_view header, std::string_view
 
 int OpenForBlocks(std::string_view name, HostFile* file, int64_t* size) {
   HostLookup found;
-  if (int err = ResolveName(name, &found)) return err;
+  if (int err = ResolveName(FileName::Whole(name), &found)) return err;
   if (!found.exists) return kDosFileNotFound;
   HostEntry opened;
   if (int err = HostOpen(found.path, HostOpenMode::kRead, file, &opened)) return err;

@@ -7,6 +7,8 @@
 
 #include "platform/host/host_fs.h"
 
+// Their names are host settings, whole at any length (FileName::Whole).
+
 /// Appends `bytes` to file `name` (a DOS or host path, found case-blind) in one write, after
 /// `header` when the file is new or empty and after a "\n" when its last byte is none, so the
 /// new lines never join a line cut short. A write or close that fails is undone: the file is

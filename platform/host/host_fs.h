@@ -24,6 +24,9 @@ constexpr char kHostSeparator = '/';
 #endif
 /// The characters that separate a host path's components.
 constexpr std::string_view kHostSeparators = kHostSeparator == '/' ? "/" : "\\/";
+/// Whether a host path that begins with two separators is the host's own as it stands
+/// (Windows' network "\\server\share\..." and literal "\\?\..." paths).
+constexpr bool kHostHasDoubleSeparatorRoots = kHostSeparator == '\\';
 
 /// An entry as the host sees it, links followed.
 struct HostEntry {

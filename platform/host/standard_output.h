@@ -1,7 +1,7 @@
 // Plain text on standard output and standard error, for the words a sysop gives by hand
 // (--help, --check, --history, an unknown option).
-#ifndef TABUL_PLATFORM_SCREEN_STANDARD_OUTPUT_H_
-#define TABUL_PLATFORM_SCREEN_STANDARD_OUTPUT_H_
+#ifndef TABUL_PLATFORM_HOST_STANDARD_OUTPUT_H_
+#define TABUL_PLATFORM_HOST_STANDARD_OUTPUT_H_
 
 #include <string_view>
 
@@ -16,4 +16,4 @@ bool StandardErrorWrite(std::string_view text);
 /// a file or pipe gets UTF-8), elsewhere in a UTF-8 locale (LocaleIsUtf8). Never fails.
 bool StandardOutputTakesUtf8();
 
-#endif  // TABUL_PLATFORM_SCREEN_STANDARD_OUTPUT_H_
+#endif  // TABUL_PLATFORM_HOST_STANDARD_OUTPUT_H_

@@ -3,7 +3,7 @@
 
 #include "platform/core/environment.h"
 #include "platform/host/write_whole_posix.h"
-#include "platform/screen/standard_output.h"
+#include "platform/host/standard_output.h"
 
 bool StandardOutputWrite(std::string_view text) {
   return WriteWhole(STDOUT_FILENO, text);

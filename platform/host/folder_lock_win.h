@@ -1,6 +1,6 @@
 // The run lock of a folder on Windows: a named mutex, since a folder cannot be locked itself.
-#ifndef TABUL_PLATFORM_DOSFS_FOLDER_LOCK_WIN_H_
-#define TABUL_PLATFORM_DOSFS_FOLDER_LOCK_WIN_H_
+#ifndef TABUL_PLATFORM_HOST_FOLDER_LOCK_WIN_H_
+#define TABUL_PLATFORM_HOST_FOLDER_LOCK_WIN_H_
 
 #include <windows.h>
 
@@ -15,4 +15,4 @@ int FolderMutexTry(const std::string& folder, HANDLE* mutex);
 /// Tries a mutex of FolderMutexTry again: kLockHeld or kLockBusy; kLockUnavailable for none.
 int FolderMutexRetry(HANDLE mutex);
 
-#endif  // TABUL_PLATFORM_DOSFS_FOLDER_LOCK_WIN_H_
+#endif  // TABUL_PLATFORM_HOST_FOLDER_LOCK_WIN_H_

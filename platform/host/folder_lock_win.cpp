@@ -1,9 +1,9 @@
 // The run lock of a folder on Windows, as a machine-wide mutex named after the folder.
-#include "platform/dosfs/folder_lock_win.h"
+#include "platform/host/folder_lock_win.h"
 
 #include <cstdio>
 
-#include "platform/dosfs/lock_result.h"
+#include "platform/host/folder_lock.h"
 #include "platform/host/wide_path_win.h"
 
 namespace {
@@ -26,6 +26,10 @@ bool MutexName(const std::string& folder, std::wstring* name) {
   *name = buf;
   return true;
 }
+
+// The held lock: its folder and its mutex, kept, and so held, until the process ends.
+std::string lockFolder;
+HANDLE lockMutex = nullptr;
 
 }  // namespace
 
@@ -51,4 +55,22 @@ int FolderMutexRetry(HANDLE mutex) {
     default:
       return kLockUnavailable;
   }
+}
+
+int HostFolderLockTry(const std::string& folder) {
+  if (lockMutex) {
+    ReleaseMutex(lockMutex);
+    CloseHandle(lockMutex);
+  }
+  lockFolder = folder;
+  return FolderMutexTry(lockFolder, &lockMutex);
+}
+
+int HostFolderLockRetry() {
+  // A mutex this run may not even open is tried afresh.
+  return lockMutex ? FolderMutexRetry(lockMutex) : FolderMutexTry(lockFolder, &lockMutex);
+}
+
+void HostLockPause() {
+  Sleep(kLockRetryMilliseconds);
 }

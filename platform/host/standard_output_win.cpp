@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "platform/host/write_whole_win.h"
-#include "platform/screen/standard_output.h"
+#include "platform/host/standard_output.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The Windows run lock: one holder per folder whatever its spelling, free once its holder ends.
-#include "platform/dosfs/folder_lock_win.h"
+#include "platform/host/folder_lock_win.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/dosfs/lock.h"
+#include "platform/host/folder_lock.h"
 
 namespace {
 

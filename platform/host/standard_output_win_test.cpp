@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/screen/standard_output.h"
+#include "platform/host/standard_output.h"
 
 namespace {
 
