@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "driver/serve_request.h"
-#include "platform/core/clock.h"
 #include "platform/core/environment.h"
 #include "platform/core/signals.h"
 #include "platform/dosfs/host_path.h"
@@ -95,13 +95,45 @@ bool Exists(const std::string& path) {
   return HostStat(path, &entry) == 0 && entry.exists;
 }
 
+// The mail event's stamp of a kept screen: its names sort as their nights do.
 std::string Stamp() {
-  uint16_t year, month, day, hour, minute;
-  ClockGetDate(&year, &month, &day);
-  ClockGetTime(&hour, &minute);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u", year, month, day, hour, minute);
+  std::time_t now = std::time(nullptr);
+  char text[32] = "";
+  if (const std::tm* local = std::localtime(&now))
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", local);
   return text;
+}
+
+bool IsKeptScreen(const std::string& name) {
+  if (name.size() < 23 || name.compare(0, 7, "screen.") != 0 || name[15] != '-') return false;
+  for (std::size_t i = 7; i < 22; ++i)
+    if (i != 15 && (name[i] < '0' || name[i] > '9')) return false;
+  return name.compare(22, std::string::npos, ".before") == 0 ||
+         name.compare(22, std::string::npos, ".after") == 0;
+}
+
+// Only the last 30 screens stay in LOGDIR, as the mail event keeps them.
+void PruneScreens(const std::string& logDir) {
+  HostDirStream* dir = nullptr;
+  if (HostDirOpen(logDir, &dir) != 0) return;
+  std::vector<std::string> kept;
+  for (;;) {
+    std::string_view name;
+    HostKind kind = HostKind::kUnknown;
+    bool more = false;
+    if (HostDirNext(dir, &name, &kind, &more) != 0 || !more) break;
+    if (IsKeptScreen(std::string(name))) kept.emplace_back(name);
+  }
+  HostDirClose(dir);
+  std::sort(kept.rbegin(), kept.rend());
+  for (std::size_t i = 30; i < kept.size(); ++i) HostErase(HostJoin(logDir, kept[i]));
+}
+
+// A leading "~/" is the running user's home, as in the mail event's settings.
+std::string WithHome(const std::string& path) {
+  if (path.compare(0, 2, "~/") != 0) return path;
+  std::string home = EnvironmentGet("HOME");
+  return home.empty() ? path : HostJoin(home, path.substr(2));
 }
 
 struct Request {
@@ -313,7 +345,10 @@ void KeepScreen(const Server& s, const std::string& dump, const char* which) {
     int closed = HostClose(file);
     if (err == 0) err = closed;
   }
-  if (err == 0) Log("its screen is kept in " + path);
+  if (err == 0) {
+    Log("its screen is kept in " + path);
+    PruneScreens(s.settings.logDir);
+  }
   else Log("its screen could not be kept in " + path + " (DOS error " + std::to_string(err) + ")");
 }
 
@@ -424,6 +459,8 @@ int RunServer(int wordsAfter) {
     Log(s.settings.problem);
     return 1;
   }
+  s.settings.logDir = WithHome(s.settings.logDir);
+  s.settings.history = WithHome(s.settings.history);
   s.program = HostOwnProgram();
   if (s.program.empty()) s.program = ProgramPath();
   int err = RequestFolder(s.settings.folder, &s.folder);

@@ -25,16 +25,16 @@ struct ServeSettings {
   std::string routing = "ROUTING.BBS";
   std::string bulletin = "C:\\GT\\BULL\\NEWS";
   std::string gtPath = "C:\\GT";
-  std::string history;  ///< TABUL_HISTORY for the runs; empty: none kept
+  std::string history;  ///< TABUL_HISTORY for the runs; empty: none kept; "~/" the home
   std::string weekly;   ///< the weekly bulletin after a good AFTERMAIL; empty: none
-  std::string logDir = kDefaultLogDir;
+  std::string logDir = kDefaultLogDir;  ///< where a failed run's screen is kept; "~/" the home
   std::string folder = "C:\\GT\\TABUL";  ///< the request folder, as the board sees it
   bool allowed[kServeCommands] = {true, true, true, true};
   std::string problem;  ///< a setting the server cannot start with; empty when none
 #ifdef _WIN32
   static constexpr const char* kDefaultLogDir = "C:\\BBS\\tabul-log";
 #else
-  static constexpr const char* kDefaultLogDir = "/var/log/tabul";
+  static constexpr const char* kDefaultLogDir = "~/tabul/log";
 #endif
 };
 

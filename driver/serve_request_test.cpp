@@ -40,25 +40,17 @@ TEST(ServeRequest, SettingsTakeTheMailEventsDefaultsAndNarrowTheCommands) {
 }
 
 #if !defined(_WIN32) && defined(TABUL_SOURCE_DIR)
-// NAME=VALUE of every setting that `file` gives a default: the mail event's `: "${NAME:=VALUE}"`
-// lines, the settings file's NAME=VALUE lines (commented out or not), the shell's quoting undone.
+// NAME and value of every setting that `file` gives a default: the mail event's
+// `default NAME 'VALUE'` lines, the settings file's NAME='VALUE' lines (commented out or not).
 std::map<std::string, std::string> Defaults(const std::string& file) {
   std::ifstream in(std::string(TABUL_SOURCE_DIR) + "/" + file);
   std::map<std::string, std::string> found;
-  const std::regex event(R"(^: "\$\{([A-Z_]+):=(.*)\}"\s.*$)");
-  const std::regex settings(R"(^#? ?([A-Z_]+)=(.*?)\s*$)");
+  const std::regex event(R"(^default ([A-Z_]+) '(.*)'$)");
+  const std::regex settings(R"(^#?([A-Z_]+)='(.*)'$)");
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
     if (!std::regex_match(line, m, event) && !std::regex_match(line, m, settings)) continue;
-    std::string value = m[2];
-    if (value.size() >= 2 && (value[0] == '\'' || value[0] == '"') && value.back() == value[0])
-      value = value.substr(1, value.size() - 2);
-    std::string plain;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == '\\') ++i;
-      plain += value[i];
-    }
-    found[m[1]] = plain;
+    found[m[1]] = m[2];
   }
   return found;
 }
@@ -70,24 +62,21 @@ TEST(ServeRequest, TheServerTheMailEventAndTheSettingsFileShareTheirDefaults) {
       {"BULLETIN", s.bulletin}, {"LOGDIR", s.logDir}, {"HISTORY", s.history},
       {"WEEKLY", s.weekly}};
   for (const char* file : {"examples/mail-event", "examples/tabul-settings"}) {
-    if (!std::ifstream(std::string(TABUL_SOURCE_DIR) + "/" + file)) {
-      EXPECT_STRNE(file, "examples/mail-event");
-      continue;
-    }
     const std::map<std::string, std::string> theirs = Defaults(file);
+    ASSERT_GE(theirs.size(), 7u) << file;
     for (const auto& [name, value] : own) {
       auto it = theirs.find(name);
-      // An empty default may be left out of a settings file.
-      if (it == theirs.end()) {
-        EXPECT_EQ(value, "") << name << " in " << file;
-        continue;
-      }
+      ASSERT_NE(it, theirs.end()) << name << " in " << file;
       EXPECT_EQ(it->second, value) << name << " in " << file;
     }
-    if (theirs.count("TABUL_SERVE")) {
-      EXPECT_EQ(theirs.at("TABUL_SERVE"), s.folder) << file;
-    }
   }
+  const std::map<std::string, std::string> file = Defaults("examples/tabul-settings");
+  ASSERT_EQ(file.count("TABUL_SERVE"), 1u);
+  EXPECT_EQ(file.at("TABUL_SERVE"), s.folder);
+  ASSERT_EQ(file.count("TABUL_SERVE_COMMANDS"), 1u);
+  EXPECT_EQ(Settings({{"TABUL_SERVE_COMMANDS", file.at("TABUL_SERVE_COMMANDS")}}).problem, "");
+  for (bool allowed : Settings({{"TABUL_SERVE_COMMANDS", file.at("TABUL_SERVE_COMMANDS")}}).allowed)
+    EXPECT_TRUE(allowed);
 }
 #endif
 

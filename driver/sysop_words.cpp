@@ -18,6 +18,7 @@
 #define TABUL_HELP_HOST "Windows"
 #define TABUL_HELP_TERMINAL "console"
 #define TABUL_HELP_MORE "README.txt"
+#define TABUL_HELP_SERVE_ENDED "Ctrl-C or a log-off"
 #define TABUL_HELP_HISTORY                                                       \
   "per reported area, e.g. \\\\?\\C:\\BBS\\history.csv (a\n"                  \
   "                     Windows path; C:\\BBS\\history.csv lies on the board's C:)\n"
@@ -46,6 +47,7 @@
   "  The screen is drawn on the controlling terminal only; a locale that is not\n" \
   "  UTF-8 gets ASCII stand-ins for its glyphs, and TERM=dumb gets nothing.\n"
 #define TABUL_HELP_ENDED "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM\n"
+#define TABUL_HELP_SERVE_ENDED "SIGTERM or SIGINT"
 #endif
 
 const char kHelpText[] =
@@ -98,7 +100,8 @@ const char kHelpText[] =
     "              ROUTING BULLETIN, --check GT AFTERMAIL ROUTING BULLETIN and\n"
     "              --history 7 WEEKLY; TABUL_SERVE_COMMANDS narrows them. Anything\n"
     "              else is answered with exit code 64. One line per request on\n"
-    "              standard error; SIGTERM or SIGINT ends it after the run in hand.\n"
+    "              standard error; " TABUL_HELP_SERVE_ENDED " ends it after the run in\n"
+    "              hand.\n"
     "  --help, -h  this text.    --version  the name and version.\n"
     "  These words count as the first argument only, in any letter case; any\n"
     "  other first argument that begins with \"-\" is refused (exit code 64).\n"

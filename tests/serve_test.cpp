@@ -218,7 +218,9 @@ TEST_F(ServeTest, ANightIsAnsweredWithEachRunsScreenAndCode) {
   EXPECT_EQ(Entries(board.gt + "/TABUL"), std::vector<std::string>{});
   struct stat st {};
   ASSERT_EQ(stat(server.folder.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  if (!ProgramIsWindows()) {
+    EXPECT_EQ(st.st_mode & 0777, 0700u);  // Windows keeps an ACL instead
+  }
 
   Answer before = AwaitAnswer(Ask(server, "1ABC0001", "gt15 beforemail routing.bbs"));
   EXPECT_EQ(before.code, 0);
@@ -250,14 +252,19 @@ TEST_F(ServeTest, ANightIsAnsweredWithEachRunsScreenAndCode) {
   EXPECT_EQ(check.code, 0);
   EXPECT_NE(check.Text().find("TaBuL v.08 checks the run"), std::string::npos) << check.Text();
 
-  EXPECT_EQ(StopServer(&server), 0);
+  const int stopped = StopServer(&server);
+  if (!ProgramIsWindows()) {
+    EXPECT_EQ(stopped, 0);  // Wine itself ends on SIGTERM
+  }
   std::string log = ReadFile(server.log);
   EXPECT_NE(log.find("1ABC0001.REQ gt15 beforemail routing.bbs: exit 0 in "), std::string::npos)
       << log;
   EXPECT_NE(log.find("1ABC0002.REQ GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS: exit 0"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("stopped by signal 15"), std::string::npos) << log;
+  if (!ProgramIsWindows()) {
+    EXPECT_NE(log.find("stopped by signal 15"), std::string::npos) << log;
+  }
 }
 
 TEST_F(ServeTest, RefusedAndUnreadableRequestsGet64AndLeaveTheBoardAsItWas) {
@@ -301,15 +308,20 @@ TEST_F(ServeTest, RefusedAndUnreadableRequestsGet64AndLeaveTheBoardAsItWas) {
     EXPECT_EQ(a.Row(a.row), "");  // the cursor on the row after the line
     EXPECT_NE(a.Row(a.row - 1), "");
   }
-  // Nothing but a plain file is read or written: a link, a FIFO and a folder are left alone.
-  WriteFile(board.root + "/elsewhere", "120\r\nGT15 BEFOREMAIL ROUTING.BBS\r\n");
-  ASSERT_EQ(symlink((board.root + "/elsewhere").c_str(), (server.folder + "/1LINK.REQ").c_str()),
-            0);
-  ASSERT_EQ(mkfifo((server.folder + "/1FIFO.REQ").c_str(), 0600), 0);
+  // Nothing but a plain file is read or written: a link, a FIFO and a folder are left alone
+  // (Wine shows a link as the file it leads to, and has no FIFOs).
+  if (!ProgramIsWindows()) {
+    WriteFile(board.root + "/elsewhere", "120\r\nGT15 BEFOREMAIL ROUTING.BBS\r\n");
+    ASSERT_EQ(
+        symlink((board.root + "/elsewhere").c_str(), (server.folder + "/1LINK.REQ").c_str()), 0);
+    ASSERT_EQ(mkfifo((server.folder + "/1FIFO.REQ").c_str(), 0600), 0);
+  }
   MakeDir(server.folder + "/1DIR.REQ");
-  ASSERT_TRUE(AwaitLog(server, "1FIFO.REQ refused a request that cannot be read"));
-  ASSERT_TRUE(AwaitLog(server, "1LINK.REQ refused a request that cannot be read"));
-  EXPECT_EQ(ReadFile(board.root + "/elsewhere"), "120\r\nGT15 BEFOREMAIL ROUTING.BBS\r\n");
+  if (!ProgramIsWindows()) {
+    ASSERT_TRUE(AwaitLog(server, "1FIFO.REQ refused a request that cannot be read"));
+    ASSERT_TRUE(AwaitLog(server, "1LINK.REQ refused a request that cannot be read"));
+    EXPECT_EQ(ReadFile(board.root + "/elsewhere"), "120\r\nGT15 BEFOREMAIL ROUTING.BBS\r\n");
+  }
   EXPECT_EQ(BoardFiles(board), before);
   // The server goes on: the next good request is answered.
   Answer good = AwaitAnswer(Ask(server, "1GOOD", "GT15 BEFOREMAIL ROUTING.BBS"));
@@ -556,6 +568,180 @@ TEST_F(ServeTest, AServerThatCannotServeSaysWhyInOneLine) {
     EXPECT_TRUE(r.err.starts_with(c.line)) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
+}
+
+}  // namespace
+}  // namespace harness
+
+namespace harness {
+namespace {
+
+// Runs the DOS batch `dosName` in DOSBox through scripts/dos-batch with drive C: mounted: the
+// exit code of dos-batch (77: DOSBox cannot start here), its messages in `messages`.
+int RunDosBatch(const Board& board, const std::string& dosName, std::string* messages) {
+  static const TempFolder installed{"dos-batch"};
+  static const bool copied = [] {
+    WriteFile(installed.path + "/dos-batch",
+              ReadFile(std::string(TABUL_SOURCE_DIR) + "/scripts/dos-batch"));
+    chmod((installed.path + "/dos-batch").c_str(), 0755);
+    WriteFile(installed.path + "/ERRLEVEL.COM",
+              ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/ERRLEVEL.COM"));
+    return true;
+  }();
+  (void)copied;
+  std::string command = "env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" + ShellQuote(board.c) +
+                        " DOS_BATCH_TIMEOUT=120 " + ShellQuote(installed.path + "/dos-batch") +
+                        " " + ShellQuote(dosName) + " </dev/null 2>&1";
+  messages->clear();
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) messages->append(buf, n);
+  int rc = pclose(p);
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// The cells of a screen dump as video memory holds them.
+std::string VideoOf(const Dump& dump) {
+  std::string cells;
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) {
+      cells += dump.text[r][static_cast<std::size_t>(c)];
+      cells += dump.attr[r][static_cast<std::size_t>(c)];
+    }
+  return cells;
+}
+
+std::string VideoRow(const std::string& cells, int row) {
+  std::string text;
+  for (int c = 0; c < 80; ++c) text += cells[static_cast<std::size_t>(((row - 1) * 80 + c) * 2)];
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A running board's night, played in DOSBox while the server runs on the host: the event batch
+// calls TABUL before and after an import that DOS does, and then meets a stop, a refusal and a
+// server that is not there. Two emulators then call at once.
+TEST_F(ServeTest, TheBoardsOwnEventBatchCallsTaBuLThroughTheServer) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kNotTheProgram);
+  std::string said;
+  WriteFile(board.c + "/PROBE.BAT", "echo ok> C:\\PROBE.TXT\r\n");
+  int probe = RunDosBatch(board, "C:\\PROBE.BAT", &said);
+  const char* ci = std::getenv("CI");
+  if (probe == 77 && !(ci && std::string(ci) == "true")) GTEST_SKIP() << said;
+  ASSERT_EQ(probe, 0) << said;
+
+  AreaPlan netmail{"NET", "", 7, 1, {"7.HMN"}};
+  Populate(board, {{"A", "Alpha", 40, 3, {"39.HMN"}}, {"B", "Beta", 20, 1, {"20.HMN"}}},
+           &netmail);
+  MakeDir(board.gt + "/BULL");
+  MakeDir(board.c + "/NOSERVE");
+  WriteFile(board.c + "/IN/R3.BIN", std::string(3 * 128, '\x01'));
+  WriteFile(board.c + "/TABUL.COM", ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/TABUL.COM"));
+  WriteFile(board.c + "/ERRLEVEL.COM",
+            ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/ERRLEVEL.COM"));
+  // The BeforeMail screen that the night's first call is to show, from a copy of the board.
+  Board copy = MakeBoard();
+  std::filesystem::remove_all(copy.c);
+  std::filesystem::copy(board.c, copy.c, std::filesystem::copy_options::recursive);
+  RunPlan before = Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"});
+  before.mayTouch = {"c/GT/MSG/*"};
+  const std::string beforeScreen = VideoOf(RunTabul(copy, before).dump);
+  RemoveBoard(copy);
+
+  const std::string history = board.root + "/history/traffic.csv";
+  Start({{"HISTORY", history}});
+  const std::string gtCnf = ReadFile(board.gt + "/GT.CNF");
+  WriteFile(board.c + "/NIGHT.BAT",
+            Lines({"SET TABUL_VIDEO=C:\\V1.BIN",
+                   "CALL TABUL GT15 BEFOREMAIL ROUTING.BBS",
+                   "C:\\ERRLEVEL C:\\L1.TXT",
+                   "COPY /B C:\\GT\\MSG\\A\\MESSAGE.CTL+C:\\IN\\R3.BIN",
+                   "SET TABUL_VIDEO=C:\\V2.BIN",
+                   "CALL TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS",
+                   "C:\\ERRLEVEL C:\\L2.TXT",
+                   "TYPE C:\\GT\\BULL\\NEWS > C:\\T1.TXT",
+                   "TYPE C:\\GT\\BULL\\NEWS.CBS > C:\\T2.TXT",
+                   // The bulletin folder gone: the run stops with runtime error 003.
+                   "DEL C:\\GT\\BULL\\NEWS",
+                   "DEL C:\\GT\\BULL\\NEWS.CBS",
+                   "RMDIR C:\\GT\\BULL",
+                   "SET TABUL_VIDEO=C:\\V3.BIN",
+                   "CALL TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS",
+                   "C:\\ERRLEVEL C:\\L3.TXT",
+                   // Another bulletin: refused.
+                   "SET TABUL_VIDEO=C:\\V4.BIN",
+                   "CALL TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\GT.CNF",
+                   "C:\\ERRLEVEL C:\\L4.TXT",
+                   // No server serves this folder.
+                   "SET TABUL=C:\\NOSERVE",
+                   "SET TABUL_WAIT=3",
+                   "SET TABUL_VIDEO=C:\\V5.BIN",
+                   "CALL TABUL GT15 BEFOREMAIL ROUTING.BBS > C:\\NOANSWER.TXT",
+                   "C:\\ERRLEVEL C:\\L5.TXT"}));
+  auto started = std::chrono::steady_clock::now();
+  int rc = RunDosBatch(board, "C:\\NIGHT.BAT", &said);
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(rc, 75) << said;
+  const std::string log = ReadFile(server.log);
+
+  EXPECT_EQ(ReadFile(board.c + "/L1.TXT"), "0\r\n") << log;
+  EXPECT_EQ(ReadFile(board.c + "/V1.BIN"), beforeScreen);
+  EXPECT_EQ(ReadFile(board.c + "/L2.TXT"), "0\r\n") << log;
+  // What DOS typed is the host's bulletin, byte for byte, made in the same night.
+  EXPECT_FALSE(Exists(board.gt + "/BULL"));
+  std::string typed = ReadFile(board.c + "/T1.TXT"), typedColour = ReadFile(board.c + "/T2.TXT");
+  EXPECT_NE(typed.find("Message Traffic Report"), std::string::npos) << typed;
+  EXPECT_NE(typed.find("    3 Alpha"), std::string::npos) << typed;
+  EXPECT_NE(typedColour.find("\x1B["), std::string::npos);
+  const std::string video2 = ReadFile(board.c + "/V2.BIN");
+  ASSERT_EQ(video2.size(), 4000u);
+  bool found = false;
+  for (int row = 1; row <= 25; ++row)
+    if (VideoRow(video2, row).find("Total Messages Received:  3") != std::string::npos) found = true;
+  EXPECT_TRUE(found);
+  EXPECT_NE(ReadFile(history).find("Alpha"), std::string::npos);
+
+  EXPECT_EQ(ReadFile(board.c + "/L3.TXT"), "3\r\n");
+  const std::string video3 = ReadFile(board.c + "/V3.BIN");
+  found = false;
+  for (int row = 1; row <= 25; ++row)
+    if (VideoRow(video3, row).starts_with("Runtime error 003")) found = true;
+  EXPECT_TRUE(found) << Printable(video3);
+  EXPECT_NE(log.find("its screen is kept in "), std::string::npos) << log;
+
+  EXPECT_EQ(ReadFile(board.c + "/L4.TXT"), "64\r\n");
+  EXPECT_TRUE(VideoRow(ReadFile(board.c + "/V4.BIN"), 1)
+                  .starts_with("TaBuL on the host refused TABUL GT15 AFTERMAIL ROUTING.BBS C:"));
+  EXPECT_EQ(ReadFile(board.gt + "/GT.CNF"), gtCnf);
+
+  EXPECT_EQ(ReadFile(board.c + "/L5.TXT"), "75\r\n");
+  EXPECT_EQ(ReadFile(board.c + "/NOANSWER.TXT"),
+            "TaBuL does not answer: is tabul --serve running on the host?\r\n");
+  EXPECT_FALSE(Exists(board.c + "/V5.BIN"));
+  EXPECT_EQ(Entries(board.c + "/NOSERVE"), std::vector<std::string>{});  // taken back
+  EXPECT_EQ(Entries(server.folder), std::vector<std::string>{});  // every answer taken
+  EXPECT_LT(seconds, 100);
+
+  // Two emulators on the same drives call at once, each from a node of its own.
+  for (int node : {1, 2})
+    WriteFile(board.c + "/NODE" + std::to_string(node) + ".BAT",
+              Lines({"SET TABUL_NODE=" + std::to_string(node),
+                     "SET TABUL_VIDEO=C:\\N" + std::to_string(node) + ".BIN",
+                     "CALL TABUL --check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS",
+                     "C:\\ERRLEVEL C:\\N" + std::to_string(node) + ".TXT"}));
+  std::string said2;
+  std::thread other([&] { RunDosBatch(board, "C:\\NODE2.BAT", &said2); });
+  RunDosBatch(board, "C:\\NODE1.BAT", &said);
+  other.join();
+  for (int node : {1, 2}) {
+    // The bulletin folder is gone: the check says the run would stop.
+    EXPECT_EQ(ReadFile(board.c + "/N" + std::to_string(node) + ".TXT"), "1\r\n") << said << said2;
+    EXPECT_TRUE(VideoRow(ReadFile(board.c + "/N" + std::to_string(node) + ".BIN"), 1)
+                    .starts_with("TaBuL v.08 checks the run"));
+  }
+  EXPECT_EQ(Entries(server.folder), std::vector<std::string>{});
 }
 
 }  // namespace
