@@ -1,9 +1,13 @@
 // --check on the history an AFTERMAIL run appends to: whether it can be written, what it holds.
 #include <string>
+#include <utility>
 
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
+#include "driver/startup.h"
+#include "history/history_file.h"
 #include "history/history_name.h"
+#include "history/history_text.h"
 #include "history/record.h"
 #include "history/traffic.h"
 #include "platform/core/clock.h"
@@ -14,6 +18,22 @@
 void CheckHistory(Check* c) {
   const std::string name = HistoryFileName();
   if (name.empty()) return;
+  // One of the run's own outputs: the run stops before writing anything.
+  const BulletinNames names = NameBulletins(c->words.bulletinArgument);
+  const std::string dump = EnvironmentGet("TABUL_SCREEN_DUMP");
+  const std::pair<std::string, std::string> outputs[] = {
+      {"the bulletin " + names.plain.str(), names.plain.str()},
+      {"the colour bulletin " + names.colour.str(), names.colour.str()},
+      {"the screen dump TABUL_SCREEN_DUMP names", dump}};
+  for (const auto& [what, file] : outputs) {
+    if (!NamesOneFile(file, name)) continue;
+    Say(c, Level::kProblem,
+        "history " + name + " is also " + what +
+            ", which would replace it; the run stops "
+            "before writing anything with " +
+            FileErrorStop(name));
+    return;
+  }
   bool willCreate = false;
   int code = kDosOk;
   const std::string why = WhyNotWritable(name, c->user, &willCreate, &code);
@@ -31,6 +51,17 @@ void CheckHistory(Check* c) {
   }
   StartTime today;
   ClockGetDate(&today.year, &today.month, &today.day);
+  std::string firstLine;
+  const HistoryStart start = LookAtHistoryStart(name, &firstLine);
+  if (start == HistoryStart::kOther) {
+    Say(c, Level::kWarning,
+        "history " + name + ": its first line is " + Quoted(ShownText(firstLine, false)) +
+            ", not the header " + Quoted(kHistoryHeader) +
+            ", so it is no history and the run adds nothing to it; the run puts its bulletins "
+            "in place, then ends with exit code 1 and " +
+            FileErrorStop(name));
+    return;
+  }
   TrafficSummary survey;
   if (SurveyHistory(name, DayNumber(today.year, today.month, today.day), &survey) != kDosOk) {
     Say(c, Level::kWarning,
@@ -45,6 +76,11 @@ void CheckHistory(Check* c) {
                : NumberText(survey.records) + (survey.records == 1 ? " record" : " records") +
                      " from " + DayText(survey.firstRecordDay) + " to " +
                      DayText(survey.lastRecordDay)));
+  if (!JournalFolderWritable(name))
+    Say(c, Level::kNote,
+        "history " + name + ": " + c->user + " may not create files in its folder, so the run " +
+            "appends without a journal (" + name + kJournalSuffix +
+            "): a run killed while it appends could then leave a part of a night");
   if (survey.futureCount > 0)
     Say(c, Level::kWarning,
         NumberText(survey.futureCount) +

@@ -7,6 +7,7 @@
 #include "colours/colour_config.h"
 #include "driver/startup.h"
 #include "driver/sysop_words.h"
+#include "history/recording.h"
 #include "platform/core/environment.h"
 #include "platform/core/signals.h"
 #include "platform/run/memory.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   HaltOnSignal();  // one that came before the run began ends it before the board is touched
   const MemoryMark memoryMark = MemoryMarkNow();
   const RunConfig run = Startup();
+  StopWhenTheHistoryIsAnOutput(run);
   const ReportColours colours = ReadColorConfig(run.gtPath);
   const AreaList areas = LoadAreaList(run.gtPath, run.routingName);
   ParseAreaEntries(areas);

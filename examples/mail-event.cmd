@@ -132,12 +132,22 @@ if "%check_code%"=="1" (
   >&2 echo %ev_again% failed with exit code %check_code%; AFTERMAIL runs unchecked
   goto check_done
 )
-for /f "usebackq tokens=1,* delims= " %%a in ("%ev_said%") do (
-  if "%%a"=="problem" >&2 echo %%a  %%b
-  if "%%a"=="warning" >&2 echo %%a  %%b
+rem The answer is UTF-8, which cmd would read as if it were in the console's code page:
+rem "find", which passes its lines on as they are, shows the problems, then the warnings, in
+rem code page 65001. The block is read at once, so no line of this file is read in that code
+rem page.
+set "ev_cp="
+for /f "tokens=2 delims=:" %%c in ('chcp 2^>nul') do for /f "tokens=1 delims=. " %%d in ("%%c") do set "ev_cp=%%d"
+(
+  if defined ev_cp chcp 65001 >nul 2>nul
+  find "problem  " <"%ev_said%" 1>&2
+  find "warning  " <"%ev_said%" 1>&2
+  if defined ev_cp chcp %ev_cp% >nul 2>nul
 )
-if "%check_code%"=="1" >&2 echo What to do: mend each problem above; "%TABUL%" --check %GT% AFTERMAIL %ROUTING% %BULLETIN% says what is left.
-if "%check_code%"=="2" >&2 echo What to do: mend each warning above before the next night; "%TABUL%" --check %GT% AFTERMAIL %ROUTING% %BULLETIN% says what is left.
+if "%check_code%"=="1" >&2 echo What to do: mend each problem above; these commands say what is left:
+if "%check_code%"=="2" >&2 echo What to do: mend each warning above before the next night; these commands say what is left:
+call :settings
+>&2 echo   "%TABUL%" --check %GT% AFTERMAIL %ROUTING% %BULLETIN%
 :check_done
 if not defined LOGDIR if defined TEMP del "%ev_said%" 2>nul
 exit /b %check_code%
@@ -146,19 +156,37 @@ rem :tonight: the commands that give tonight's report once its cause is mended. 
 rem changes no marker, so it counts the same messages however often it runs.
 :tonight
 >&2 echo Once that is mended, these commands give tonight's report (AFTERMAIL counts the same messages again):
+call :settings
+>&2 echo   "%TABUL%" %GT% AFTERMAIL %ROUTING% %BULLETIN%
+if defined WEEKLY if defined TABUL_HISTORY >&2 echo   "%TABUL%" --history 7 %WEEKLY%
+exit /b 0
+
+rem :settings: the commands that set what a run of TaBuL takes from this batch file: every
+rem board drive, GTPATH and the history.
+:settings
 for %%d in (A B C D E F G H I J K L M N O P Q R S T U V W X Y Z) do (
   if defined TABUL_DRIVE_%%d >&2 call echo   set "TABUL_DRIVE_%%d=%%TABUL_DRIVE_%%d%%"
 )
 >&2 echo   set "GTPATH=%GTPATH%"
-if defined HISTORY >&2 echo   set "TABUL_HISTORY=%HISTORY%"
->&2 echo   "%TABUL%" %GT% AFTERMAIL %ROUTING% %BULLETIN%
-if defined WEEKLY >&2 echo   "%TABUL%" --history 7 %WEEKLY%
+if defined TABUL_HISTORY >&2 echo   set "TABUL_HISTORY=%TABUL_HISTORY%"
 exit /b 0
 
 rem :weekly: the last 7 days as the bulletin WEEKLY, after a good AFTERMAIL. Its own lines on
 rem standard error say what went wrong; the night's report stands whatever it gives.
 :weekly
+if not defined TABUL_HISTORY (
+  >&2 echo WEEKLY %WEEKLY% is not made: it comes from the history that HISTORY keeps, and HISTORY is not set ^(such as set "HISTORY=\BBS\tabul-log\history.csv"^); tonight's report stands
+  exit /b 0
+)
 "%TABUL%" --history 7 %WEEKLY% <nul
 set weekly_code=%errorlevel%
-if not "%weekly_code%"=="0" >&2 echo tabul --history 7 %WEEKLY% failed with exit code %weekly_code% ^(2: lines of the history were skipped, the weekly bulletin made all the same^); tonight's report stands
+if "%weekly_code%"=="0" exit /b 0
+set "ev_failed=failed with exit code %weekly_code%"
+set "ev_meaning=the weekly bulletins may not have been made"
+if "%weekly_code%"=="1" set "ev_meaning=the weekly bulletins were not made; the line above says why"
+if "%weekly_code%"=="2" set "ev_failed=ended with exit code 2"
+if "%weekly_code%"=="2" set "ev_meaning=lines of the history were skipped, the lines above name them; the weekly bulletins were made from the rest"
+if "%weekly_code%"=="64" set "ev_meaning=it did not take its words; the weekly bulletins were not made"
+if "%weekly_code%"=="9009" set "ev_meaning=%TABUL% cannot be run"
+>&2 echo tabul --history 7 %WEEKLY% %ev_failed% ^(%ev_meaning%^); tonight's report stands
 exit /b 0

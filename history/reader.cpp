@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "history/history_file.h"
 #include "history/record.h"
 #include "platform/core/dos_error.h"
-#include "platform/dosfs/whole_lines.h"
-#include "platform/run/process.h"
+#include "platform/core/signals.h"
 
 namespace {
 
@@ -17,7 +17,12 @@ constexpr std::size_t kLongestRecord = 16 << 20;
 // Moves what is left to the front and reads on; false when nothing more came.
 bool Refill(HistoryReader* r) {
   if (r->ended) return false;
-  HaltOnSignal();
+  // A signal ends the reading as a failed read: the caller's stop then ends on it.
+  if (SignalsPending()) {
+    r->error = kDosReadPastEnd;
+    r->ended = true;
+    return false;
+  }
   if (r->start > 0) {
     std::memmove(r->buffer.data(), r->buffer.data() + r->start, r->fill - r->start);
     r->fill -= r->start;
@@ -29,8 +34,8 @@ bool Refill(HistoryReader* r) {
       static_cast<int>(static_cast<int64_t>(room) < r->left ? static_cast<int64_t>(room) : r->left);
   int got = 0;
   if (want > 0) {
-    if (int err = HostRead(r->file, r->buffer.data() + r->fill, want, &got)) {
-      r->error = err;
+    if (HostRead(r->file, r->buffer.data() + r->fill, want, &got) != kDosOk) {
+      r->error = kDosReadPastEnd;
       r->ended = true;
       return false;
     }
@@ -194,7 +199,7 @@ HistoryRead Check(HistoryReader* r, std::string_view f[6], HistoryFields* out) {
 
 int HistoryOpen(std::string_view name, HistoryReader* reader) {
   *reader = HistoryReader{};
-  if (int err = OpenForBlocks(name, &reader->file, &reader->left)) return err;
+  if (int err = OpenHistoryToRead(name, &reader->file, &reader->left)) return err;
   reader->buffer.resize(kBlock);
   return kDosOk;
 }

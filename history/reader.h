@@ -30,7 +30,7 @@ struct HistoryReader {
   bool ended = false;  ///< everything is in the buffer
   int64_t nextLine = 1;
   int64_t latestDay = INT64_MAX;  ///< a record dated after this day (DayNumber) is unreadable
-  int error = 0;                  ///< the DOS error of a failed read
+  int error = 0;                  ///< after a failed read 100, as for a read that failed
   std::string why;                ///< after kUnreadable: what is wrong with the line
   bool future = false;            ///< after kUnreadable: the line is a record dated too late
   std::string quoted[3];          ///< room for the text fields that needed unquoting
@@ -39,14 +39,16 @@ struct HistoryReader {
   int64_t lastDay = 0;
 };
 
-/// Opens the history `name` (a DOS or host path, found case-blind). Fails as OpenForBlocks
-/// does (platform/dosfs/whole_lines.h).
+/// Opens the history `name` (a DOS or host path, found case-blind) under a shared lock, to be
+/// read up to its size now, or up to the length a whole journal names (history_file.h). Fails
+/// as OpenHistoryToRead does.
 int HistoryOpen(std::string_view name, HistoryReader* reader);
 /// Reads the next record into *fields. kUnreadable: a line that is no record (reader->why
 /// says why, fields->line where it starts); the header line and empty lines are passed over.
 /// A number outside -4294967295..4294967295 makes a line unreadable, so sums of a file's
 /// records stay far inside 64 bits. A byte-order mark before the header is passed over.
-/// kFailed: a read failed (reader->error). Stops the process on a signal (HaltOnSignal).
+/// kFailed: a read failed (reader->error), or a signal was noted (signals.h) and the reading
+/// stepped aside.
 HistoryRead HistoryNext(HistoryReader* reader, HistoryFields* fields);
 /// Closes the history. Never fails.
 void HistoryClose(HistoryReader* reader);

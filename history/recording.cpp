@@ -1,11 +1,13 @@
 // The night's records, from the report's areas to one append.
 #include "history/recording.h"
 
+#include "base/stops.h"
+#include "history/history_file.h"
 #include "history/history_name.h"
 #include "history/record.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
-#include "platform/dosfs/whole_lines.h"
+#include "platform/screen/console.h"
 
 HistoryNight StartHistoryNight(const StartTime& start) {
   HistoryNight night;
@@ -22,5 +24,17 @@ void NoteHistoryArea(HistoryNight* night, std::string_view path, std::string_vie
 
 int RecordHistoryNight(const HistoryNight& night) {
   if (night.fileName.empty() || night.lines.empty()) return kDosOk;
-  return AppendWhole(night.fileName, std::string(kHistoryHeader) + "\n", night.lines);
+  return AppendNight(night.fileName, night.lines);
+}
+
+void StopWhenTheHistoryIsAnOutput(const RunConfig& run) {
+  const std::string history = HistoryFileName();
+  if (history.empty()) return;
+  if (NamesOneFile(EnvironmentGet("TABUL_SCREEN_DUMP"), history)) {
+    ConsoleDropDump();
+    CheckFileError(kDosAccessDenied, history);
+  }
+  if (run.mode != RunMode::kAfterMail) return;
+  for (const Text<255>* bulletin : {&run.plainBulletinName, &run.colourBulletinName})
+    if (NamesOneFile(bulletin->view(), history)) CheckFileError(kDosAccessDenied, history);
 }

@@ -25,9 +25,15 @@ HistoryNight StartHistoryNight(const StartTime& start);
 void NoteHistoryArea(HistoryNight* night, std::string_view path, std::string_view area,
                      int64_t from, int64_t to, int64_t messages);
 
-/// Appends the night's lines to the history in one piece (with the header when the file is
-/// new or empty), or leaves the file as it was; nothing when no file is named or no area was
-/// noted. Fails as AppendWhole does (platform/dosfs/whole_lines.h).
+/// Appends the night's lines to the history whole, or leaves the file as it was, under the
+/// history's own lock (AppendNight, history_file.h); nothing when no file is named or no area
+/// was noted. Fails as AppendNight does: also for a file that is no history.
 int RecordHistoryNight(const HistoryNight& night);
+
+/// Stops the run as a failed write to the history ("File error:  " and its name, exit code 1)
+/// before anything is written, when a file the run replaces is the history that TABUL_HISTORY
+/// names: the bulletins of an AFTERMAIL run, or the screen dump of any run (which is then not
+/// written). Returns otherwise.
+void StopWhenTheHistoryIsAnOutput(const RunConfig& run);
 
 #endif  // TABUL_HISTORY_RECORDING_H_

@@ -135,6 +135,7 @@ void PutErrlevel(const Board& board) {
 }
 
 TEST_F(DosBoxTest, BatchRunsInItsFolderWithEveryDriveAndEndsWithItsErrorlevel) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kNotTheProgram);
   TABUL_SKIP_WITHOUT_DOSBOX(board);
   PutErrlevel(board);
   const std::string d = board.root + "/d";
@@ -162,6 +163,7 @@ TEST_F(DosBoxTest, BatchRunsInItsFolderWithEveryDriveAndEndsWithItsErrorlevel) {
 // ERRLEVEL.COM in DOSBox: N sets the level; with a file name, or none, it writes the level it
 // finds and ends with it, so the batch's ERRORLEVEL stays as it was.
 TEST_F(DosBoxTest, ErrlevelHandsTheLevelOn) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kNotTheProgram);
   TABUL_SKIP_WITHOUT_DOSBOX(board);
   PutErrlevel(board);
   const struct {
@@ -184,6 +186,7 @@ TEST_F(DosBoxTest, ErrlevelHandsTheLevelOn) {
 }
 
 TEST_F(DosBoxTest, BatchThatNeverEndsIsEndedAtItsTimeLimit) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kNotTheProgram);
   TABUL_SKIP_WITHOUT_DOSBOX(board);
   WriteFile(board.c + "/LOOP.BAT", Lines({":again", "goto again"}));
   std::string said;
@@ -202,6 +205,7 @@ TEST_F(DosBoxTest, BatchThatNeverEndsIsEndedAtItsTimeLimit) {
 // What dos-batch refuses, or cannot hand on, each with its one line and exit code; a folder
 // with blanks is mounted quoted.
 TEST_F(DosBoxTest, BatchThatCannotRunAsAskedIsRefusedWithOneLine) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kNotTheProgram);
   TABUL_SKIP_WITHOUT_DOSBOX(board);
   PutErrlevel(board);
   WriteFile(board.c + "/GT/EXIT.BAT", Lines({"exit"}));

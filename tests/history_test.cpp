@@ -52,6 +52,7 @@ struct Recording {
   const char* label;
   std::optional<std::string> before;  // the history before the run; none: not there
   std::string after;
+  std::optional<std::string> journal;  // one left beside it by a run killed while appending
 };
 
 void PrintTo(const Recording& c, std::ostream* os) {
@@ -67,6 +68,12 @@ TEST_P(RecordingTest, CompleteRunAppendsItsAreasInReportOrder) {
   if (c.before) WriteFile(board.root + "/" + kHistoryFile, *c.before);
   RunPlan plan = c.before ? AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS"}, {kHistoryFile})
                           : AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", kHistoryFile});
+  // The run finds the journal under the history's lock: a whole one completes the killed
+  // night in its place, one cut short is dropped; either way it is gone after the run.
+  if (c.journal) {
+    WriteFile(board.root + "/" + kHistoryFile + ".TaBuL-night", *c.journal);
+    plan.removed = {std::string(kHistoryFile) + ".TaBuL-night"};
+  }
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ReadFile(board.root + "/" + kHistoryFile), c.after);
@@ -124,20 +131,25 @@ bool WaitsForTheLock(const Board& board, int pid) {
   return false;
 }
 
-TEST_F(HistoryTest, SignalAppendsNothing) {
-  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoSignals);
-  NightBoard(board);
-  WriteFile(board.root + "/" + kHistoryFile, kHeader + kEarlier + "2026-12-25T03:15,cut");
-  // The run waits for the board's lock, which the test holds, and is ended there.
+// Runs `plan` while the test holds the board's lock, and ends it with SIGTERM once it waits.
+RunResult TermWhileWaitingForTheBoard(const Board& board, const RunPlan& plan) {
   int lock = open(board.gt.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
-  RunPlan plan = AfterMail({});
-  plan.fakeTime.clear();
+  EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
   RunHandle run = StartTabul(board, plan);
   EXPECT_TRUE(WaitsForTheLock(board, run.pid));
   kill(run.pid, SIGTERM);
   RunResult r = FinishTabul(&run);
   close(lock);
+  return r;
+}
+
+TEST_F(HistoryTest, SignalAppendsNothing) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoSignals);
+  NightBoard(board);
+  WriteFile(board.root + "/" + kHistoryFile, kHeader + kEarlier + "2026-12-25T03:15,cut");
+  RunPlan plan = AfterMail({});
+  plan.fakeTime.clear();
+  RunResult r = TermWhileWaitingForTheBoard(board, plan);
   EXPECT_EQ(r.exitCode, 143);
   EXPECT_EQ(ReadFile(board.root + "/" + kHistoryFile), kHeader + kEarlier + "2026-12-25T03:15,cut");
 }
@@ -547,6 +559,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "it; 12 records from 2026-12-10 to 2026-12-25",
                  "note     history line 11 cannot be read (it has fewer than 6 fields); tabul "
                  "--history skips it"}},
+        Checked{"NamedAsTheColourBulletin",
+                "c/GT/news.cbs",
+                [](const Board& b) { WriteFile(b.gt + "/NEWS.CBS", kWeek); },
+                1,
+                {"problem  history c/GT/news.cbs is also the colour bulletin C:\\GT\\NEWS.CBS, "
+                 "which would replace it; the run stops before writing anything with \"File "
+                 "error:  c/GT/news.cbs\" (logged in tabul.err)"}},
+        Checked{"NoHistory",
+                "notes.txt",
+                [](const Board& b) { WriteFile(b.root + "/notes.txt", "Dear diary,\r\n"); },
+                2,
+                {"warning  history notes.txt: its first line is \"Dear diary,\", not the header "
+                 "\"time,path,area,from,to,messages\", so it is no history and the run adds "
+                 "nothing to it; the run puts its bulletins in place, then ends with exit code 1 "
+                 "and \"File error:  notes.txt\" (logged in tabul.err)"}},
         Checked{"FolderMissing",
                 "gone/history.csv",
                 [](const Board&) {},
@@ -697,6 +724,283 @@ TEST_F(HistoryTest, CheckWarnsOfRecordsDatedAfterToday) {
                        "today)"),
             std::string::npos)
       << r.out;
+}
+
+}  // namespace
+}  // namespace harness
+
+namespace harness {
+namespace {
+
+// The history is never a bulletin: named as one of the week's three, in any spelling or
+// through a link, --history writes nothing and says so.
+struct AsBulletin {
+  const char* label;
+  std::string file;  // the history, in the GT home
+  std::string name;  // TABUL_HISTORY
+  std::string bulletin;
+  std::string link;  // when given, a link in the GT home to the history
+  std::string err;
+};
+
+void PrintTo(const AsBulletin& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class HistoryAsBulletinTest : public BoardTest, public ::testing::WithParamInterface<AsBulletin> {};
+
+TEST_P(HistoryAsBulletinTest, WeeklyBulletinsRefuseToReplaceTheHistory) {
+  const AsBulletin& c = GetParam();
+  if (!c.link.empty()) TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoLinks);
+  Populate(board, {});
+  const std::string history = std::string(kHeader) + kEarlier;
+  WriteFile(board.gt + "/" + c.file, history);
+  if (!c.link.empty()) ASSERT_EQ(symlink(c.file.c_str(), (board.gt + "/" + c.link).c_str()), 0);
+  RunPlan plan = History({"7", c.bulletin});
+  plan.env["TABUL_HISTORY"] = c.name;
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(ReadFile(board.gt + "/" + c.file), history);
+}
+
+const char kKept[] = "; the bulletins are not written, the history is kept\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HistoryAsBulletinTest,
+    ::testing::Values(
+        AsBulletin{"ThePlainOne", "HISTORY", "C:\\GT\\HISTORY", "C:\\GT\\HISTORY", "",
+                   std::string("tabul: --history: the bulletin C:\\GT\\HISTORY is the history "
+                               "C:\\GT\\HISTORY") +
+                       kKept},
+        AsBulletin{"TheColourOneAsAHostPath", "WEEK.CBS", "c/gt/week.cbs", "c:\\gt\\week.txt", "",
+                   std::string("tabul: --history: the bulletin C:\\GT\\WEEK.CBS is the history "
+                               "c/gt/week.cbs") +
+                       kKept},
+        AsBulletin{"ThePageThroughALink", "HISTORY", "C:\\GT\\HISTORY", "C:\\GT\\WEEK", "WEEK.HTM",
+                   std::string("tabul: --history: the bulletin C:\\GT\\WEEK.HTM is the history "
+                               "C:\\GT\\HISTORY") +
+                       kKept}),
+    LabelName());
+
+// What an AFTERMAIL run does with a history that is one of its own outputs, or no history:
+// nothing is written over it, and the run ends with the history's file error.
+struct Guarded {
+  const char* label;
+  std::string history;  // TABUL_HISTORY
+  std::string before;   // what that file holds
+  std::function<void(const Board&, RunPlan*)> setup;
+  std::set<std::string> created;  // besides tabul.err
+  std::string after;              // empty: as before
+};
+
+void PrintTo(const Guarded& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class GuardedTest : public BoardTest, public ::testing::WithParamInterface<Guarded> {};
+
+TEST_P(GuardedTest, HistoryIsOnlyEverAppendedTo) {
+  const Guarded& c = GetParam();
+  NightBoard(board);
+  WriteFile(board.root + "/" + c.history, c.before);
+  std::set<std::string> created = c.created;
+  created.insert("c/GT/tabul.err");
+  RunPlan plan = AfterMail(created);
+  plan.env["TABUL_HISTORY"] = c.history;
+  if (!c.after.empty()) plan.changed = {c.history};
+  c.setup(board, &plan);
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  File error:  " + c.history + "\r\n");
+  EXPECT_EQ(ReadFile(board.root + "/" + c.history), c.after.empty() ? c.before : c.after);
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kControlFile = std::string(128, '\0');
+
+INSTANTIATE_TEST_SUITE_P(Histories, GuardedTest,
+                         ::testing::Values(
+                             // Before anything is written: yesterday's bulletins stay as they were.
+                             Guarded{"NamedAsTheBulletin",
+                                     "c/GT/NEWS",
+                                     std::string(kHeader) + kEarlier,
+                                     [](const Board&, RunPlan*) {},
+                                     {},
+                                     ""},
+                             Guarded{"NamedAsTheColourBulletin",
+                                     "c/GT/news.cbs",
+                                     std::string(kHeader) + kEarlier,
+                                     [](const Board&, RunPlan*) {},
+                                     {},
+                                     ""},
+                             Guarded{"NamedAsTheScreenDump",
+                                     "dump.txt",
+                                     std::string(kHeader) + kEarlier,
+                                     [](const Board& b, RunPlan* plan) {
+                                       plan->env["TABUL_SCREEN_DUMP"] = b.root + "/dump.txt";
+                                       plan->expectDump = false;
+                                     },
+                                     {},
+                                     ""},
+                             // After the bulletins: a file that is no history keeps its bytes.
+                             Guarded{"AControlFile",
+                                     "MESSAGE.CTL",
+                                     kControlFile,
+                                     [](const Board&, RunPlan*) {},
+                                     {"c/GT/NEWS", "c/GT/NEWS.CBS"},
+                                     ""},
+                             Guarded{"AHeaderOnTheSecondLine",
+                                     "notes.csv",
+                                     "notes\n" + std::string(kHeader),
+                                     [](const Board&, RunPlan*) {},
+                                     {"c/GT/NEWS", "c/GT/NEWS.CBS"},
+                                     ""},
+                             Guarded{"ALongerFirstLine",
+                                     "h.csv",
+                                     "time,path,area,from,to,messages,more\n",
+                                     [](const Board&, RunPlan*) {},
+                                     {"c/GT/NEWS", "c/GT/NEWS.CBS"},
+                                     ""}),
+                         LabelName());
+
+// An editor's byte-order mark before the header stays, and the night goes after the lines.
+TEST_F(HistoryTest, ByteOrderMarkIsKeptAndTheNightAppended) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  NightBoard(board);
+  WriteFile(board.root + "/" + kHistoryFile, kBom + kHeader + kEarlier);
+  RunResult r = RunTabul(board, AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS"}, {kHistoryFile}));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadFile(board.root + "/" + kHistoryFile), kBom + kHeader + kEarlier + kNightLines);
+}
+
+}  // namespace
+}  // namespace harness
+
+namespace harness {
+namespace {
+
+// A journal as a run writes it before its append: the history's length before, the bytes of
+// the append, and the trailer with their FNV-1a checksum.
+std::string Journal(std::size_t length, const std::string& append) {
+  std::string j =
+      "TaBuL-night " + std::to_string(length) + " " + std::to_string(append.size()) + "\n" + append;
+  uint64_t h = 14695981039346656037ull;
+  for (char c : j) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  char trailer[32];
+  std::snprintf(trailer, sizeof trailer, "end %016llx\n", static_cast<unsigned long long>(h));
+  return j + trailer;
+}
+
+const std::string kJournalFile = std::string(kHistoryFile) + ".TaBuL-night";
+// The night of a run killed while it appended, and the part of it that reached the history.
+const std::string kKilledNight =
+    "2026-12-24T09:40,C:\\GT\\MSG\\GENERAL,General Chat,110,123,13\n"
+    "2026-12-24T09:40,C:\\GT\\MSG\\NETMAIL,Netmail,1000,1009,9\n";
+const std::string kKilledPart = kKilledNight.substr(0, 70);
+
+const std::string kBefore = std::string(kHeader) + kEarlier;
+const std::string kWhole = Journal(kBefore.size(), kKilledNight);
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, RecordingTest,
+    ::testing::Values(
+        Recording{"KilledHalfwayThroughTheAppend", kBefore + kKilledPart,
+                  kBefore + kKilledNight + kNightLines, kWhole},
+        Recording{"KilledBeforeTheAppend", kBefore, kBefore + kKilledNight + kNightLines, kWhole},
+        Recording{"KilledBeforeTheJournalWasRemoved", kBefore + kKilledNight,
+                  kBefore + kKilledNight + kNightLines, kWhole},
+        // Of a new history: the header is part of the night's append.
+        Recording{"KilledAppendingToANewHistory", kHeader + std::string("2026-12-2"),
+                  kHeader + kKilledNight + kNightLines, Journal(0, kHeader + kKilledNight)},
+        // Cut before its append began: the history is as that run found it.
+        Recording{"JournalWithoutItsTrailer", kBefore, kBefore + kNightLines,
+                  kWhole.substr(0, kWhole.size() - 5)},
+        Recording{"JournalWithAWrongChecksum", kBefore, kBefore + kNightLines,
+                  kWhole.substr(0, kWhole.size() - 2) + "0\n"},
+        // A hand edit cut the history below the journal's length: no place to put it back.
+        Recording{"HistoryCutBelowTheJournal", kHeader, kHeader + kNightLines, kWhole}),
+    LabelName());
+
+// A reader never counts a night being appended: with a whole journal beside the history it
+// stops at the journal's length, and leaves the journal for the next run.
+TEST_F(HistoryTest, ReaderStopsAtAWholeJournalsLength) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  Populate(board, {});
+  const std::string before = std::string(kHeader) + "2026-12-24T03:15,C:\\GT\\MSG\\A,Alpha,1,5,4\n";
+  const std::string night = "2026-12-25T03:15,C:\\GT\\MSG\\A,Alpha,5,17,12\n";
+  WriteFile(board.root + "/" + kHistoryFile, before + night.substr(0, 30));
+  WriteFile(board.root + "/" + kJournalFile, Journal(before.size(), night));
+  RunResult r = RunTabul(board, History({"3"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("       4      1.3  in all, 1 area\n"), std::string::npos) << r.out;
+}
+
+// A history locked by another run for longer than TABUL_LOCK_WAIT: the night's run ends with
+// the history's file error after its bulletins, and --history with one line.
+TEST_F(HistoryTest, HistoryLockedPastTheWait) {
+  TABUL_SKIP_ON_WINDOWS_BUILD("the test locks the history with flock");
+  NightBoard(board);
+  WriteFile(board.root + "/" + kHistoryFile, kBefore);
+  const int fd = open((board.root + "/" + kHistoryFile).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  RunPlan night = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS", "c/GT/tabul.err"});
+  night.env["TABUL_LOCK_WAIT"] = "0";
+  night.fakeTime.clear();
+  EXPECT_EQ(RunTabul(board, night).exitCode, 1);
+  EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  File error:  history.csv\r\n");
+  RunPlan reading = History({});
+  reading.env["TABUL_LOCK_WAIT"] = "0";
+  reading.fakeTime.clear();
+  RunResult r = RunTabul(board, reading);
+  close(fd);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "tabul: --history: the history history.csv stays locked by another run adding its "
+            "night (TABUL_LOCK_WAIT seconds waited); nothing is read\n");
+  EXPECT_EQ(ReadFile(board.root + "/" + kHistoryFile), kBefore);
+}
+
+// --history with a bulletin waits for the board's lock before it reads: a signal there ends
+// it with 128 + the signal's number, the old bulletins in place and no file of its own left.
+TEST_F(HistoryTest, WeeklyBulletinsStopOnASignalWhileWaitingForTheBoard) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsLockIsAMutex);
+  Populate(board, {});
+  WriteFile(board.root + "/" + kHistoryFile, kBefore);
+  WriteFile(board.gt + "/WEEK", "old");
+  RunPlan plan = History({"7", "C:\\GT\\WEEK"});
+  plan.fakeTime.clear();
+  RunResult r = TermWhileWaitingForTheBoard(board, plan);
+  EXPECT_EQ(r.exitCode, 143);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(board.gt + "/WEEK"), "old");
+}
+
+// A GT home that cannot be opened to lock it stops the weekly bulletins as it stops the runs.
+TEST_F(HistoryTest, WeeklyBulletinsStopWhenTheGtHomeCannotBeLocked) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoUsers);
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  }
+  Populate(board, {});
+  WriteFile(board.root + "/" + kHistoryFile, kBefore);
+  chmod((board.root + "/" + kHistoryFile).c_str(), 0644);
+  chmod(board.root.c_str(), 0755);
+  chmod((board.root + "/.harness").c_str(), 0777);
+  chmod(board.gt.c_str(), 0311);
+  RunPlan plan = History({"7", "C:\\GT\\WEEK"});
+  plan.fakeTime.clear();
+  if (geteuid() == 0)
+    plan.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                    "@COMMAND@"};
+  RunResult r = RunTabul(board, plan);
+  chmod(board.gt.c_str(), 0755);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "tabul: --history: The GT home cannot be opened to lock it:  C:\\GT\\\n");
 }
 
 }  // namespace

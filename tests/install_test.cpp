@@ -346,6 +346,35 @@ TEST_F(InstallTest, MailEventReadsItsSettingsFileAndTheEnvironmentWins) {
   }
 }
 
+// The three settings files in their order, each later one winning: /etc/default/tabul, then
+// the one of the user the event runs as, then TABUL_SETTINGS's (the script's /etc/default put
+// in the test's folder).
+TEST_F(InstallTest, MailEventReadsTheSettingsFilesInTheirOrder) {
+  const std::string etc = root + "/etc/default", c = board + "/c";
+  std::string script = ReadFile(prefix + "/share/tabul/mail-event");
+  ReplaceAll(&script, "/etc/default/tabul", etc + "/tabul");
+  const std::string event = Script("mail-event", script.substr(script.find('\n') + 1));
+  const std::string user = Sh("id -un").out.substr(0, Sh("id -un").out.find('\n'));
+  WriteFile(etc + "/tabul", "TABUL_DRIVE_C='" + c + "'\nIMPORT='true'\nLOGDIR='" + log +
+                                "'\nBULLETIN='C:\\GT\\SYSTEM'\n");
+  WriteFile(etc + "/tabul-" + user, "BULLETIN='C:\\GT\\USER'\n");
+  WriteFile(root + "/own", "# nothing\n");
+  const std::string night = "cd " + ShellQuote(root) +
+                            " && env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(root) +
+                            " TABUL_SETTINGS=" + ShellQuote(root + "/own") + " setsid -w " +
+                            ShellQuote(event) + " </dev/null";
+  Shelled r = Sh(night);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_TRUE(Exists(c + "/GT/USER")) << "the user's file wins over the system's";
+  EXPECT_FALSE(Exists(c + "/GT/SYSTEM"));
+  WriteFile(root + "/own", "BULLETIN='C:\\GT\\OWN'\n");
+  r = Sh(night);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Exists(c + "/GT/OWN")) << "TABUL_SETTINGS's file wins over both";
+  EXPECT_FALSE(Exists(c + "/GT/SYSTEM"));
+}
+
 // LOGDIR keeps the last 30 screens: a failed night's screen is kept, the oldest go, and what
 // else the folder holds stays.
 TEST_F(InstallTest, MailEventKeepsTheLast30ScreensInLogdir) {

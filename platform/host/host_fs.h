@@ -81,6 +81,7 @@ enum class HostOpenMode {
   kCreateNew,  ///< a new file for writing; fails with 80 when the name is taken
   kTruncate,   ///< an existing entry for writing, emptied
   kReadWrite,  ///< an existing entry for reading and writing
+  kAppend,     ///< as kReadWrite, every write going at the end (Windows: after HostSeekEnd)
 };
 /// Opens `path` without ever waiting (a FIFO never blocks the open). Only a plain file opens:
 /// anything else (a folder, a device, a FIFO, a socket, a pipe) fails with 5, as do host

@@ -106,6 +106,7 @@ int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file, HostEnt
     IgnoreFileSizeSignal();
     flags = mode == HostOpenMode::kCreateNew  ? O_WRONLY | O_CREAT | O_EXCL
             : mode == HostOpenMode::kTruncate ? O_WRONLY | O_TRUNC
+            : mode == HostOpenMode::kAppend   ? O_RDWR | O_APPEND
                                               : O_RDWR;
   }
   if (refuseLink) flags |= O_NOFOLLOW;

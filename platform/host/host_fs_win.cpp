@@ -239,7 +239,7 @@ int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file, HostEnt
     disposition = CREATE_NEW;
   } else if (mode == HostOpenMode::kTruncate) {
     access = GENERIC_WRITE;
-  } else if (mode == HostOpenMode::kReadWrite) {
+  } else if (mode == HostOpenMode::kReadWrite || mode == HostOpenMode::kAppend) {
     access = GENERIC_READ | GENERIC_WRITE;
   }
   DWORD flags = FILE_ATTRIBUTE_NORMAL | (refuseLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);

@@ -186,8 +186,16 @@ std::string ConsoleDumpBytes() {
   return out;
 }
 
+namespace {
+bool dumpDropped = false;
+}  // namespace
+
+void ConsoleDropDump() {
+  dumpDropped = true;
+}
+
 void ConsoleShutdown() {
   TerminalDetach();
   std::string path = EnvironmentGet("TABUL_SCREEN_DUMP");
-  if (!path.empty()) ConsoleWriteDump(path.c_str());
+  if (!path.empty() && !dumpDropped) ConsoleWriteDump(path.c_str());
 }

@@ -44,6 +44,9 @@ void ConsoleFlush();
 /// is, resets colours and the scroll region, and writes the screen dump when
 /// TABUL_SCREEN_DUMP names a file. A dump that cannot be written is silently skipped.
 void ConsoleShutdown();
+/// From here on no exit writes the screen dump: it would replace a file the run must keep.
+/// Never fails.
+void ConsoleDropDump();
 /// Writes the screen dump format of the model to host file `path`; false when it fails.
 bool ConsoleWriteDump(const char* path);
 /// The screen dump's bytes for the model as it stands.

@@ -1,0 +1,59 @@
+// The history file itself: a night appended whole or not at all under the file's own lock,
+// through a journal beside it that the next run completes after a kill; read under a shared
+// lock, never past a night being appended.
+//
+// The journal NAME.TaBuL-night holds the history's length before the append, the bytes of the
+// append, and last a trailer with their length and checksum: without its trailer it was cut
+// before the append began and means nothing.
+#ifndef TABUL_HISTORY_HISTORY_FILE_H_
+#define TABUL_HISTORY_HISTORY_FILE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host/host_fs.h"
+
+/// What follows a history's host path in its journal's name.
+constexpr char kJournalSuffix[] = ".TaBuL-night";
+
+/// The journal of an append of `append` to a history of `length` bytes. Never fails.
+std::string NightJournalBytes(int64_t length, std::string_view append);
+
+/// How an append went beside its result.
+struct NightAppend {
+  bool withoutJournal = false;  ///< the folder refused the journal: a kill could cut the night
+  bool recovered = false;       ///< a journal left by a killed run was completed first
+};
+
+/// Appends `lines` (whole records, each ending in LF) to the history `name` (a DOS or host
+/// path, found case-blind) in one write, under an exclusive lock on the file taken within
+/// TABUL_LOCK_WAIT seconds, after the header when the file is new or empty and after a "\n"
+/// when its last byte is none. A journal left by a killed run is completed first. A failed write
+/// is undone as AppendWhole undoes it (platform/dosfs/whole_lines.h). Fails with 5 for a file
+/// whose first line is not the header (an editor's byte-order mark before it allowed), with 33
+/// when another process holds the lock for the whole wait, otherwise as AppendWhole.
+int AppendNight(std::string_view name, std::string_view lines, NightAppend* how = nullptr);
+
+/// Opens the history `name` (a DOS or host path, found case-blind) for reading in blocks with
+/// HostRead, under a shared lock taken within TABUL_LOCK_WAIT seconds; *size is how far a reader
+/// should go: the file's size now, or the length before a night whose journal is whole.
+/// Fails as OpenForBlocks does (platform/dosfs/whole_lines.h), or with 33 as AppendNight.
+int OpenHistoryToRead(std::string_view name, HostFile* file, int64_t* size);
+
+/// What the start of the existing file `name` holds, for --check.
+enum class HistoryStart { kHistory, kEmpty, kOther, kUnreadable };
+/// Looks at the first line of `name`; *firstLine gets it (at most 60 bytes) for kOther. Never
+/// fails: what cannot be read is kUnreadable.
+HistoryStart LookAtHistoryStart(std::string_view name, std::string* firstLine);
+
+/// Whether the folder of the history `name` takes a new file (the journal) for the running
+/// user. Never fails: false where it cannot be told.
+bool JournalFolderWritable(std::string_view name);
+
+/// Whether the names `a` and `b` (DOS or host paths, found case-blind) are one file: the same
+/// file by device and inode when both are there (links and other spellings count), the same
+/// host path when neither is. Never fails: false where either cannot be resolved.
+bool NamesOneFile(std::string_view a, std::string_view b);
+
+#endif  // TABUL_HISTORY_HISTORY_FILE_H_
