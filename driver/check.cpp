@@ -84,6 +84,11 @@ void CheckWords(Check* c, const std::vector<std::string>& words, std::string_vie
 CheckReport CheckRun(const std::vector<std::string>& words, std::string_view programPath) {
   Check c;
   c.user = "user " + HostUserName();
+  if (!words.empty() && UpperCased(words[0]) == "--HISTORY") {
+    CheckPeriodBulletins(&c, std::vector<std::string>(words.begin() + 1, words.end()));
+    CheckDrives(&c);
+    return Report(c);
+  }
   CheckWords(&c, words, programPath);
   CheckGtHome(&c);
   if (c.areaLinesHidden > 0)

@@ -109,6 +109,9 @@ void CheckBulletins(Check* c);
 void CheckErrorLog(Check* c);
 /// The history in TABUL_HISTORY, when it is set.
 void CheckHistory(Check* c);
+/// `tabul --history DAYS BULLETIN` with `words` the words after --history: DAYS, the history
+/// it reads, GT.CNF and the three bulletins it writes.
+void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words);
 /// The drive variables and the drives the command line uses.
 void CheckDrives(Check* c);
 

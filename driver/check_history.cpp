@@ -1,9 +1,13 @@
-// --check on the history an AFTERMAIL run appends to: whether it can be written, what it holds.
+// --check on the history: whether an AFTERMAIL run can add to it and what it holds, and what
+// `tabul --history DAYS BULLETIN` would meet.
 #include <string>
 #include <utility>
 
+#include "base/file_exists.h"
+#include "colours/colour_config.h"
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
+#include "driver/history_command.h"
 #include "driver/startup.h"
 #include "history/history_file.h"
 #include "history/history_name.h"
@@ -95,4 +99,84 @@ void CheckHistory(Check* c) {
   if (survey.skippedCount > static_cast<int64_t>(survey.skipped.size()))
     Say(c, Level::kNote,
         NumberText(survey.skippedCount) + " lines of the history cannot be read in all");
+}
+
+namespace {
+
+void CheckPeriodBulletin(Check* c, const std::string& name, const std::string& history) {
+  if (NamesOneFile(name, history)) {
+    Say(c, Level::kProblem,
+        "bulletin " + name + " is the history " + history +
+            "; --history writes no bulletin and ends with exit code 1");
+    return;
+  }
+  bool willCreate = false;
+  int code = kDosOk;
+  const std::string why = WhyNotWritable(name, c->user, &willCreate, &code);
+  if (!why.empty()) {
+    Say(c, Level::kProblem,
+        "bulletin " + name + ": " + why +
+            "; --history writes none of the three and ends with exit code 1");
+    return;
+  }
+  Say(c, Level::kOk,
+      "bulletin: " + WithHost(name) + (willCreate ? ", new; " : ", there; ") + c->user +
+          (willCreate ? " may create it" : " may replace it"));
+}
+
+}  // namespace
+
+void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words) {
+  std::string shown;
+  for (const std::string& w : words) shown += " " + w;
+  c->heading = std::string(kProgramTitle) + " checks the run: tabul --history" + shown + "\n";
+  c->afterMail = true;
+  int days = 7;
+  if (words.size() > 2 || (!words.empty() && !ReadHistoryDays(words[0], &days))) {
+    Say(c, Level::kProblem,
+        "--history takes DAYS (1 to " + NumberText(kLongestPeriod) +
+            ") and BULLETIN: tabul --history [DAYS [BULLETIN]]");
+    return;
+  }
+  const std::string history = HistoryFileName();
+  StartTime today;
+  ClockGetDate(&today.year, &today.month, &today.day);
+  TrafficSummary survey;
+  if (history.empty()) {
+    Say(c, Level::kProblem,
+        std::string(kHistoryVariable) + " is not set: there is no history to read");
+  } else if (int err =
+                 SurveyHistory(history, DayNumber(today.year, today.month, today.day), &survey)) {
+    Say(c, Level::kProblem,
+        "history " + history + ": " +
+            (err == kDosFileNotFound || err == kDosPathNotFound ? WhyNotThere(history)
+                                                                : WhyUnreadable(history, c->user)) +
+            "; --history ends with exit code 1");
+  } else {
+    Say(c, Level::kOk,
+        "history: " + WithHost(history) + ", " + NumberText(survey.records) +
+            (survey.records == 1 ? " record" : " records") + "; " + c->user + " may read it");
+    if (survey.skippedCount > 0)
+      Say(c, Level::kWarning,
+          NumberText(survey.skippedCount) + " lines of the history cannot be read (" +
+              survey.skipped[0].why +
+              ", the first); --history skips them and ends with exit code 2");
+  }
+  if (words.size() < 2) return;
+  const Text<255> gtPath = GtHomeOf(EnvironmentGet("GTPATH"));
+  if (gtPath.empty()) {
+    Say(c, Level::kProblem,
+        "GTPATH is not set: the bulletins take their colours from GT.CNF in the GT home");
+  } else {
+    ReportColours colours;
+    const Text<255> config = Join(gtPath, "GT.CNF");
+    if (ReadColours(gtPath, &colours) != kDosOk)
+      Say(c, Level::kProblem,
+          "GT.CNF " + config.str() + ": " +
+              (FileExists(config) ? WhyUnreadable(config, c->user) : WhyNotThere(config)) +
+              "; --history writes no bulletin and ends with exit code 1");
+  }
+  const std::string base = NameBulletins(UpperCased(words[1])).plain.str();
+  UseDrive(c, base, Use::kBulletins);
+  for (const char* suffix : {"", ".CBS", ".HTM"}) CheckPeriodBulletin(c, base + suffix, history);
 }

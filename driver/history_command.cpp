@@ -6,8 +6,8 @@
 #include "driver/check_reasons.h"
 #include "driver/startup.h"
 #include "history/history_file.h"
-#include "history/history_text.h"
 #include "history/history_name.h"
+#include "history/history_text.h"
 #include "history/record.h"
 #include "history/traffic.h"
 #include "platform/core/clock.h"
@@ -32,17 +32,6 @@ constexpr char kPrefix[] = "tabul: --history: ";
 int Fail(const std::string& line) {
   (void)StandardErrorWrite(kPrefix + ShownText(line, StandardOutputTakesUtf8()) + "\n");
   return 1;
-}
-
-bool ReadDays(const std::string& word, int* days) {
-  if (word.empty() || word.size() > 4) return false;
-  int value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  *days = value;
-  return value >= 1 && value <= kLongestPeriod;
 }
 
 // Why the history `name` gave `err` on opening or reading.
@@ -154,6 +143,17 @@ std::string WriteBulletins(const std::string& name, int days, const std::string&
 
 }  // namespace
 
+bool ReadHistoryDays(const std::string& word, int* days) {
+  if (word.empty() || word.size() > 4) return false;
+  int value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *days = value;
+  return value >= 1 && value <= kLongestPeriod;
+}
+
 int RunHistoryCommand(const std::vector<std::string>& words) {
   if (words.size() > 2) {
     (void)StandardErrorWrite(
@@ -162,7 +162,7 @@ int RunHistoryCommand(const std::vector<std::string>& words) {
     return kUsageExitCode;
   }
   int days = 7;
-  if (!words.empty() && !ReadDays(words[0], &days))
+  if (!words.empty() && !ReadHistoryDays(words[0], &days))
     return Fail("DAYS is a number of days from 1 to " + NumberText(kLongestPeriod) + ", not " +
                 words[0]);
   const std::string name = HistoryFileName();

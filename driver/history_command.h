@@ -9,6 +9,9 @@
 /// The exit code for a malformed command line, as for an unknown option (sysexits.h).
 constexpr int kUsageExitCode = 64;
 
+/// Reads DAYS: digits, 1 to 3660. False, *days unspecified, for anything else. Never fails.
+bool ReadHistoryDays(const std::string& word, int* days);
+
 /// Answers `tabul --history` with `words` the arguments after it: DAYS (digits, 1 to 3660,
 /// default 7) and, when given, BULLETIN. Without BULLETIN the table goes to standard output;
 /// with it BULLETIN, BULLETIN.CBS and BULLETIN.HTM are replaced whole under the board's lock

@@ -189,4 +189,8 @@ if "%weekly_code%"=="2" set "ev_meaning=lines of the history were skipped, the l
 if "%weekly_code%"=="64" set "ev_meaning=it did not take its words; the weekly bulletins were not made"
 if "%weekly_code%"=="9009" set "ev_meaning=%TABUL% cannot be run"
 >&2 echo tabul --history 7 %WEEKLY% %ev_failed% ^(%ev_meaning%^); tonight's report stands
+if "%weekly_code%"=="1" (
+  >&2 echo tabul --check --history 7 %WEEKLY% says:
+  "%TABUL%" --check --history 7 %WEEKLY% <nul 1>&2
+)
 exit /b 0

@@ -203,15 +203,18 @@ TEST_F(DosBoxTest, BatchThatNeverEndsIsEndedAtItsTimeLimit) {
 }
 
 // What dos-batch refuses, or cannot hand on, each with its one line and exit code; a folder
-// with blanks is mounted quoted.
+// with blanks is mounted quoted, one named beyond ASCII as it is.
 TEST_F(DosBoxTest, BatchThatCannotRunAsAskedIsRefusedWithOneLine) {
   TABUL_SKIP_ON_WINDOWS_BUILD(kNotTheProgram);
   TABUL_SKIP_WITHOUT_DOSBOX(board);
   PutErrlevel(board);
   WriteFile(board.c + "/GT/EXIT.BAT", Lines({"exit"}));
-  const std::string blanks = board.root + "/with blanks", quote = board.root + "/a\"quote";
-  WriteFile(blanks + "/BIN/ERRLEVEL.COM", ReadFile(board.c + "/BIN/ERRLEVEL.COM"));
-  WriteFile(blanks + "/NINE.BAT", Lines({"C:\\BIN\\ERRLEVEL 9"}));
+  const std::string blanks = board.root + "/with blanks", quote = board.root + "/a\"quote",
+                    accent = board.root + "/Caf\xC3\xA9";
+  for (const std::string& folder : {blanks, accent}) {
+    WriteFile(folder + "/BIN/ERRLEVEL.COM", ReadFile(board.c + "/BIN/ERRLEVEL.COM"));
+    WriteFile(folder + "/NINE.BAT", Lines({"C:\\BIN\\ERRLEVEL 9"}));
+  }
   MakeDir(quote);
   const std::string c = "TABUL_DRIVE_C=" + ShellQuote(board.c);
   const struct {
@@ -242,6 +245,8 @@ TEST_F(DosBoxTest, BatchThatCannotRunAsAskedIsRefusedWithOneLine) {
        "batch ends DOSBox. DOSBox said:\n"},
       {"a folder with blanks, mounted quoted", "TABUL_DRIVE_C=" + ShellQuote(blanks),
        "C:\\NINE.BAT", "", 9, "dos-batch: C:\\NINE.BAT ended with ERRORLEVEL 9\n"},
+      {"a folder named beyond ASCII", "TABUL_DRIVE_C=" + ShellQuote(accent), "C:\\NINE.BAT", "", 9,
+       "dos-batch: C:\\NINE.BAT ended with ERRORLEVEL 9\n"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

@@ -1003,5 +1003,33 @@ TEST_F(HistoryTest, WeeklyBulletinsStopWhenTheGtHomeCannotBeLocked) {
   EXPECT_EQ(r.err, "tabul: --history: The GT home cannot be opened to lock it:  C:\\GT\\\n");
 }
 
+// --check --history DAYS BULLETIN tells what the weekly bulletins' run would meet: the
+// history it reads and the three bulletins, one of them perhaps the history itself.
+TEST_F(HistoryTest, CheckOfTheWeeklyBulletins) {
+  TABUL_SKIP_ON_WINDOWS_BUILD("the check names host paths in the host's own form");
+  Populate(board, {});
+  WriteFile(board.root + "/" + kHistoryFile, kBefore);
+  RunPlan plan = Plan({"--check", "--history", "7", "C:\\GT\\WEEK"});
+  plan.expectDump = false;
+  plan.printsOnStandardOutput = true;
+  plan.env["TABUL_HISTORY"] = kHistoryFile;
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  for (const char* line :
+       {"ok       history: history.csv in the current folder, 1 record; user ",
+        "ok       bulletin: C:\\GT\\WEEK is ", "ok       bulletin: C:\\GT\\WEEK.CBS is ",
+        "ok       bulletin: C:\\GT\\WEEK.HTM is "})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  plan.env["TABUL_HISTORY"] = "c/GT/week.cbs";
+  rename((board.root + "/" + kHistoryFile).c_str(), (board.gt + "/WEEK.CBS").c_str());
+  plan.changed = {};
+  r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("problem  bulletin C:\\GT\\WEEK.CBS is the history c/GT/week.cbs; "
+                       "--history writes no bulletin and ends with exit code 1"),
+            std::string::npos)
+      << r.out;
+}
+
 }  // namespace
 }  // namespace harness

@@ -781,10 +781,12 @@ TEST_F(InstallTest, TheReadmesDebianPackageHoldsWhatItShouldAndRunsUnpacked) {
   EXPECT_EQ(Assignments(settings, ""), Assignments(script, "default "));
   EXPECT_EQ(settings.find("/usr/local/"), std::string::npos);
 
+  // Under CI the tools are there: a missing one fails; elsewhere its part is left out.
+  const bool underCi = std::getenv("CI") && std::string(std::getenv("CI")) == "true";
   if (std::system("command -v lintian >/dev/null 2>&1") == 0) {
     r = Sh("lintian " + ShellQuote(path));
     EXPECT_EQ(r.out.find("E: "), std::string::npos) << r.out;
-  } else {
+  } else if (underCi) {
     ADD_FAILURE() << "lintian is not installed (scripts/install-deps test installs it)";
   }
 
@@ -827,9 +829,7 @@ TEST_F(InstallTest, TheReadmesDebianPackageHoldsWhatItShouldAndRunsUnpacked) {
   r = Sh("cd " + ShellQuote(root) + " && env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(root) +
          " SHELL=/bin/sh TABUL_SETTINGS=" + ShellQuote(root + "/night.settings") +
          " setsid -w /bin/sh -c " + ShellQuote(entry) + " </dev/null");
-  const char* ci = std::getenv("CI");
-  if (r.err.find("failed with exit code 77") != std::string::npos &&
-      !(ci && std::string(ci) == "true"))
+  if (r.err.find("failed with exit code 77") != std::string::npos && !underCi)
     GTEST_SKIP() << "DOSBox cannot start here:\n" << r.err;
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
