@@ -159,10 +159,15 @@ struct Server {
   bool firstScan = true;
 };
 
+// A name from the request folder as the log shows it: anything may have made it.
+std::string Shown(const std::string& name) {
+  return ServeShownWords({name});
+}
+
 void Answer(const Request& r, int code, const ServeScreen& screen, const std::string& what,
             int64_t tookMs) {
   int err = WriteInPlace(r.path, ServeAnswer(code, screen, IdOf(r.name)));
-  std::string line = r.name + " " + what + ": exit " + std::to_string(code) + " in " +
+  std::string line = Shown(r.name) + " " + what + ": exit " + std::to_string(code) + " in " +
                      Seconds(tookMs);
   if (err == 2) line += "; the caller had gone, no answer written";
   else if (err != 0) line += "; the answer could not be written (DOS error " +
@@ -359,12 +364,13 @@ void RunJob(Server* s, Job job) {
   for (Request& r : job.requests) {
     int64_t ageMs = (now - r.time) / 1000000;
     if (ageMs > (static_cast<int64_t>(r.asked.wait) - kServeStartMargin) * 1000) {
-      Log(r.name + " " + ServeShownWords(r.asked.words) +
+      Log(Shown(r.name) + " " + ServeShownWords(r.asked.words) +
           ": not run, less than 10 s of its caller's wait was left");
       continue;
     }
     if (WriteInPlace(r.path, ServeRunningText(0)) != 0) {
-      Log(r.name + " " + ServeShownWords(r.asked.words) + ": withdrawn by its caller, not run");
+      Log(Shown(r.name) + " " + ServeShownWords(r.asked.words) +
+          ": withdrawn by its caller, not run");
       continue;
     }
     waiting.push_back(r);
@@ -374,7 +380,8 @@ void RunJob(Server* s, Job job) {
   std::vector<Request> still;
   for (Request& r : waiting) {
     if (Exists(r.path)) still.push_back(r);
-    else Log(r.name + " " + ServeShownWords(r.asked.words) + ": withdrawn by its caller, not run");
+    else Log(Shown(r.name) + " " + ServeShownWords(r.asked.words) +
+             ": withdrawn by its caller, not run");
   }
   if (still.empty()) return;
   const bool isRun = job.command == ServeCommand::kBeforeMail ||
@@ -393,7 +400,7 @@ void RunJob(Server* s, Job job) {
   const std::string what = ServeShownWords(words);
   for (std::size_t i = 0; i < still.size(); ++i) {
     std::string asked = ServeShownWords(still[i].asked.words);
-    if (i > 0) asked += " (shares the answer of " + still[0].name + ")";
+    if (i > 0) asked += " (shares the answer of " + Shown(still[0].name) + ")";
     Answer(still[i], code, screen, asked, took);
   }
   if (isRun && code != 0)

@@ -317,6 +317,16 @@ TEST_F(ServeTest, RefusedAndUnreadableRequestsGet64AndLeaveTheBoardAsItWas) {
     ASSERT_EQ(mkfifo((server.folder + "/1FIFO.REQ").c_str(), 0600), 0);
   }
   MakeDir(server.folder + "/1DIR.REQ");
+  // A name that anything may have made reaches the log without its control bytes (Windows
+  // allows none in a name).
+  if (!ProgramIsWindows()) {
+    const std::string odd = server.folder + "/\x1B[2J\x07.REQ";
+    WriteFile(odd, "120\r\nGT15 BEFOREMAIL ROUTING.BBS \x9B\r\n");
+    EXPECT_EQ(AwaitAnswer(odd).code, 64);
+    ASSERT_TRUE(AwaitLog(server, "\\x1B[2J\\x07.REQ refused GT15 BEFOREMAIL ROUTING.BBS \\x9B"))
+        << Printable(ReadFile(server.log));
+    EXPECT_EQ(ReadFile(server.log).find('\x1B'), std::string::npos);
+  }
   if (!ProgramIsWindows()) {
     ASSERT_TRUE(AwaitLog(server, "1FIFO.REQ refused a request that cannot be read"));
     ASSERT_TRUE(AwaitLog(server, "1LINK.REQ refused a request that cannot be read"));
