@@ -17,6 +17,22 @@
 #include "platform/core/clock.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
+#include "platform/host/file_lock.h"
+
+namespace {
+
+// Why the history `name` that is there gave `err` on opening or reading it.
+std::string WhyHistoryUnread(const std::string& name, int err, const std::string& user) {
+  if (err == kDosLockViolation)
+    return "another run holds it locked (adding its night) past TABUL_LOCK_WAIT";
+  if (err == kDosReadPastEnd) return "it opens, but a read of it fails";
+  return WhyUnreadable(name, user);
+}
+
+// Room for one record of the history: paths and descriptions of a routing file's usual length.
+constexpr int64_t kRecordRoom = 128;
+
+}  // namespace
 
 // One that cannot be written costs the night's record, not the bulletins: a warning.
 void CheckHistory(Check* c) {
@@ -48,6 +64,17 @@ void CheckHistory(Check* c) {
             Quoted("File error:  " + Text<255>(name).str()) + " (logged in tabul.err)");
     return;
   }
+  // A night of this board's areas; its journal goes without, where there is no room for it.
+  const int64_t need = (c->areasChecked + 1) * kRecordRoom;
+  int64_t room = 0;
+  if (HistoryFreeSpace(name, &room) == kDosOk && room < need) {
+    Say(c, Level::kWarning,
+        "history " + name + ": its file system has " + NumberText(room) +
+            " bytes left, and a night of this board needs about " + NumberText(need) +
+            "; the run puts its bulletins in place, then ends with exit code 1 and " +
+            FileErrorStop(name));
+    return;
+  }
   if (willCreate) {
     Say(c, Level::kOk,
         "history: " + WithHost(name) + ", not there yet; " + c->user + " may create it");
@@ -67,9 +94,9 @@ void CheckHistory(Check* c) {
     return;
   }
   TrafficSummary survey;
-  if (SurveyHistory(name, DayNumber(today.year, today.month, today.day), &survey) != kDosOk) {
+  if (int err = SurveyHistory(name, DayNumber(today.year, today.month, today.day), &survey)) {
     Say(c, Level::kWarning,
-        "history " + name + ": " + WhyUnreadable(name, c->user) +
+        "history " + name + ": " + WhyHistoryUnread(name, err, c->user) +
             "; the run cannot add to it and ends with exit code 1 after its bulletins");
     return;
   }
@@ -149,8 +176,9 @@ void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words) {
                  SurveyHistory(history, DayNumber(today.year, today.month, today.day), &survey)) {
     Say(c, Level::kProblem,
         "history " + history + ": " +
-            (err == kDosFileNotFound || err == kDosPathNotFound ? WhyNotThere(history)
-                                                                : WhyUnreadable(history, c->user)) +
+            (err == kDosFileNotFound || err == kDosPathNotFound
+                 ? WhyNotThere(history)
+                 : WhyHistoryUnread(history, err, c->user)) +
             "; --history ends with exit code 1");
   } else {
     Say(c, Level::kOk,

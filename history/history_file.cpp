@@ -13,6 +13,7 @@
 #include "platform/dosfs/link_rule.h"
 #include "platform/dosfs/lock.h"
 #include "platform/host/file_lock.h"
+#include "platform/host/free_space.h"
 #include "platform/host/same_file.h"
 
 namespace {
@@ -322,4 +323,15 @@ bool NamesOneFile(std::string_view a, std::string_view b) {
     return false;
   if (x.exists && y.exists) return HostSameFile(x.path, y.path);
   return !x.exists && !y.exists && x.path == y.path;
+}
+
+int HistoryFreeSpace(std::string_view name, int64_t* bytes) {
+  *bytes = 0;
+  HostLookup found;
+  if (int err = ResolveName(name, &found)) return err;
+  int64_t block = 1;
+  if (int err = HostFreeSpace(found.folder, bytes, &block)) return err;
+  if (found.exists && StatFound(&found) == kDosOk && found.exists)
+    *bytes += (block - found.entry.size % block) % block;
+  return kDosOk;
 }

@@ -51,6 +51,11 @@ HistoryStart LookAtHistoryStart(std::string_view name, std::string* firstLine);
 /// user. Never fails: false where it cannot be told.
 bool JournalFolderWritable(std::string_view name);
 
+/// Sets *bytes to the room an append to the history `name` has: what the running user may still
+/// write on its folder's file system, and what its last block holds unused. Fails with 3 when
+/// that folder is not there, otherwise as HostFreeSpace does.
+int HistoryFreeSpace(std::string_view name, int64_t* bytes);
+
 /// Whether the names `a` and `b` (DOS or host paths, found case-blind) are one file: the same
 /// file by device and inode when both are there (links and other spellings count), the same
 /// host path when neither is. Never fails: false where either cannot be resolved.

@@ -250,12 +250,65 @@ TEST(HistoryTraffic, RecordsCountOnlyWhatCameSinceTheirMarkersLastRecord) {
   EXPECT_EQ(s.total, 10);
   EXPECT_EQ(s.records, 5);
   EXPECT_EQ(DayText(s.firstRecordDay), "2026-12-10");
-  // A period over 60 days counts by weeks that end today.
+  EXPECT_FALSE(HistoryIsYoung(s));
+  EXPECT_EQ(CoveredDays(s), 7);
+  // A period longer than the sparkline puts several days in a cell, the last ending today.
   ASSERT_EQ(SummariseHistory(tmp / "h.csv", 61, DayNumber(2026, 12, 21), &s), kDosOk);
-  EXPECT_TRUE(s.weekly);
-  ASSERT_EQ(s.areas[0].buckets.size(), 9u);
-  EXPECT_EQ(s.areas[0].buckets[8], 10);  // 12-15 to 12-21
-  EXPECT_EQ(s.areas[0].buckets[7], 10);  // 12-08 to 12-14: the first record counts whole
+  EXPECT_EQ(s.bucketDays, 5);
+  ASSERT_EQ(s.areas[0].buckets.size(), 13u);
+  EXPECT_EQ(s.areas[0].buckets[12], 10);  // 12-17 to 12-21
+  EXPECT_EQ(s.areas[0].buckets[10], 10);  // 12-07 to 12-11: the first record counts whole
+  // Begun within the period: the days before its first record are not counted, and an area
+  // without traffic is not yet dead.
+  ASSERT_EQ(SummariseHistory(tmp / "h.csv", 30, DayNumber(2026, 12, 21), &s), kDosOk);
+  EXPECT_TRUE(HistoryIsYoung(s));
+  EXPECT_EQ(DayText(CoveredFrom(s)), "2026-12-10");
+  EXPECT_EQ(CoveredDays(s), 12);
+  EXPECT_FALSE(s.areas[1].dead);
+}
+
+// How many days of the period the history covers decides the averages and what is dead.
+TEST(HistoryTraffic, CoveredDaysRunFromTheFirstRecordToToday) {
+  struct Case {
+    int days;
+    int64_t first;  // the first record's day, as days before today; INT64_MIN: none
+    int covered;
+    bool young;
+  };
+  const int64_t today = DayNumber(2026, 12, 25);
+  for (const Case& c : std::vector<Case>{{7, 0, 1, true},
+                                         {7, 6, 7, false},  // the period's first day
+                                         {7, 5, 6, true},
+                                         {7, 400, 7, false},
+                                         {1, 0, 1, false},
+                                         {3660, 9, 10, true},
+                                         {7, -3, 0, false},  // only records after today
+                                         {7, kNoDay, 0, false}}) {
+    TrafficSummary s;
+    s.days = c.days;
+    s.today = today;
+    s.firstDay = today - c.days + 1;
+    s.firstRecordDay = c.first == kNoDay ? kNoDay : today - c.first;
+    EXPECT_EQ(CoveredDays(s), c.covered) << c.days << " " << c.first;
+    EXPECT_EQ(HistoryIsYoung(s), c.young) << c.days << " " << c.first;
+  }
+}
+
+// The cells of the sparkline: never more than fit, each of the same days, the last today's.
+TEST(HistoryTraffic, SparklineCellsEndTodayAndNeverExceedTheirRoom) {
+  for (int days : {1, 7, 15, 16, 30, 60, 61, 365, 3660}) {
+    TrafficSummary s;
+    s.days = days;
+    s.today = 1000;
+    s.firstDay = s.today - days + 1;
+    s.bucketDays = (days + kSparkCells - 1) / kSparkCells;
+    const int cells = BucketCount(s);
+    EXPECT_LE(cells, kSparkCells) << days;
+    EXPECT_GE(cells * s.bucketDays, days) << days;
+    EXPECT_EQ(BucketOf(s, s.today), cells - 1) << days;
+    EXPECT_EQ(BucketOf(s, s.firstDay), 0) << days;
+    EXPECT_EQ(BucketOf(s, s.today - s.bucketDays), cells - 2 < 0 ? -1 : cells - 2) << days;
+  }
 }
 
 TEST(HistoryAppend, AppendEndsACutLineAndRefusesWhatIsNoFile) {

@@ -128,6 +128,7 @@ int Start(const std::string& folder, Listing** out) {
     Cache().lru.splice(Cache().lru.begin(), Cache().spare, Cache().spare.begin());
   Listing& l = Cache().lru.front();
   l.folder = folder;
+  Cache().lastRead = folder;
   l.complete = false;
   l.lookups = 0;
   l.id = ++Cache().lastId;
@@ -325,6 +326,23 @@ bool DirListingKept(const std::string& folder) {
     return Cache().lru.front().complete;
   auto it = Cache().byFolder.find(folder);
   return it != Cache().byFolder.end() && it->second->complete;
+}
+
+int DirList(const std::string& folder) {
+  if (DirListingKept(folder)) return kDosOk;
+  Listing* l = nullptr;
+  return Complete(folder, &l);
+}
+
+bool DirLastReadIn(const std::string& parent) {
+  const std::string& last = Cache().lastRead;
+  std::size_t start = parent.size();
+  if (last.size() <= start || last.compare(0, start, parent) != 0) return false;
+  if (start > 0 && kHostSeparators.find(parent.back()) == std::string_view::npos) {
+    if (kHostSeparators.find(last[start]) == std::string_view::npos) return false;
+    ++start;
+  }
+  return start < last.size() && last.find_first_of(kHostSeparators, start) == std::string::npos;
 }
 
 void DirCacheAdded(const std::string& folder, const std::string& name, HostKind kind) {

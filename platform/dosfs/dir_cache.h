@@ -49,6 +49,11 @@ int DirNextSpelling(const std::string& folder, std::string_view name, std::size_
 
 /// True when a complete listing of `folder` is kept: a name it lacks is not there.
 bool DirListingKept(const std::string& folder);
+/// Reads the whole listing of `folder` unless one is kept. Fails like DirWalkNextMatch.
+int DirList(const std::string& folder);
+/// True when the folder read from the host last lies directly in `parent` (written as the
+/// resolver writes it): a run reads folder after folder of one parent. Never fails.
+bool DirLastReadIn(const std::string& parent);
 
 /// Keeps a listing in step with an entry the program created in `folder`.
 void DirCacheAdded(const std::string& folder, const std::string& name, HostKind kind);

@@ -64,11 +64,16 @@ EraseLook LookBeforeErase(FileName name) {
   EraseLook look;
   HostLookup found;
   if (int err = ResolveName(name, &found)) return look.error = err, look;
+  // One look at the entry tells both whether it is a link and, when not, all the rest.
+  HostLink link;
+  if (found.exists) HostLinkOf(found.path, &link);
+  if (found.kindOnly && link.itself.exists) {
+    found.entry = link.itself;
+    found.kindOnly = false;
+  }
   if (int err = StatFound(&found)) return look.error = err, look;
   if (!found.exists) return look.error = kDosFileNotFound, look;
   if (int err = EntryEraseError(found.entry)) return look.error = err, look;
-  HostLink link;
-  HostLinkOf(found.path, &link);
   look.plainFile = !link.link && found.entry.opensAsFile;
   look.empty = look.plainFile && found.entry.size == 0;
   return look;

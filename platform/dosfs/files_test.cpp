@@ -918,4 +918,77 @@ TEST_F(FilesTest, NameAskedAgainGetsTheAnswerOfNowAfterTheRunsOwnChanges) {
   EXPECT_EQ(host, other.path + "/AREA/CTL");
 }
 
+// A run goes through the area folders of one parent in turn: once one is read, the next is read
+// at its first question. Every kind of entry in the next one's place gets the answer a lone
+// question about it gets, and the names in a folder read so need no further reading.
+TEST_F(FilesTest, FoldersOfOneParentReadInTurnAnswerAsAskedAlone) {
+  Folder("MSG");
+  Folder("MSG/A1");
+  Put("MSG/A1/1.HMN", "");
+  Folder("MSG/FOLDER");
+  Put("MSG/FOLDER/CTL", "record");
+  Put("MSG/FOLDER/7.HMN", "");
+  Put("MSG/FILE", "");
+  Folder("MSG/lower");
+  Put("MSG/lower/ctl", "");
+  Folder("MSG/TWIN");
+  Put("MSG/TWIN/CTL", "");
+  const bool posix = testsupport::kHostHasPermissionBits;
+  if (posix) {
+    ASSERT_EQ(symlink("nowhere", Host("MSG/DANGLING").c_str()), 0);
+    ASSERT_EQ(symlink("FOLDER", Host("MSG/LINKED").c_str()), 0);
+  }
+  if (testsupport::kHostHasCaseTwins) {
+    Folder("MSG/twin");
+    Put("MSG/twin/CTL", "");
+  }
+  struct {
+    const char* name;
+    int err;             // of FindFirst(name, 0x10)
+    const char* found;   // what it finds
+    const char* ctl;     // the host path of its CTL, "" for none
+    bool needsHost;
+  } const cases[] = {
+      {"X:\\MSG\\FOLDER", 0, "FOLDER", "MSG/FOLDER/CTL", false},
+      {"X:\\MSG\\FILE", 0, "FILE", "", false},
+      {"X:\\MSG\\LOWER", 0, "lower", "MSG/lower/ctl", false},
+      {"X:\\MSG\\MISSING", kDosFileNotFound, "", "", false},
+      {"X:\\MSG\\TWIN", 0, "TWIN", "MSG/TWIN/CTL", false},
+      {"X:\\MSG\\DANGLING", kDosFileNotFound, "", "", true},
+      {"X:\\MSG\\LINKED", 0, "LINKED", "MSG/LINKED/CTL", true},
+  };
+  for (const auto& c : cases) {
+    if (c.needsHost && !posix) continue;
+    SCOPED_TRACE(c.name);
+    for (bool inTurn : {false, true}) {
+      NewRun();
+      if (inTurn) {
+        ASSERT_EQ(Found("X:\\MSG\\A1\\*.HMN", kAttrAnyFile), "1.HMN");
+      }
+      const long reads = DirCacheStatsNow().folderReads;
+      int err = -1;
+      EXPECT_EQ(Found(c.name, kAttrDirectory, &err), c.found);
+      EXPECT_EQ(err, c.err);
+      const std::string ctl = std::string(c.name) + "\\CTL";
+      std::string host;
+      EXPECT_EQ(HostPathOf(ctl, &host), *c.ctl ? 0 : kDosPathNotFound);
+      if (*c.ctl) {
+        EXPECT_EQ(host, Host(c.ctl));
+        EXPECT_EQ(OpenRecords(ctl), 0);
+      }
+      if (inTurn && *c.ctl && c.name != std::string("X:\\MSG\\LOWER")) {
+        Found(std::string(c.name) + "\\*.HMN", kAttrAnyFile, &err);
+        EXPECT_EQ(DirCacheStatsNow().folderReads, reads + 1) << "the folder is read once";
+      }
+    }
+  }
+  // The run's own marker in a folder read so is seen at once.
+  NewRun();
+  ASSERT_EQ(Found("X:\\MSG\\A1\\*.HMN", kAttrAnyFile), "1.HMN");
+  ASSERT_EQ(Found("X:\\MSG\\FOLDER", kAttrDirectory), "FOLDER");
+  EXPECT_EQ(FileRename("X:\\MSG\\FOLDER\\7.HMN", "8.HMN"), 0);
+  EXPECT_EQ(Found("X:\\MSG\\FOLDER\\*.HMN", kAttrAnyFile), "8.HMN");
+  EXPECT_EQ(Entries("MSG/FOLDER"), (std::vector<std::string>{"8.HMN", "CTL"}));
+}
+
 }  // namespace

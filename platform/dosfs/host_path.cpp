@@ -163,6 +163,18 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
   bool triedExact = !listed && (IsDotName(part) || !DirListingKept(folder));
   bool stale = false, found = false;
   if (triedExact) {
+    // The next folder of a parent whose folders the run reads one after another is read at
+    // once: opening it says that it is there, as spelt, and its listing answers the questions
+    // about the names in it that come next.
+    if (kHostListingTellsSpelling && !IsDotName(part) && DirLastReadIn(folder) &&
+        DirList(out->path) == kDosOk) {
+      out->entry = HostEntry{};
+      out->entry.exists = true;
+      out->entry.folder = true;
+      out->kindOnly = true;
+      out->exists = true;
+      return kDosOk;
+    }
     if (int err = StatPath(out->path, &out->entry)) return err;
     if (out->entry.exists && (!wantFolder || out->entry.folder)) {
       out->exists = true;

@@ -24,6 +24,13 @@ constexpr char kHostSeparator = '/';
 #endif
 /// The characters that separate a host path's components.
 constexpr std::string_view kHostSeparators = kHostSeparator == '/' ? "/" : "\\/";
+/// Whether a folder that opens for listing (HostDirOpen) is there as spelt. Windows opens one
+/// spelt in any case, so there only a look at the entry tells.
+#ifdef _WIN32
+constexpr bool kHostListingTellsSpelling = false;
+#else
+constexpr bool kHostListingTellsSpelling = true;
+#endif
 /// Whether a host path that begins with two separators is the host's own as it stands
 /// (Windows' network "\\server\share\..." and literal "\\?\..." paths).
 constexpr bool kHostHasDoubleSeparatorRoots = kHostSeparator == '\\';
@@ -131,6 +138,9 @@ struct HostLink {
   bool link = false;     ///< a symbolic link (Windows: a reparse point), dangling or not
   bool trusted = false;  ///< it belongs to the running user or to root (Windows: SYSTEM or
                          ///< the Administrators)
+  /// The entry itself when it is no link, from the same look (POSIX); exists is cleared where
+  /// the host does not tell it so, and the entry is then asked for on its own.
+  HostEntry itself;
 };
 /// Looks at the last component of `path` without following it; `ownerName`, when given, gets
 /// the name of a link's owner ("uid N" or the owner's SID where the host knows no name). Never

@@ -1,5 +1,5 @@
 // The host file layer on POSIX: stat, open, read and write, folder listings, links, rights.
-#include <dirent.h>
+#include <dirent.h>  // getdents64, dirent64
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -14,11 +14,6 @@
 #include "platform/host/write_whole_posix.h"
 
 namespace {
-
-// The stream is the C library's own DIR: a folder read costs no allocation of its own.
-DIR* AsDir(HostDirStream* dir) {
-  return reinterpret_cast<DIR*>(dir);
-}
 
 const char* Arg(const std::string& path) {
   return path.empty() ? "." : path.c_str();
@@ -69,25 +64,52 @@ int HostStat(const std::string& path, HostEntry* entry) {
   return kDosOk;
 }
 
+// A folder read with getdents64 on a descriptor of its own: opendir would add an fstat to
+// every folder, and a run reads folders by the ten thousand.
+struct HostDirStream {
+  int fd = -1;
+  long at = 0, fill = 0;
+  alignas(8) char buffer[32768];
+};
+
+namespace {
+
+// The stream of the folder read last, whose room the next one takes.
+HostDirStream* spareStream = nullptr;
+
+}  // namespace
+
 int HostDirOpen(const std::string& folder, HostDirStream** dir) {
-  DIR* d = opendir(Arg(folder));
-  if (!d) return DosPathErrorFromErrno(errno);
-  *dir = reinterpret_cast<HostDirStream*>(d);
+  int fd = open(Arg(folder), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return DosPathErrorFromErrno(errno);
+  HostDirStream* d = spareStream ? spareStream : new HostDirStream;
+  spareStream = nullptr;
+  d->fd = fd;
+  d->at = d->fill = 0;
+  *dir = d;
   return kDosOk;
 }
 
 int HostDirNext(HostDirStream* dir, std::string_view* name, HostKind* kind, bool* more) {
   for (;;) {
-    errno = 0;
-    dirent* e = readdir(AsDir(dir));
-    if (!e) {
-      *more = false;
+    if (dir->at >= dir->fill) {
+      ssize_t n;
+      do n = getdents64(dir->fd, dir->buffer, sizeof dir->buffer);
+      while (n < 0 && errno == EINTR);
       *name = {};
-      return errno ? DosPathErrorFromErrno(errno) : kDosOk;
+      if (n <= 0) {
+        *more = false;
+        return n < 0 ? DosPathErrorFromErrno(errno) : kDosOk;
+      }
+      dir->at = 0;
+      dir->fill = n;
     }
+    const auto* e = reinterpret_cast<const struct dirent64*>(dir->buffer + dir->at);
+    dir->at += e->d_reclen;
     std::string_view n(e->d_name);
     // Most names do not start with a dot: one comparison tells them.
-    if (n[0] == '.' && (n.size() == 1 || (n.size() == 2 && n[1] == '.'))) continue;
+    if (n.empty() || (n[0] == '.' && (n.size() == 1 || (n.size() == 2 && n[1] == '.'))))
+      continue;
     *name = n;
     *kind = KindOfType(e->d_type);
     *more = true;
@@ -96,7 +118,12 @@ int HostDirNext(HostDirStream* dir, std::string_view* name, HostKind* kind, bool
 }
 
 void HostDirClose(HostDirStream* dir) {
-  closedir(AsDir(dir));
+  close(dir->fd);
+  dir->fd = -1;
+  if (spareStream)
+    delete dir;
+  else
+    spareStream = dir;
 }
 
 int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file, HostEntry* opened,
@@ -204,7 +231,8 @@ int HostCreateFresh(const std::string& path, const HostEntry* like, HostFile* fi
 void HostLinkOf(const std::string& path, HostLink* link, std::string* ownerName) {
   *link = HostLink{};
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISLNK(st.st_mode)) return Fill(st, &link->itself);
   link->link = true;
   link->trusted = st.st_uid == 0 || st.st_uid == geteuid();
   if (!ownerName) return;

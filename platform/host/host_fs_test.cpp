@@ -166,6 +166,47 @@ TEST_F(HostFsTest, FoldersListTheirNamesByteForByte) {
   EXPECT_EQ(ListFolder(At("A"), &listed), kDosPathNotFound);
 }
 
+// A folder of more names than one read of the host brings: each comes once, across the reads,
+// and two folders read at once keep their places apart.
+TEST_F(HostFsTest, LargeFoldersListEveryNameOnceAndStreamsStayApart) {
+  fs::create_directory(At("BIG"));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::string n = "ENTRY-WITH-A-LONG-NAME-" + std::to_string(i) + ".DAT";
+    Make("BIG/" + n, "");
+    expected.push_back(n);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> listed;
+  ASSERT_EQ(ListFolder(At("BIG"), &listed), kDosOk);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, expected);
+
+  Make("ONE", "");
+  HostDirStream *big = nullptr, *small = nullptr;
+  ASSERT_EQ(HostDirOpen(At("BIG"), &big), kDosOk);
+  ASSERT_EQ(HostDirOpen(dir, &small), kDosOk);
+  std::string_view name;
+  HostKind kind;
+  bool more = false;
+  std::vector<std::string> fromBig, fromSmall;
+  for (;;) {
+    ASSERT_EQ(HostDirNext(big, &name, &kind, &more), kDosOk);
+    if (!more) break;
+    fromBig.emplace_back(name);
+    if (fromBig.size() % 1000 == 1) {
+      ASSERT_EQ(HostDirNext(small, &name, &kind, &more), kDosOk);
+      if (more) fromSmall.emplace_back(name);
+    }
+  }
+  HostDirClose(small);
+  HostDirClose(big);
+  std::sort(fromBig.begin(), fromBig.end());
+  EXPECT_EQ(fromBig, expected);
+  std::sort(fromSmall.begin(), fromSmall.end());
+  EXPECT_EQ(fromSmall, (std::vector<std::string>{"BIG", "ONE"}));
+}
+
 TEST_F(HostFsTest, StreamedListingTellsKindsAndStopsWhereAsked) {
   Make("FILE", "");
   fs::create_directory(At("SUB"));
