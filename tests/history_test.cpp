@@ -1169,5 +1169,48 @@ TEST_F(HistoryTest, FullFileSystemCheckAgreesWithTheRun) {
   EXPECT_FALSE(std::filesystem::exists(full + "/history.csv.TaBuL-night"));
 }
 
+// A writable history in a folder that takes no new file: the night goes in without a journal,
+// and --check says what a kill while appending could then leave.
+TEST_F(HistoryTest, HistoryInAFolderThatTakesNoJournal) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoUsers);
+  std::vector<std::string> wrapper;
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+    wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "@COMMAND@"};
+  }
+  NightBoard(board);
+  const std::string folder = board.root + "/kept";
+  mkdir(folder.c_str(), 0755);
+  WriteFile(folder + "/history.csv", kBefore);
+  chmod((folder + "/history.csv").c_str(), 0666);
+  chmod(folder.c_str(), 0555);
+  std::system(("chmod -R a+rwX " + ShellQuote(board.root + "/c") + " " +
+               ShellQuote(board.root + "/.harness"))
+                  .c_str());
+  chmod(board.root.c_str(), 0755);
+  RunPlan check = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"});
+  check.expectDump = false;
+  check.printsOnStandardOutput = true;
+  check.env["TABUL_HISTORY"] = "kept/history.csv";
+  check.wrapper = wrapper;
+  RunResult r = RunTabul(board, check);
+  EXPECT_NE(r.out.find("note     history kept/history.csv: user "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" may not create files in its folder, so the run appends without a "
+                       "journal (kept/history.csv.TaBuL-night): a run killed while it appends "
+                       "could then leave a part of a night"),
+            std::string::npos)
+      << r.out;
+  RunPlan night = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS"}, {"kept/history.csv"});
+  night.env["TABUL_HISTORY"] = "kept/history.csv";
+  night.wrapper = wrapper;
+  EXPECT_EQ(RunTabul(board, night).exitCode, 0);
+  chmod(folder.c_str(), 0755);
+  // Run under another user, the run's clock is the host's: the night's time is its own.
+  std::string after = ReadFile(folder + "/history.csv");
+  for (std::size_t at = kBefore.size(); at < after.size(); at = after.find('\n', at) + 1)
+    after.replace(at, 16, "2026-12-25T03:15");
+  EXPECT_EQ(after, kBefore + kNightLines);
+}
+
 }  // namespace
 }  // namespace harness
