@@ -107,6 +107,11 @@ std::string WriteBulletins(const std::string& name, int days, const std::string&
   ReportColours colours;
   const Text<255> config = Join(gtPath, "GT.CNF");
   if (ReadColours(gtPath, &colours) != kDosOk) {
+    // A signal ends a read as a failed one.
+    if (SignalsPending()) {
+      *code = Stopped();
+      return "";
+    }
     return "GT.CNF " + config.str() + " cannot be read: " +
            (FileExists(config) ? WhyUnreadable(config, "user " + HostUserName())
                                : WhyNotThere(config));

@@ -22,6 +22,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/run/process.h"
+#include "platform/screen/dump.h"
 #include "platform/screen/terminal.h"
 #include "testsupport/host_skips.h"
 #include "testsupport/temp_folder.h"
@@ -310,6 +311,42 @@ TEST_F(ConsoleTest, DumpFormat) {
   EXPECT_EQ(again.size(), expected.size());
   EXPECT_NE(again.find("cursor 3 2\n"), std::string::npos);
   std::remove(path.c_str());
+}
+
+// The room reserved when the run starts holds the dump at its end; the old dump stays until
+// then, and a room left by a killed run is taken over.
+TEST_F(ConsoleTest, DumpIsWrittenIntoTheRoomReservedForIt) {
+  const std::string path = TempPath("reserved");
+  const std::string room = path + kDumpRoomSuffix;
+  std::ofstream(path, std::ios::binary) << "old dump";
+  std::ofstream(room, std::ios::binary) << "left by a killed run";
+#ifndef _WIN32
+  chmod(path.c_str(), 0640);
+#endif
+  DumpReserve(path.c_str());
+  EXPECT_EQ(ReadFile(path), "old dump");
+  EXPECT_EQ(ReadFile(room).find("killed"), std::string::npos);
+  EXPECT_GE(ReadFile(room).size(), 2u * 25 * 81 + 60);
+  ConsoleWrite("reserved");
+  ASSERT_TRUE(ConsoleWriteDump(path.c_str()));
+  EXPECT_EQ(ReadFile(path), ConsoleDumpBytes());
+  EXPECT_FALSE(std::filesystem::exists(room));
+#ifndef _WIN32
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
+  // Taken once: the next dump of the same name is written as any other.
+  ASSERT_TRUE(ConsoleWriteDump(path.c_str()));
+  EXPECT_EQ(ReadFile(path), ConsoleDumpBytes());
+  // No room for what the dump could not replace.
+  const std::string folder = TempPath("folder");
+  std::filesystem::create_directory(folder);
+  DumpReserve(folder.c_str());
+  EXPECT_FALSE(std::filesystem::exists(folder + kDumpRoomSuffix));
+  EXPECT_FALSE(ConsoleWriteDump(folder.c_str()));
+  std::remove(path.c_str());
+  std::filesystem::remove(folder);
 }
 
 TEST_F(ConsoleTest, DumpToAFifoWithAReaderGoesStraightToIt) {
