@@ -36,9 +36,10 @@ int main(int argc, char** argv) {
   SignalsInstall();
   EnvironmentInit(argc, argv);
   // --help, --version and --check answer on standard output, an unknown option on standard
-  // error, and they leave console and board alone; a signal ends them at once.
+  // error, and they leave console and board alone; a signal ends them at once. --history with
+  // a bulletin writes files: a signal is noted, as in a run, and ends it with 128 + its number.
   if (SysopWord word = SysopWordOf(ParamStr(1)); word != SysopWord::kNone) {
-    SignalsRelease();
+    if (word != SysopWord::kHistory || ParamCount() < 3) SignalsRelease();
     return AnswerSysopWord(word);
   }
   ConsoleInit(true);
