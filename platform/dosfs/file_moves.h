@@ -13,7 +13,7 @@
 /// only) and that `mask` admits, in directory order: what FindFirst would return one after
 /// another were each erased in turn. Fails as FindFirst does (2 when nothing matches, 3 for a
 /// cut name).
-int FindEvery(FileName pattern, int mask, std::vector<std::string>* names);
+[[nodiscard]] int FindEvery(FileName pattern, int mask, std::vector<std::string>* names);
 
 /// How FileErase would meet entry `name` (no wildcards), looked at without changing anything.
 struct EraseLook {
@@ -33,13 +33,13 @@ bool FolderOfMayChange(FileName name);
 /// whatever entry is spelt `to` there; nothing happens when it is spelt so already. Fails with
 /// 2 when `from` is not there, 3 for a cut name, otherwise with the DOS error of the host's
 /// refusal (5 no right to change the folder, 101 a full disk, 3 a name too long).
-int FileRename(FileName from, std::string_view to);
+[[nodiscard]] int FileRename(FileName from, std::string_view to);
 
 /// Puts a new empty file in the place of entry `name` (no wildcards) in one step: made under a
 /// temporary name beside it and renamed over it, so that whatever `name` held (a file, a link,
 /// which is replaced and never followed) stays until then. Fails with 2 when `name` is not
 /// there, 3 for a cut name, otherwise with the DOS error of the step that fails (the temporary
 /// file removed).
-int FileCreateEmptyOver(FileName name);
+[[nodiscard]] int FileCreateEmptyOver(FileName name);
 
 #endif  // TABUL_PLATFORM_DOSFS_FILE_MOVES_H_
