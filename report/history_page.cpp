@@ -15,6 +15,8 @@ namespace {
 // page's width; its labels are the page's own text beside it, so they keep their size and
 // never overlap at any width.
 constexpr double kChartHeight = 100;
+// Periods up to this many days have a gap between their bars.
+constexpr int kGappedDaysAtMost = 120;
 
 std::string Fixed(double value, int decimals) {
   char text[64];
@@ -136,6 +138,8 @@ void Chart(Markup* m, const TrafficSummary& s) {
                  {"vector-effect", "non-scaling-stroke"}});
     MarkupLine(m);
   }
+  // Bars a pixel wide or less would shimmer with gaps between them: a long period has none.
+  const double gap = s.days > kGappedDaysAtMost ? 0 : 0.1;
   for (int i = 0; i < s.days; ++i) {
     const int64_t day = s.firstDay + i;
     const int64_t v = s.dailyTotals[static_cast<std::size_t>(i)];
@@ -151,9 +155,9 @@ void Chart(Markup* m, const TrafficSummary& s) {
     if (h > 0) {
       MarkupEmpty(m, "rect",
                   {{"class", "bar"},
-                   {"x", Fixed(i + 0.1, 1)},
+                   {"x", Fixed(i + gap, 2)},
                    {"y", Fixed(kChartHeight - h, 3)},
-                   {"width", "0.8"},
+                   {"width", Fixed(1 - 2 * gap, 2)},
                    {"height", Fixed(h, 3)}});
     }
     MarkupClose(m);
