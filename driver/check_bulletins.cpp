@@ -53,7 +53,12 @@ void CheckBulletin(Check* c, const Text<255>& name) {
   Say(c, Level::kOk,
       "bulletin: " + WithHost(name) + (willCreate ? ", new; " : ", there; ") + c->user +
           (willCreate ? " may create it" : " may replace it"));
-  if (StagedWaitsElsewhere(name))
+  if (StagedHasNowhereToWait(name))
+    Say(c, Level::kProblem,
+        "bulletin " + name.str() + ": its folder takes no new file, and the host's folder for " +
+            "temporary files takes none either; the run stops with " +
+            RuntimeErrorStop(kDosAccessDenied, kBeginBulletins));
+  else if (StagedWaitsElsewhere(name))
     Say(c, Level::kNote,
         "bulletin " + name.str() + ": its folder takes no new file, so the report waits in a " +
             "temporary file of the host's and is copied into the bulletin at the end of a " +

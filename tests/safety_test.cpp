@@ -981,6 +981,14 @@ TEST_F(BoardTest, CheckSaysWhereTheReportWaitsForAFolderThatRefusesNewFiles) {
       << r.out;
   EXPECT_NE(r.out.find("problem  bulletin C:\\GT\\NEWS.CBS"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("bulletin C:\\GT\\NEWS.CBS: its folder"), std::string::npos) << r.out;
+  // With nowhere to keep the report, the run stops before it writes, and the check says so.
+  plan.env["TMPDIR"] = board.root + "/.harness/no-such-folder";
+  r = RunTabul(board, plan);
+  EXPECT_NE(r.out.find("problem  bulletin C:\\GT\\NEWS: its folder takes no new file, and the "
+                       "host's folder for temporary files takes none either; the run stops with "
+                       "\"Runtime error 005 at BeginBulletins.\"\n"),
+            std::string::npos)
+      << r.out;
 }
 
 // Runs started together on one board take turns: each ends as it would alone.
