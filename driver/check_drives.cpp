@@ -9,6 +9,8 @@
 #include "platform/dosfs/inspect.h"
 #include "platform/host/host_fs.h"
 
+namespace check {
+
 namespace {
 
 std::string UseText(const DriveUse& use) {
@@ -91,3 +93,5 @@ void CheckDrives(Check* c) {
       Say(c, &c->drives, Level::kNote,
           name + " is ignored: a drive variable ends in an upper-case letter");
 }
+
+}  // namespace check

@@ -1,13 +1,11 @@
 // Why --check finds a name unusable: where it leads and what the running user may do there.
 #include "driver/check_reasons.h"
 
-#include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/dos_names.h"
-#include "platform/dosfs/files.h"
+#include "platform/dosfs/entry_looks.h"
 #include "platform/dosfs/host_path.h"
-#include "platform/dosfs/inspect.h"
 #include "platform/host/host_fs.h"
 
 namespace {
@@ -26,11 +24,6 @@ constexpr const char* kNotOrdinary = " is not an ordinary file (a FIFO, socket o
 // A name that the run would have cut names no file.
 constexpr char kNameTooLong[] =
     "the name passes 255 characters where the run keeps 255, so it names no file";
-
-// Where the entry found lies, as the host's programs write it.
-std::string Shown(const EntryFacts& facts) {
-  return HostShownPath(facts.hostPath);
-}
 
 // The current folder, in full, for names that lie there.
 std::string CurrentFolder() {
@@ -71,9 +64,15 @@ std::string DriveVariable(char letter) {
 }
 
 std::string HostOf(std::string_view name) {
-  EntryFacts facts;
-  if (InspectEntry(name, &facts) != kDosOk) return "";
-  return HostShownPath(facts.hostPath);
+  const EntryLook look = LookForEntry(name);
+  switch (look.trouble) {
+    case Trouble::kNameTooLong:
+    case Trouble::kFolderOnTheWay:
+    case Trouble::kLookupFailed:
+      return "";
+    default:
+      return HostShownPath(look.hostPath);
+  }
 }
 
 std::string WithHost(std::string_view name) {
@@ -84,11 +83,12 @@ std::string WithHost(std::string_view name) {
 }
 
 std::string PlaceOf(std::string_view name) {
-  EntryFacts facts;
-  const int err = InspectEntry(name, &facts);
-  if (err != kDosOk && err != kDosFileNotFound) return "";
-  return facts.folder.empty() ? "in the current folder (" + CurrentFolder() + ")"
-                              : "in " + HostShownPath(facts.folder);
+  const EntryLook look = LookForEntry(name);
+  if (look.trouble == Trouble::kNameTooLong || look.trouble == Trouble::kFolderOnTheWay ||
+      look.trouble == Trouble::kLookupFailed)
+    return "";
+  return look.folder.empty() ? "in the current folder (" + CurrentFolder() + ")"
+                             : "in " + HostShownPath(look.folder);
 }
 
 std::string UnmappedDrive(std::string_view name) {
@@ -100,90 +100,85 @@ std::string UnmappedDrive(std::string_view name) {
 }
 
 std::string WhyNotThere(FileName fileName) {
-  if (FileNameTooLong(fileName)) return kNameTooLong;
-  const std::string_view name = fileName.text;
-  if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
-  EntryFacts facts;
-  int err = InspectEntry(name, &facts);
-  if (err == kDosPathNotFound) {
-    const std::string missing = MissingFolder(name);
-    return missing.empty() ? "a folder on the way to it is not there" : missing;
+  const EntryLook look = LookForEntry(fileName);
+  if (look.trouble == Trouble::kNameTooLong) return kNameTooLong;
+  if (std::string unmapped = UnmappedDrive(fileName.text); !unmapped.empty()) return unmapped;
+  switch (look.trouble) {
+    case Trouble::kFolderOnTheWay: {
+      const std::string missing = MissingFolder(fileName.text);
+      return missing.empty() ? "a folder on the way to it is not there" : missing;
+    }
+    case Trouble::kLookupFailed:
+      return "it cannot be looked up (error " + NumberText(look.error) + ")";
+    case Trouble::kDanglingLink:
+      return HostShownPath(look.hostPath) + " is a symbolic link that leads nowhere";
+    case Trouble::kMissing:
+      return HostShownPath(look.hostPath) + " is not there";
+    case Trouble::kHidden:
+      return kHiddenBecause;
+    case Trouble::kSystem:
+      return kNoFolder;
+    case Trouble::kFolder:
+      return HostShownPath(look.hostPath) + " is a folder";
+    default:
+      return HostShownPath(look.hostPath) + " is a file, not a folder";
   }
-  if (err != kDosOk) return "it cannot be looked up (error " + NumberText(err) + ")";
-  if (!facts.exists) {
-    if (facts.link) return Shown(facts) + " is a symbolic link that leads nowhere";
-    return Shown(facts) + " is not there";
-  }
-  if (facts.attributes & kAttrHidden) return kHiddenBecause;
-  if (facts.attributes & kAttrSystem) return kNoFolder;
-  if (facts.attributes & kAttrDirectory) return Shown(facts) + " is a folder";
-  return Shown(facts) + " is a file, not a folder";
 }
 
 std::string WhyUnreadable(std::string_view name, const std::string& user) {
-  EntryFacts facts;
-  if (InspectEntry(name, &facts) != kDosOk || !facts.exists) return "it is gone";
-  if (facts.attributes & kAttrDirectory) return Shown(facts) + " is a folder";
-  if (facts.attributes & kAttrSystem) return Shown(facts) + kNotOrdinary;
-  if (!facts.readable) return user + " may not read " + Shown(facts);
-  return Shown(facts) + " cannot be opened";
+  const EntryLook look = LookBeforeRead(name);
+  switch (look.trouble) {
+    case Trouble::kMissing:
+      return "it is gone";
+    case Trouble::kFolder:
+      return HostShownPath(look.hostPath) + " is a folder";
+    case Trouble::kSystem:
+      return HostShownPath(look.hostPath) + kNotOrdinary;
+    case Trouble::kNotReadable:
+      return user + " may not read " + HostShownPath(look.hostPath);
+    default:
+      return HostShownPath(look.hostPath) + " cannot be opened";
+  }
 }
-
-namespace {
-
-// Why the lookup of `name` (InspectEntry's error `err`) already tells that the run cannot
-// write it, with the run's error number in *code; empty when it does not.
-std::string WhyNotFound(std::string_view name, int err, const EntryFacts& facts, int* code) {
-  if (err == kDosPathNotFound) {
-    *code = err;
-    if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
-    const std::string missing = MissingFolder(name);
-    return missing.empty() ? "a folder on the way to it is not there" : missing;
-  }
-  // A name the run cannot create fails before anything is looked at: as the create fails.
-  if ((err == kDosOk && !facts.exists) || (err == kDosFileNotFound && facts.name.empty())) {
-    if (int refused = NewFileNameError(facts.name)) {
-      *code = refused;
-      return facts.name.empty() ? "it names no file" : "its name holds a wildcard (\"*\" or \"?\")";
-    }
-  }
-  if (err != kDosOk) {
-    *code = err;
-    return "it names no file";
-  }
-  return "";
-}
-
-}  // namespace
 
 std::string WhyNotWritable(FileName fileName, const std::string& user, bool* willCreate,
                            int* code) {
-  *willCreate = false;
-  *code = kDosAccessDenied;
-  if (FileNameTooLong(fileName)) {
-    *code = kDosPathNotFound;
-    return kNameTooLong;
-  }
+  const EntryLook look = LookBeforeCreate(fileName);
+  *willCreate = look.willCreate;
+  *code = look.error;
   const std::string_view name = fileName.text;
-  EntryFacts facts;
-  const int err = InspectEntry(name, &facts);
-  if (std::string why = WhyNotFound(name, err, facts, code); !why.empty()) return why;
-  if (facts.link && !facts.linkPermitted)
-    return Shown(facts) + " is a symbolic link owned by " + facts.linkOwner + ", " +
-           (user == "user root" ? std::string("not by root")
-                                : "neither by " + user + " nor by root") +
-           ": TaBuL does not write through it";
-  if (!facts.exists) {
-    if (facts.link) return Shown(facts) + " is a symbolic link that leads nowhere";
-    if (!facts.folderWritable)
+  switch (look.trouble) {
+    case Trouble::kNone:
+      return "";
+    case Trouble::kNameTooLong:
+      return kNameTooLong;
+    case Trouble::kFolderOnTheWay: {
+      if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
+      const std::string missing = MissingFolder(name);
+      return missing.empty() ? "a folder on the way to it is not there" : missing;
+    }
+    case Trouble::kWildcard:
+      return "its name holds a wildcard (\"*\" or \"?\")";
+    case Trouble::kForeignLink:
+      return HostShownPath(look.hostPath) + " is a symbolic link owned by " + look.linkOwner +
+             ", " +
+             (user == "user root" ? std::string("not by root")
+                                  : "neither by " + user + " nor by root") +
+             ": TaBuL does not write through it";
+    case Trouble::kDanglingLink:
+      return HostShownPath(look.hostPath) + " is a symbolic link that leads nowhere";
+    case Trouble::kFolderLocked:
       return user + " may not create files in " +
-             (facts.folder.empty() ? "the current folder" : facts.folder);
-    *willCreate = true;
-    return "";
+             (look.folder.empty() ? "the current folder" : HostShownPath(look.folder));
+    case Trouble::kFolder:
+      return HostShownPath(look.hostPath) + " is a folder";
+    case Trouble::kSystem:
+      return HostShownPath(look.hostPath) + kNotOrdinary;
+    case Trouble::kReadOnly:
+      return HostShownPath(look.hostPath) + " is read-only";
+    case Trouble::kNotWritable:
+      return user + " may not write " + HostShownPath(look.hostPath);
+    default:
+      return "it names no file";
   }
-  if (facts.attributes & kAttrDirectory) return Shown(facts) + " is a folder";
-  if (facts.attributes & kAttrSystem) return Shown(facts) + kNotOrdinary;
-  if (facts.attributes & kAttrReadOnly) return Shown(facts) + " is read-only";
-  if (!facts.writable) return user + " may not write " + Shown(facts);
-  return "";
 }

@@ -31,6 +31,11 @@ constexpr char kStagedSuffix[] = ".TaBuL-new";
 /// host's and go into the target only at the commit. Changes nothing. Never fails: false.
 bool StagedWaitsElsewhere(FileName name);
 
+/// True when TextCreateStaged(name) would meet a folder that refuses a new file beside an
+/// existing target, and the host's folder for temporary files takes none either: the create
+/// then fails with 5, the target as it was. Changes nothing. Never fails: false.
+bool StagedHasNowhereToWait(FileName name);
+
 /// Puts every temporary file made since the last commit in place, in the order they were
 /// made, after their TextFile has been closed: renamed over its target, or where the folder
 /// refuses that (or refused the temporary file beside it), copied into the target in place.
@@ -46,11 +51,11 @@ void StagedDiscardAll();
 
 /// The host path `path` with kStagedSuffix appended, and the final path `path` leads to
 /// (links followed) in `*target`; false when a link on it leads nowhere.
-bool StagedPaths(const std::string& path, std::string* target, std::string* temp);
+[[nodiscard]] bool StagedPaths(const std::string& path, std::string* target, std::string* temp);
 
 /// Writes `bytes` to host file `path` whole or not at all: under the temporary name, then
 /// renamed over it (permission bits, owner and group of an existing file kept). False, with
 /// `path` untouched and no temporary file left, when any step fails.
-bool WriteHostFileWhole(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool WriteHostFileWhole(const std::string& path, std::string_view bytes);
 
 #endif  // TABUL_PLATFORM_DOSFS_STAGED_H_

@@ -10,6 +10,10 @@
 /// host's folder for temporary files (POSIX: $TMPDIR, else /tmp; Windows: the user's temporary
 /// folder); only the running user may read it. Sets *path to its host path. Fails with the DOS
 /// error of the host's refusal.
-int HostCreateTempFile(HostFile* file, std::string* path);
+[[nodiscard]] int HostCreateTempFile(HostFile* file, std::string* path);
+
+/// Whether the host's folder for temporary files is there and takes new files from the running
+/// user, as HostCreateTempFile needs; changes nothing. Never fails: false.
+bool HostTempFolderTakesFiles();
 
 #endif  // TABUL_PLATFORM_HOST_TEMP_FILE_H_
