@@ -1,6 +1,7 @@
 // Why --check finds a name unusable: where it leads and what the running user may do there.
 #include "driver/check_reasons.h"
 
+#include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/dos_names.h"
