@@ -67,14 +67,14 @@ bool ReadPlain(const std::string& path, std::size_t limit, std::string* bytes, b
   for (;;) {
     int got = 0;
     if (HostRead(file, buffer, sizeof buffer, &got) != 0) {
-      HostClose(file);
+      (void)HostClose(file);  // only read
       return false;
     }
     if (got == 0) break;
     bytes->append(buffer, static_cast<std::size_t>(got));
     if (bytes->size() > limit) break;
   }
-  HostClose(file);
+  (void)HostClose(file);  // only read
   return true;
 }
 
@@ -138,7 +138,8 @@ void PruneScreens(const std::string& logDir) {
   }
   HostDirClose(dir);
   std::sort(kept.rbegin(), kept.rend());
-  for (std::size_t i = 30; i < kept.size(); ++i) HostErase(HostJoin(logDir, kept[i]));
+  // An old screen that stays is tried again with the next one.
+  for (std::size_t i = 30; i < kept.size(); ++i) (void)HostErase(HostJoin(logDir, kept[i]));
 }
 
 // A leading "~/" is the running user's home, as in the mail event's settings.
@@ -200,7 +201,7 @@ void Scan(Server* s) {
   if (HostDirOpen(s->folder, &dir) != 0) {
     if (!s->folderGone) Log("the request folder " + s->folder + " is gone; it is made again");
     s->folderGone = true;
-    HostMakeFolders(s->folder);
+    (void)HostMakeFolders(s->folder);  // one not made is met by the next look
     return;
   }
   if (s->folderGone) Log("the request folder " + s->folder + " is there again");
@@ -301,18 +302,18 @@ int RunChild(Server* s, const std::vector<std::string>& words, std::string* dump
   if (HostCreateTempFile(&dumpFile, &dumpPath) != 0 ||
       HostCreateTempFile(&outFile, &outPath) != 0) {
     if (dumpFile != kNoHostFile) {
-      HostClose(dumpFile);
-      HostErase(dumpPath);
+      (void)HostClose(dumpFile);  // empty, and given up: the failure above is told
+      (void)HostErase(dumpPath);
     }
     *printed = "the server could not make its temporary files\n";
     return 1;
   }
-  HostClose(dumpFile);
+  (void)HostClose(dumpFile);  // still empty: the run writes the dump by its name
   std::vector<std::string> args = {s->program};
   args.insert(args.end(), words.begin(), words.end());
   ChildProcess child;
   int err = ChildStart(s->program, args, ChildEnvironment(s->settings, dumpPath), outFile, &child);
-  HostClose(outFile);
+  (void)HostClose(outFile);  // the child holds its own handle; this one only passed it on
   int code = 1;
   if (err != 0) {
     *printed = "the server could not start " + s->program + " (DOS error " +
@@ -347,8 +348,9 @@ int RunChild(Server* s, const std::vector<std::string>& words, std::string* dump
   }
   bool gone = false;
   if (!ReadPlain(dumpPath, 1 << 16, dumpBytes, &gone)) dumpBytes->clear();
-  HostErase(dumpPath);
-  HostErase(outPath);
+  // Temporary files of the host's: one left behind is the host's to clear.
+  (void)HostErase(dumpPath);
+  (void)HostErase(outPath);
   return code;
 }
 

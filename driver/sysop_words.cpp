@@ -159,7 +159,8 @@ SysopWord SysopWordOf(std::string_view firstArgument) {
 int AnswerSysopWord(SysopWord word) {
   std::string text;
   if (word == SysopWord::kUnknownOption) {
-    StandardErrorWrite("tabul: unknown option '" + ParamStr(1) + "' (try 'tabul --help')\n");
+    // Nowhere else to say it: the exit code still tells.
+    (void)StandardErrorWrite("tabul: unknown option '" + ParamStr(1) + "' (try 'tabul --help')\n");
     return kUnknownOptionExitCode;
   }
   int code = 0;

@@ -21,8 +21,9 @@ struct ChildProcess {
 /// `output` (kNoHostFile: the null device). On Windows the arguments reach it joined by single
 /// spaces, as a command tail. Fails with the DOS error of the host's refusal (2: no such
 /// program).
-int ChildStart(const std::string& program, const std::vector<std::string>& args,
-               const std::vector<std::string>& env, HostFile output, ChildProcess* child);
+[[nodiscard]] int ChildStart(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env, HostFile output,
+                             ChildProcess* child);
 
 /// Waits up to `milliseconds` for `child` to end. *ended tells whether it has; then *exitCode
 /// is its exit status, or 128 + the signal's number for one that a signal ended, and the child
@@ -51,12 +52,12 @@ void HostSleepMs(int milliseconds);
 
 /// The last change of file `path` (links followed) in nanoseconds since 1970. Fails with 2
 /// when it is not there, otherwise with the DOS error of the host failure.
-int HostFileTime(const std::string& path, int64_t* nanoseconds);
+[[nodiscard]] int HostFileTime(const std::string& path, int64_t* nanoseconds);
 
 /// Makes folder `path` (its parents too) where it is missing; the folders made here only the
 /// running user may open (POSIX mode 0700; Windows: as its parent hands down). Succeeds when
 /// a folder is already there; fails with 5 where a file stands in its place, otherwise with
 /// the DOS error of the host's refusal.
-int HostMakeFolders(const std::string& path);
+[[nodiscard]] int HostMakeFolders(const std::string& path);
 
 #endif  // TABUL_PLATFORM_HOST_CHILD_PROCESS_H_
