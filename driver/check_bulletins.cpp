@@ -7,6 +7,8 @@
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/staged.h"
 
+namespace check {
+
 namespace {
 
 // The location that the runtime errors of creating the bulletins name.
@@ -47,7 +49,7 @@ void CheckBulletin(Check* c, const Text<255>& name) {
             RuntimeErrorStop(code, kBeginBulletins));
     return;
   }
-  TellTwins(c, "bulletin " + name.str(), name, false);
+  TellCaseVariants(c, "bulletin " + name.str(), name, false);
   Say(c, Level::kOk,
       "bulletin: " + WithHost(name) + (willCreate ? ", new; " : ", there; ") + c->user +
           (willCreate ? " may create it" : " may replace it"));
@@ -72,3 +74,5 @@ void CheckBulletins(Check* c) {
   CheckBulletin(c, names.plain);
   CheckBulletin(c, names.colour);
 }
+
+}  // namespace check

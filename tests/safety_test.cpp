@@ -927,6 +927,8 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
 
   HeldLock* lock = f.lockHeld ? new HeldLock(board.gt) : nullptr;
   RunHandle run = StartTabul(board, plan);
+  // Under a terminal the run is found first, so that the signal follows its moment at once.
+  const int target = f.signal && f.onTerminal ? RunBelow(run.pid) : run.pid;
   if (f.moment == Moment::kWaitingForTheLock) {
     EXPECT_TRUE(WaitUntilWaitingForTheLock(board, run.pid));
   } else if (f.moment == Moment::kBulletinsStaged) {
@@ -935,7 +937,6 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
     EXPECT_TRUE(WaitUntilThere(board.root + "/" + f.there, run.pid));
   }
   if (f.during) f.during(board);
-  const int target = f.signal && f.onTerminal ? RunBelow(run.pid) : run.pid;
   if (f.signal) kill(target, f.signal);
   if (f.secondSignal) kill(target, f.secondSignal);
   if (f.release) lock->Release();
