@@ -180,13 +180,23 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
     // once: opening it says that it is there, as spelt, and its listing answers the questions
     // about the names in it that come next.
     if (kHostListingTellsSpelling && !IsDotName(part) && DirLastReadIn(folder) &&
-        DirList(out->path) == kDosOk) {
+        DirStartListing(out->path) == kDosOk) {
       out->entry = HostEntry{};
       out->entry.exists = true;
       out->entry.folder = true;
       out->kindOnly = true;
       out->exists = true;
       return kDosOk;
+    }
+    // In a folder being read the exact spelling is read for, only as far as it lies.
+    if (kHostListingTellsSpelling && !IsDotName(part) && DirListingBeingRead(folder)) {
+      DirEntry e;
+      bool there = false;
+      if (DirSeekExact(folder, part, &e, &there) == kDosOk && there &&
+          (e.kind == HostKind::kFile || e.kind == HostKind::kFolder)) {
+        if (int err = TryEntry(folder, e, wantFolder, out, &stale, &found)) return err;
+        if (found) return kDosOk;
+      }
     }
     if (int err = StatPath(out->path, &out->entry)) return err;
     if (out->entry.exists && (!wantFolder || out->entry.folder)) {
