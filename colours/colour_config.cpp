@@ -6,6 +6,7 @@
 #include "base/file_exists.h"
 #include "base/stops.h"
 #include "platform/dosfs/files.h"
+#include "platform/run/process.h"
 
 const Text<kColourLength> kAnsiReset("\x1b[0m");
 
@@ -37,24 +38,25 @@ namespace {
 
 using ConfigLine = Text<kConfigLineLength>;
 
-// GT.CNF open for reading; once a read or end test has failed, the file counts as ended.
+// GT.CNF open for reading; once a read or end test has failed, the file counts as ended and
+// `error` holds the failure, so that the colours of a half-read file are never taken.
 struct ConfigReader {
   TextFile file;
-  bool broken = false;
+  int error = 0;
 };
 
 bool ConfigAtEnd(ConfigReader* config) {
-  if (config->broken) return true;
+  if (config->error) return true;
   bool eof = true;
-  if (TextEof(&config->file, &eof) != 0) config->broken = true;
-  return config->broken || eof;
+  config->error = TextEof(&config->file, &eof);
+  return config->error || eof;
 }
 
 // A failed read gives what a read at the end gives: an empty line.
 ConfigLine ReadConfigLine(ConfigReader* config) {
   ConfigLine line;
-  if (!config->broken && TextReadLine(&config->file, &line) != 0) config->broken = true;
-  if (config->broken) line = "";
+  if (!config->error) config->error = TextReadLine(&config->file, &line);
+  if (config->error) line = "";
   return line;
 }
 
@@ -78,14 +80,17 @@ void SearchColour(ConfigReader* config, char key, Text<kColourLength>* colour) {
   }
 }
 
-// The colours of GT.CNF open as `config`, which is closed.
-ReportColours ColoursOf(ConfigReader* config) {
-  ReportColours colours;
+// The colours of GT.CNF open as `config`, which is closed. Fails with the DOS error of the
+// first read that fails, leaving *colours as it was.
+int ColoursOf(ConfigReader* config, ReportColours* colours) {
+  ReportColours found;
   ReadConfigLine(config);  // the first line is never looked at
-  SearchColour(config, 'W', &colours.colorW);
-  SearchColour(config, 'H', &colours.colorH);
-  (void)TextClose(&config->file);
-  return colours;
+  SearchColour(config, 'W', &found.colorW);
+  SearchColour(config, 'H', &found.colorH);
+  (void)TextClose(&config->file);  // a file only read: its close tells nothing of the colours
+  if (config->error) return config->error;
+  *colours = found;
+  return 0;
 }
 
 }  // namespace
@@ -95,13 +100,17 @@ ReportColours ReadColorConfig(std::string_view gtPath) {
   if (!FileExists(configName)) FatalMissingFile(configName);
   ConfigReader config;
   CheckFileError(TextOpenRead(&config.file, configName), configName);
-  return ColoursOf(&config);
+  ReportColours colours;
+  const int read = ColoursOf(&config, &colours);
+  HaltOnSignal();  // a signal ends a read as a failed one: that is no file error
+  // A file that opens but cannot be read is as broken as one that does not open.
+  CheckFileError(read, configName);
+  return colours;
 }
 
 int ReadColours(std::string_view gtPath, ReportColours* colours) {
-  const Text<255> configName = Join(gtPath, "GT.CNF");
+  const Text<255> configName = Join(gtPath, kConfigFileName);
   ConfigReader config;
   if (int err = TextOpenRead(&config.file, configName)) return err;
-  *colours = ColoursOf(&config);
-  return 0;
+  return ColoursOf(&config, colours);
 }

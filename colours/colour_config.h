@@ -27,12 +27,12 @@ struct ReportColours {
 extern const Text<kColourLength> kAnsiReset;
 
 /// The "WF" and "HF" entries of gtPath + "GT.CNF". A missing file stops through
-/// FatalMissingFile; one that cannot be opened through CheckFileError. A read that fails
-/// after the open counts as the end of the file.
+/// FatalMissingFile; one that cannot be opened or read through CheckFileError.
 ReportColours ReadColorConfig(std::string_view gtPath);
 /// The same colours for a caller that must not stop: fails with the DOS error of the open
-/// (2 for a missing GT.CNF), leaving *colours as it was.
-int ReadColours(std::string_view gtPath, ReportColours* colours);
+/// (2 for a missing GT.CNF) or of the first read that fails (a signal noted ends a read as a
+/// failed one), leaving *colours as it was.
+[[nodiscard]] int ReadColours(std::string_view gtPath, ReportColours* colours);
 /// The SGR sequence for a PC foreground and background colour number (at most 9 characters).
 /// Never fails.
 Text<kColourLength> BuildAnsiColor(uint8_t foreground, uint8_t background);

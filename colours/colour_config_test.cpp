@@ -2,6 +2,9 @@
 #include "colours/colour_config.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -138,5 +141,22 @@ TEST_F(ReadColorConfigTest, FileThatCannotBeOpenedIsLoggedUnderItsOwnName) {
   ASSERT_TRUE(d.ok);
   EXPECT_EQ(RowText(d, 4), entry);
 }
+
+#ifndef _WIN32
+// A GT.CNF that opens but whose read fails (a kernel file that refuses to be read) stops as
+// one that does not open, under its own name; the colours of a half-read file are never taken.
+TEST_F(ReadColorConfigTest, FileWhoseReadFailsIsLoggedUnderItsOwnName) {
+  const char* const kRefusesReads = "/sys/class/net/lo/speed";
+  if (access(kRefusesReads, R_OK) != 0) GTEST_SKIP() << kRefusesReads << " is not there";
+  std::filesystem::create_symlink(kRefusesReads, tmp / "GT.CNF");
+  ReportColours colours;
+  colours.colorW = "kept";
+  EXPECT_NE(ReadColours(gtPath, &colours), 0);
+  EXPECT_EQ(colours.colorW.str(), "kept");
+  EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ReadColorConfig(gtPath));
+  const std::string entry = "Error:  File error:  " + tmp.path + "\\GT.CNF";
+  EXPECT_EQ(ReadFile(tmp / "tabul.err"), "\r\n" + entry + "\r\n");
+}
+#endif
 
 }  // namespace

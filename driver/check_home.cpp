@@ -48,7 +48,14 @@ void CheckConfigFile(Check* c) {
   TextFile file;
   if (!OpenHomeFile(c, std::string(kConfigFileName) + " " + config.str(), config, true, &file))
     return;
-  (void)TextClose(&file);
+  (void)TextClose(&file);  // only opened, to word the open's failure
+  ReportColours colours;
+  if (ReadColours(c->gtPath, &colours) != kDosOk) {
+    Say(c, Level::kProblem,
+        "reading " + std::string(kConfigFileName) + " " + config.str() +
+            " fails; the run stops with " + FileErrorStop(config));
+    return;
+  }
   Say(c, Level::kOk, std::string(kConfigFileName) + ": " + WithHost(config));
 }
 

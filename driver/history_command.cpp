@@ -22,6 +22,7 @@
 #include "platform/host/file_lock.h"
 #include "platform/host/host_fs.h"
 #include "platform/host/standard_output.h"
+#include "report/history_page.h"
 #include "report/weekly_bulletin.h"
 
 namespace {
@@ -106,13 +107,18 @@ std::string WriteBulletins(const std::string& name, int days, const std::string&
   ReportColours colours;
   const Text<255> config = Join(gtPath, "GT.CNF");
   if (ReadColours(gtPath, &colours) != kDosOk) {
+    // A signal ends a read as a failed one.
+    if (SignalsPending()) {
+      *code = Stopped();
+      return "";
+    }
     return "GT.CNF " + config.str() + " cannot be read: " +
            (FileExists(config) ? WhyUnreadable(config, "user " + HostUserName())
                                : WhyNotThere(config));
   }
   const Text<80> title = WeeklyTitle(summary.days, today);
   const WeeklyBulletins bulletins = LayWeeklyBulletins(summary, colours, title);
-  const std::string html = HistoryPage(summary, title);
+  const std::string html = HistoryPage(summary);
   const Text<255> targets[] = {names.plain, names.colour, Text<255>(wholeNames[2])};
   const std::string* const bytes[] = {&bulletins.plain, &bulletins.colour, &html};
   for (int i = 0; i < 3; ++i) {

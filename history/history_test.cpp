@@ -1,10 +1,12 @@
 // The history module on its own: lines written and read back, lines that are no record, the
 // calendar, the traffic rules and the texts made safe to show.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "history/history_file.h"
 #include "history/history_text.h"
 #include "history/reader.h"
 #include "history/record.h"
@@ -250,12 +252,65 @@ TEST(HistoryTraffic, RecordsCountOnlyWhatCameSinceTheirMarkersLastRecord) {
   EXPECT_EQ(s.total, 10);
   EXPECT_EQ(s.records, 5);
   EXPECT_EQ(DayText(s.firstRecordDay), "2026-12-10");
-  // A period over 60 days counts by weeks that end today.
+  EXPECT_FALSE(HistoryIsYoung(s));
+  EXPECT_EQ(CoveredDays(s), 7);
+  // A period longer than the sparkline puts several days in a cell, the last ending today.
   ASSERT_EQ(SummariseHistory(tmp / "h.csv", 61, DayNumber(2026, 12, 21), &s), kDosOk);
-  EXPECT_TRUE(s.weekly);
-  ASSERT_EQ(s.areas[0].buckets.size(), 9u);
-  EXPECT_EQ(s.areas[0].buckets[8], 10);  // 12-15 to 12-21
-  EXPECT_EQ(s.areas[0].buckets[7], 10);  // 12-08 to 12-14: the first record counts whole
+  EXPECT_EQ(s.bucketDays, 5);
+  ASSERT_EQ(s.areas[0].buckets.size(), 13u);
+  EXPECT_EQ(s.areas[0].buckets[12], 10);  // 12-17 to 12-21
+  EXPECT_EQ(s.areas[0].buckets[10], 10);  // 12-07 to 12-11: the first record counts whole
+  // Begun within the period: the days before its first record are not counted, and an area
+  // without traffic is not yet dead.
+  ASSERT_EQ(SummariseHistory(tmp / "h.csv", 30, DayNumber(2026, 12, 21), &s), kDosOk);
+  EXPECT_TRUE(HistoryIsYoung(s));
+  EXPECT_EQ(DayText(CoveredFrom(s)), "2026-12-10");
+  EXPECT_EQ(CoveredDays(s), 12);
+  EXPECT_FALSE(s.areas[1].dead);
+}
+
+// How many days of the period the history covers decides the averages and what is dead.
+TEST(HistoryTraffic, CoveredDaysRunFromTheFirstRecordToToday) {
+  struct Case {
+    int days;
+    int64_t first;  // the first record's day, as days before today; INT64_MIN: none
+    int covered;
+    bool young;
+  };
+  const int64_t today = DayNumber(2026, 12, 25);
+  for (const Case& c : std::vector<Case>{{7, 0, 1, true},
+                                         {7, 6, 7, false},  // the period's first day
+                                         {7, 5, 6, true},
+                                         {7, 400, 7, false},
+                                         {1, 0, 1, false},
+                                         {3660, 9, 10, true},
+                                         {7, -3, 0, false},  // only records after today
+                                         {7, kNoDay, 0, false}}) {
+    TrafficSummary s;
+    s.days = c.days;
+    s.today = today;
+    s.firstDay = today - c.days + 1;
+    s.firstRecordDay = c.first == kNoDay ? kNoDay : today - c.first;
+    EXPECT_EQ(CoveredDays(s), c.covered) << c.days << " " << c.first;
+    EXPECT_EQ(HistoryIsYoung(s), c.young) << c.days << " " << c.first;
+  }
+}
+
+// The cells of the sparkline: never more than fit, each of the same days, the last today's.
+TEST(HistoryTraffic, SparklineCellsEndTodayAndNeverExceedTheirRoom) {
+  for (int days : {1, 7, 15, 16, 30, 60, 61, 365, 3660}) {
+    TrafficSummary s;
+    s.days = days;
+    s.today = 1000;
+    s.firstDay = s.today - days + 1;
+    s.bucketDays = (days + kSparkCells - 1) / kSparkCells;
+    const int cells = BucketCount(s);
+    EXPECT_LE(cells, kSparkCells) << days;
+    EXPECT_GE(cells * s.bucketDays, days) << days;
+    EXPECT_EQ(BucketOf(s, s.today), cells - 1) << days;
+    EXPECT_EQ(BucketOf(s, s.firstDay), 0) << days;
+    EXPECT_EQ(BucketOf(s, s.today - s.bucketDays), cells - 2 < 0 ? -1 : cells - 2) << days;
+  }
 }
 
 TEST(HistoryAppend, AppendEndsACutLineAndRefusesWhatIsNoFile) {
@@ -267,6 +322,85 @@ TEST(HistoryAppend, AppendEndsACutLineAndRefusesWhatIsNoFile) {
   EXPECT_EQ(AppendWhole(tmp / "h.csv", "head\n", "two\n"), kDosOk);
   EXPECT_EQ(ReadFile(tmp / "h.csv"), "head\ncut\ntwo\n");
   EXPECT_EQ(AppendWhole(tmp.path, "head\n", "two\n"), kDosAccessDenied);  // a folder
+}
+
+// Which names are one file: links and other spellings count; two missing names only when they
+// would make the same file.
+TEST(HistoryFile, NamesOneFileByTheFileNotTheName) {
+  TempFolder tmp("history");
+  WriteFile(tmp / "h.csv", "x");
+  WriteFile(tmp / "other.csv", "x");
+  const bool links = symlink("h.csv", (tmp / "link.csv").c_str()) == 0;
+  struct Case {
+    std::string a, b;
+    bool same;
+  };
+  std::vector<Case> cases = {
+      {tmp / "h.csv", tmp / "h.csv", true},
+      {tmp / "h.csv", tmp / "H.CSV", true},  // found case-blind
+      {tmp / "h.csv", tmp.path + "/./h.csv", true},
+      {tmp / "h.csv", tmp / "other.csv", false},  // the same bytes, another file
+      {tmp / "h.csv", tmp / "missing.csv", false},
+      {tmp / "missing.csv", tmp / "missing.csv", true},
+      {tmp / "missing.csv", tmp / "gone.csv", false},
+      {tmp / "h.csv", "", false},
+  };
+  if (links) cases.push_back({tmp / "link.csv", tmp / "h.csv", true});
+  for (const Case& c : cases) EXPECT_EQ(NamesOneFile(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST(HistoryFile, StartTellsAHistoryFromAnythingElse) {
+  TempFolder tmp("history");
+  struct Case {
+    std::string bytes;
+    HistoryStart start;
+    std::string firstLine;
+  };
+  const std::string header = kHistoryHeader;
+  for (const Case& c : std::vector<Case>{
+           {"", HistoryStart::kEmpty, ""},
+           {header, HistoryStart::kHistory, ""},
+           {header + "\r\n2026", HistoryStart::kHistory, ""},
+           {kByteOrderMark + header + "\n", HistoryStart::kHistory, ""},
+           {header + ",more\n", HistoryStart::kOther, header + ",more"},
+           {"\n" + header + "\n", HistoryStart::kOther, ""},
+           {std::string(128, '\0'), HistoryStart::kOther, std::string(60, '\0')},
+       }) {
+    WriteFile(tmp / "h.csv", c.bytes);
+    std::string first;
+    EXPECT_EQ(LookAtHistoryStart(tmp / "h.csv", &first), c.start) << c.bytes;
+    EXPECT_EQ(first, c.firstLine) << c.bytes;
+  }
+  std::string first;
+  EXPECT_EQ(LookAtHistoryStart(tmp / "missing.csv", &first), HistoryStart::kUnreadable);
+}
+
+// The append refuses a file that is no history and leaves it byte for byte; the journal it
+// writes is gone once the night is in.
+TEST(HistoryFile, AppendNightOnlyEverAppendsToAHistory) {
+  TempFolder tmp("history");
+  const std::string header = std::string(kHistoryHeader) + "\n";
+  EXPECT_EQ(AppendNight(tmp / "new.csv", "one\n"), kDosOk);
+  EXPECT_EQ(ReadFile(tmp / "new.csv"), header + "one\n");
+  WriteFile(tmp / "bom.csv", kByteOrderMark + header + "cut");
+  NightAppend how;
+  EXPECT_EQ(AppendNight(tmp / "bom.csv", "two\n", &how), kDosOk);
+  EXPECT_EQ(ReadFile(tmp / "bom.csv"), kByteOrderMark + header + "cut\ntwo\n");
+  EXPECT_FALSE(how.withoutJournal);
+  EXPECT_FALSE(how.recovered);
+  EXPECT_NE(access((tmp / "bom.csv" + kJournalSuffix).c_str(), F_OK), 0);
+  const std::string control(128, '\0');
+  WriteFile(tmp / "MESSAGE.CTL", control);
+  EXPECT_EQ(AppendNight(tmp / "MESSAGE.CTL", "three\n"), kDosAccessDenied);
+  EXPECT_EQ(ReadFile(tmp / "MESSAGE.CTL"), control);
+  // A journal left by a killed append is completed before the next night.
+  WriteFile(tmp / "h.csv", header + "fir");
+  WriteFile(tmp / "h.csv" + kJournalSuffix,
+            NightJournalBytes(static_cast<int64_t>(header.size()), "first\n"));
+  EXPECT_EQ(AppendNight(tmp / "h.csv", "second\n", &how), kDosOk);
+  EXPECT_TRUE(how.recovered);
+  EXPECT_EQ(ReadFile(tmp / "h.csv"), header + "first\nsecond\n");
+  EXPECT_NE(access((tmp / "h.csv" + kJournalSuffix).c_str(), F_OK), 0);
 }
 
 }  // namespace

@@ -27,11 +27,13 @@ std::string RightAligned(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-std::string Sparkline(const std::vector<int64_t>& buckets, bool utf8) {
+// Cells before `covered`, days before the history began, stay blank: no record is not no traffic.
+std::string Sparkline(const std::vector<int64_t>& buckets, bool utf8, int covered) {
   int64_t top = 0;
   for (int64_t v : buckets) top = std::max(top, v);
-  std::string line;
-  for (int64_t v : buckets) {
+  std::string line(static_cast<std::size_t>(std::clamp<int>(covered, 0, buckets.size())), ' ');
+  for (std::size_t i = line.size(); i < buckets.size(); ++i) {
+    const int64_t v = buckets[i];
     // Any traffic shows at least one step above none; the busiest bucket is full. Reckoned
     // in floating point and clamped, so no sum can step outside the ramp.
     int level = 0;
@@ -49,6 +51,20 @@ std::string Sparkline(const std::vector<int64_t>& buckets, bool utf8) {
 
 std::string LastDay(int64_t day) {
   return day == kNoDay ? "none" : DayText(day);
+}
+
+// The columns a terminal gives a character: two for the wide East Asian ranges, none for a
+// combining mark.
+int ColumnsOf(char32_t cp) {
+  if (cp == kNotUtf8) return 1;
+  if ((cp >= 0x300 && cp <= 0x36F) || (cp >= 0x200B && cp <= 0x200F)) return 0;
+  if ((cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF && cp != 0x303F) ||
+      (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+      (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+      (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x1F300 && cp <= 0x1FAFF) ||
+      (cp >= 0x20000 && cp <= 0x3FFFD))
+    return 2;
+  return 1;
 }
 
 }  // namespace
@@ -88,15 +104,50 @@ std::string PeriodWords(int days) {
   return days == 1 ? "the last day" : "the last " + NumberText(days) + " days";
 }
 
+std::string HistorySince(const TrafficSummary& s) {
+  return HistoryIsYoung(s) ? "(history since " + DayText(s.firstRecordDay) + ")" : "";
+}
+
+std::string PeriodLine(const TrafficSummary& s) {
+  std::string line = "Message traffic of " + PeriodWords(s.days);
+  // The period's first day says little of a history that began later, and leaves no room.
+  if (HistoryIsYoung(s)) return line + " to " + DayText(s.today) + " " + HistorySince(s);
+  return line + ", " + (s.days == 1 ? "" : DayText(s.firstDay) + " to ") + DayText(s.today);
+}
+
+int ShownWidth(std::string_view text) {
+  int width = 0;
+  for (std::size_t at = 0; at < text.size();) width += ColumnsOf(NextUtf8(text, &at));
+  return width;
+}
+
+std::string CutToWidth(std::string_view text, int width, bool utf8) {
+  if (ShownWidth(text) <= width) return std::string(text);
+  const std::string mark = utf8 ? "\u2026" : "...";
+  const int room = width - ShownWidth(mark);
+  std::string out;
+  int used = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const int columns = ColumnsOf(NextUtf8(text, &at));
+    if (used + columns > room) break;
+    used += columns;
+    out.append(text.substr(from, at - from));
+  }
+  return room < 0 ? mark.substr(0, static_cast<std::size_t>(std::max(width, 0))) : out + mark;
+}
+
 std::string TrafficText(const TrafficSummary& s, bool utf8) {
-  std::string out = "Message traffic of " + PeriodWords(s.days) + ", " +
-                    (s.days == 1 ? "" : DayText(s.firstDay) + " to ") + DayText(s.today) + "\n";
+  std::string out = PeriodLine(s) + "\n";
+  if (s.areas.empty()) return out + "No area has a record in " + PeriodWords(s.days) + ".\n";
   const std::size_t spark = static_cast<std::size_t>(BucketCount(s));
-  const std::string sparkHead = s.weekly ? "Weeks" : "Days";
+  const std::string sparkHead =
+      s.bucketDays == 1 ? "Days" : NumberText(s.bucketDays) + " days each";
   const std::size_t sparkWidth = std::max(spark, sparkHead.size());
   out += "Messages  Per day   Share  Last traffic  " + sparkHead +
          std::string(sparkWidth - sparkHead.size(), ' ') + "  Area\n";
-  const double days = s.days;
+  const double days = std::max(CoveredDays(s), 1);
+  const int covered = CoveredFrom(s) == kNoDay ? 0 : BucketOf(s, CoveredFrom(s));
   for (const AreaTraffic& a : s.areas) {
     const std::string share =
         s.total > 0
@@ -104,24 +155,37 @@ std::string TrafficText(const TrafficSummary& s, bool utf8) {
             : "";
     std::string last = LastDay(a.lastTrafficDay);
     last.resize(12, ' ');
-    out += RightAligned(NumberText(a.messages), 8) + " " +
-           RightAligned(Decimal(static_cast<double>(a.messages) / days), 8) + " " +
-           RightAligned(share, 7) + "  " + last + "  " + Sparkline(a.buckets, utf8) +
-           std::string(sparkWidth - spark, ' ') + "  " + ShownText(a.description, utf8) +
-           (a.dead ? "  dead" : "") + "\n";
+    // A dead area's line would be flat: the word says it in the line's room.
+    std::string spark = a.dead ? "dead" : Sparkline(a.buckets, utf8, covered);
+    spark += std::string(sparkWidth - static_cast<std::size_t>(ShownWidth(spark)), ' ');
+    const std::string row = RightAligned(NumberText(a.messages), 8) + " " +
+                            RightAligned(Decimal(static_cast<double>(a.messages) / days), 8) +
+                            " " + RightAligned(share, 7) + "  " + last + "  " + spark + "  ";
+    const int room = kTableWidth - ShownWidth(row);
+    out += row + CutToWidth(ShownText(a.description, utf8), room, utf8) + "\n";
   }
-  if (s.areas.empty()) out += "No area has a record in " + PeriodWords(s.days) + ".\n";
   const int64_t areas = static_cast<int64_t>(s.areas.size());
   out += RightAligned(NumberText(s.total), 8) + " " +
          RightAligned(Decimal(static_cast<double>(s.total) / days), 8) + "  in all, " +
          NumberText(areas) + (areas == 1 ? " area" : " areas") + "\n";
-  std::vector<std::string> dead;
-  for (const AreaTraffic& a : s.areas)
-    if (a.dead) dead.push_back(ShownText(a.description, utf8));
-  if (dead.empty()) return out;
-  out += "No traffic in " + PeriodWords(s.days) + ":";
-  for (std::size_t i = 0; i < dead.size(); ++i) out += (i == 0 ? " " : ", ") + dead[i];
-  return out + "\n";
+  // The quiet areas as a list wrapped at the table's width, a name too long for a line cut.
+  std::string line = "No traffic in " + PeriodWords(s.days) + ":";
+  bool first = true;
+  for (const AreaTraffic& a : s.areas) {
+    if (!a.dead) continue;
+    const std::string lead = first ? " " : ", ";
+    std::string name = ShownText(a.description, utf8);
+    // Room for the name and the comma after it, should one follow.
+    if (!first && ShownWidth(line) + ShownWidth(lead) + ShownWidth(name) + 1 > kTableWidth) {
+      out += line + ",\n";
+      line = " ";
+    } else {
+      line += lead;
+    }
+    line += CutToWidth(name, kTableWidth - 1 - ShownWidth(line), utf8);
+    first = false;
+  }
+  return first ? out : out + line + "\n";
 }
 
 std::string SkippedText(const TrafficSummary& s, std::string_view historyName, bool utf8) {

@@ -102,9 +102,11 @@ void Add(Summing* s, const HistoryFields& f) {
 
 void Order(Summing* s) {
   std::vector<AreaState*> latest, others;
+  // A history younger than the period cannot tell a quiet area from one not yet seen long.
+  const bool whole = !HistoryIsYoung(*s->summary);
   for (AreaState& a : s->areas) {
     if (!a.inPeriod) continue;
-    a.traffic.dead = !a.hadTraffic;
+    a.traffic.dead = whole && !a.hadTraffic;
     (a.run == s->run ? latest : others).push_back(&a);
   }
   std::sort(latest.begin(), latest.end(),
@@ -117,13 +119,28 @@ void Order(Summing* s) {
 
 }  // namespace
 
+int64_t CoveredFrom(const TrafficSummary& summary) {
+  if (summary.firstRecordDay == kNoDay || summary.firstRecordDay > summary.today) return kNoDay;
+  return std::max(summary.firstRecordDay, summary.firstDay);
+}
+
+int CoveredDays(const TrafficSummary& summary) {
+  const int64_t from = CoveredFrom(summary);
+  return from == kNoDay ? 0 : static_cast<int>(summary.today - from + 1);
+}
+
+bool HistoryIsYoung(const TrafficSummary& summary) {
+  return CoveredFrom(summary) != kNoDay && summary.firstRecordDay > summary.firstDay;
+}
+
 int BucketCount(const TrafficSummary& summary) {
-  return summary.weekly ? (summary.days + 6) / 7 : summary.days;
+  const int per = std::max(summary.bucketDays, 1);
+  return (summary.days + per - 1) / per;
 }
 
 int BucketOf(const TrafficSummary& summary, int64_t day) {
-  if (!summary.weekly) return static_cast<int>(day - summary.firstDay);
-  return BucketCount(summary) - 1 - static_cast<int>((summary.today - day) / 7);
+  const int per = std::max(summary.bucketDays, 1);
+  return BucketCount(summary) - 1 - static_cast<int>((summary.today - day) / per);
 }
 
 namespace {
@@ -134,7 +151,7 @@ int Summarise(std::string_view name, int days, int64_t today, int64_t latestDay,
   summary->days = days;
   summary->today = today;
   summary->firstDay = today - days + 1;
-  summary->weekly = days > kDailyDaysAtMost;
+  summary->bucketDays = (days + kSparkCells - 1) / kSparkCells;
   summary->dailyTotals.assign(static_cast<std::size_t>(days), 0);
   HistoryReader reader;
   if (int err = HistoryOpen(name, &reader)) return err;

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-/// Periods up to this many days are drawn day by day, longer ones by weeks that end today.
-constexpr int kDailyDaysAtMost = 60;
+/// The sparkline's cells at most: a longer period puts several days in a cell.
+constexpr int kSparkCells = 15;
 /// The longest period.
 constexpr int kLongestPeriod = 3660;
 /// Unreadable lines told by their numbers; the rest are counted only.
@@ -29,8 +29,8 @@ struct AreaTraffic {
   std::string description;  ///< its latest description
   int64_t messages = 0;     ///< its traffic in the period
   int64_t lastTrafficDay = kNoDay;  ///< the latest day of the history with traffic other than 0
-  std::vector<int64_t> buckets;     ///< traffic per day, or per week (TrafficSummary::weekly)
-  bool dead = false;                ///< no traffic in the period
+  std::vector<int64_t> buckets;     ///< traffic per cell of TrafficSummary::bucketDays days
+  bool dead = false;  ///< no traffic in a period the history covers whole
 };
 
 /// A line of the history that was skipped.
@@ -43,7 +43,7 @@ struct SkippedLine {
 struct TrafficSummary {
   int days = 0;                      ///< the period's length
   int64_t firstDay = 0, today = 0;   ///< the period, as DayNumber counts
-  bool weekly = false;               ///< buckets are weeks ending today, the oldest maybe short
+  int bucketDays = 1;                ///< days per bucket, the last ending today, the oldest maybe short
   std::vector<AreaTraffic> areas;    ///< every area with a record in the period, in order
   std::vector<int64_t> dailyTotals;  ///< the traffic of each day of the period, oldest first
   int64_t total = 0;
@@ -64,6 +64,16 @@ int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSumm
 /// The history's records, their first and last day and the lines skipped (records dated after
 /// `today` among them), without a period. Fails as SummariseHistory.
 int SurveyHistory(std::string_view name, int64_t today, TrafficSummary* summary);
+
+/// The first day of the period that the history covers: its first record's day, or the
+/// period's first day when the history began before; kNoDay without a record on or before
+/// today. Never fails.
+int64_t CoveredFrom(const TrafficSummary& summary);
+/// How many days of the period the history covers, from CoveredFrom to today (0 for none).
+/// Never fails.
+int CoveredDays(const TrafficSummary& summary);
+/// True when the history began after the period's first day. Never fails.
+bool HistoryIsYoung(const TrafficSummary& summary);
 
 /// The bucket `day` falls into, for a period summarised as `summary` says. Never fails.
 int BucketOf(const TrafficSummary& summary, int64_t day);

@@ -1,172 +1,319 @@
-// The period's page: one XHTML file with its style and its chart inside, nothing beside it.
+// The period's page: its layout, its chart, its numbers, through the escaping writer.
+#include "report/history_page.h"
+
 #include <algorithm>
 #include <cstdio>
 
 #include "history/history_text.h"
 #include "history/record.h"
-#include "platform/core/utf16.h"
-#include "report/weekly_bulletin.h"
+#include "platform/core/text.h"
+#include "report/markup.h"
 
 namespace {
 
-// The chart's drawing area inside its 640 x 240 view box.
-constexpr double kLeft = 52, kRight = 630, kTop = 16, kBottom = 196;
-// Day labels under the chart, at most this many.
-constexpr int kDayLabels = 7;
+// The chart is drawn in a view box as wide as the period and 100 high, stretched to the
+// page's width; its labels are the page's own text beside it, so they keep their size and
+// never overlap at any width.
+constexpr double kChartHeight = 100;
+// Periods up to this many days have a gap between their bars.
+constexpr int kGappedDaysAtMost = 120;
 
-// Markup escaped, and the characters XML forbids (U+FFFE, U+FFFF, surrogates, C0 but for tab
-// and line ends) left out, so the page stays well-formed whatever the history holds.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t from = at;
-    const char32_t cp = NextUtf8(text, &at);
-    const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
-                         (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
-    if (!allowed) continue;
-    switch (cp) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out.append(text.substr(from, at - from));
-    }
-  }
-  return out;
-}
-
-// A history text as page text: safe characters, markup escaped.
-std::string PageText(std::string_view text) {
-  return Escaped(ShownText(text, true));
-}
-
-std::string Number(double value) {
+std::string Fixed(double value, int decimals) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.1f", value);
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
 }
 
-std::string Plural(int64_t n, const char* one, const char* many) {
-  return NumberText(n) + " " + (n == 1 ? one : many);
+// One decimal, its whole part grouped: "1,763.6".
+std::string GroupedDecimal(double value) {
+  const std::string text = Fixed(value, 1);
+  const std::size_t point = std::min(text.find('.'), text.size());
+  const std::size_t first = text[0] == '-' ? 1 : 0;
+  std::string out = text.substr(0, first);
+  for (std::size_t i = first; i < point; ++i) {
+    if (i > first && (point - i) % 3 == 0) out += ',';
+    out += text[i];
+  }
+  return out + text.substr(point);
 }
 
+std::string Plural(int64_t n, const char* one, const char* many) {
+  return GroupedNumber(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Share(const TrafficSummary& s, int64_t messages) {
+  if (s.total <= 0) return "";
+  return Fixed(100.0 * static_cast<double>(messages) / static_cast<double>(s.total), 1) + "%";
+}
+
+// Colours: text on its background at 4.5:1 or more in both schemes (tests/page_check.py reads
+// them from here). Sizes in em, so the page follows the reader's font size.
 const char kStyle[] =
     "body{font-family:system-ui,sans-serif;max-width:60em;margin:0 auto;padding:0.5em 1em;"
-    "color:#111;background:#fff;line-height:1.4}"
+    "color:#111111;background:#ffffff;line-height:1.4;overflow-wrap:break-word}"
+    ".date{white-space:nowrap}"
     "h1{font-size:1.3em;margin:0.5em 0}h2{font-size:1.1em;margin:1.2em 0 0.4em}"
-    "svg.chart{display:block;width:100%;height:auto;max-height:22em}"
-    ".chart rect.day{fill:#2a6fb0}.chart .axis{stroke:#333;stroke-width:1}"
-    ".chart .grid{stroke:#ccc;stroke-width:1}"
-    ".chart text{font-size:12px;fill:#333;font-family:system-ui,sans-serif}"
-    ".wrap{overflow-x:auto}table{border-collapse:collapse;width:100%}"
-    "th,td{padding:0.25em 0.4em;text-align:left;border-bottom:1px solid #ddd;vertical-align:middle}"
+    "figure{margin:1em 0}figcaption{font-size:0.9em;margin-bottom:0.6em}"
+    ".plot{display:grid;grid-template-columns:auto minmax(0,1fr);column-gap:0.4em}"
+    ".ticks{position:relative;font-size:0.8em;color:#333333}"
+    ".ticks span{position:absolute;right:0;line-height:1;transform:translateY(50%);"
+    "white-space:nowrap}"
+    "svg.bars{display:block;width:100%;height:12em}"
+    ".bars .bar{fill:#2a6fb0}.bars .slot{fill:transparent}.bars .early{fill:#eeeeee}"
+    ".bars .grid{stroke:#cccccc;stroke-width:1}.bars .axis{stroke:#333333;stroke-width:1}"
+    ".dates{grid-column:2;display:flex;justify-content:space-between;gap:0.5em;"
+    "font-size:0.8em;color:#333333;margin-top:0.3em;white-space:nowrap}"
+    ".dates.one{justify-content:center}.dates .middle{display:none}"
+    "table{border-collapse:collapse;width:100%}"
+    "th,td{padding:0.25em 0.4em;text-align:left;border-bottom:1px solid #dddddd;"
+    "vertical-align:middle}"
+    "td.name{overflow-wrap:anywhere}"
     "td.n,th.n{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}"
-    "td.bar{width:35%;min-width:4em}td.bar span{display:block;height:0.8em;background:#2a6fb0}"
-    "tr.dead td{color:#777}p.foot{color:#666;font-size:0.85em}"
-    // On a phone the chart shrinks to half its size: its labels grow to stay readable.
-    "@media (max-width:480px){body{padding:0.4em 0.6em}.chart text{font-size:20px}"
-    "th,td{padding:0.2em 0.25em}td.bar{width:22%;min-width:2em}}";
+    "td.bar{width:30%;min-width:2em}td.bar span{display:block;height:0.8em;background:#2a6fb0}"
+    "tr.dead td{color:#595959}p.foot{color:#595959;font-size:0.85em}"
+    "@media (min-width:34em){.dates .middle{display:inline}}"
+    // On a phone the bars leave the table to the names: the share says as much.
+    "@media (max-width:30em){body{padding:0.4em 0.5em}th,td{padding:0.2em 0.25em}"
+    "th.bar,td.bar{display:none}}"
+    "@media (prefers-color-scheme:dark){body{color:#e8e8e8;background:#121212}"
+    ".ticks,.dates{color:#c8c8c8}.bars .bar,td.bar span{fill:#5aa0e0;background:#5aa0e0}"
+    ".bars .grid{stroke:#3a3a3a}.bars .axis{stroke:#c8c8c8}.bars .early{fill:#262626}"
+    "th,td{border-bottom-color:#333333}"
+    "tr.dead td{color:#a6a6a6}p.foot{color:#a6a6a6}}";
 
-std::string Chart(const TrafficSummary& s) {
-  int64_t top = 0;
-  for (int64_t v : s.dailyTotals) top = std::max(top, v);
-  const int64_t scale = std::max<int64_t>(top, 1);
-  const double slot = (kRight - kLeft) / s.days;
-  std::string svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" viewBox=\"0 0 640 240\" "
-      "role=\"img\" aria-label=\"Messages per day\">\n";
-  for (int64_t mark : {scale, scale / 2}) {
-    if (mark <= 0 || (mark == scale / 2 && scale < 2)) continue;
-    const double y = kBottom - (kBottom - kTop) * static_cast<double>(mark) / scale;
-    svg += "<line class=\"grid\" x1=\"" + Number(kLeft) + "\" y1=\"" + Number(y) + "\" x2=\"" +
-           Number(kRight) + "\" y2=\"" + Number(y) + "\"/>\n";
-    svg += "<text x=\"" + Number(kLeft - 6) + "\" y=\"" + Number(y + 4) +
-           "\" text-anchor=\"end\">" + NumberText(mark) + "</text>\n";
-  }
-  svg += "<text x=\"" + Number(kLeft - 6) + "\" y=\"" + Number(kBottom + 4) +
-         "\" text-anchor=\"end\">0</text>\n";
-  for (int i = 0; i < s.days; ++i) {
-    const int64_t v = std::max<int64_t>(s.dailyTotals[static_cast<std::size_t>(i)], 0);
-    const double h = (kBottom - kTop) * static_cast<double>(v) / scale;
-    const double w = std::max(slot * 0.8, 0.2);
-    svg += "<rect class=\"day\" x=\"" + Number(kLeft + slot * i + (slot - w) / 2) + "\" y=\"" +
-           Number(kBottom - h) + "\" width=\"" + Number(w) + "\" height=\"" + Number(h) +
-           "\"><title>" + DayText(s.firstDay + i) + ": " +
-           Plural(s.dailyTotals[static_cast<std::size_t>(i)], "message", "messages") +
-           "</title></rect>\n";
-  }
-  const int step = std::max(1, (s.days + kDayLabels - 1) / kDayLabels);
-  for (int i = s.days - 1; i >= 0; i -= step) {
-    const double x = kLeft + slot * (i + 0.5);
-    svg += "<text x=\"" + Number(x) + "\" y=\"" + Number(kBottom + 16) +
-           "\" text-anchor=\"middle\">" + DayText(s.firstDay + i).substr(5) + "</text>\n";
-  }
-  svg += "<line class=\"axis\" x1=\"" + Number(kLeft) + "\" y1=\"" + Number(kTop) + "\" x2=\"" +
-         Number(kLeft) + "\" y2=\"" + Number(kBottom) + "\"/>\n";
-  svg += "<line class=\"axis\" x1=\"" + Number(kLeft) + "\" y1=\"" + Number(kBottom) + "\" x2=\"" +
-         Number(kRight) + "\" y2=\"" + Number(kBottom) + "\"/>\n";
-  svg += "<text x=\"14\" y=\"" + Number((kTop + kBottom) / 2) +
-         "\" text-anchor=\"middle\" transform=\"rotate(-90 14 " + Number((kTop + kBottom) / 2) +
-         ")\">Messages</text>\n";
-  svg += "<text x=\"" + Number((kLeft + kRight) / 2) +
-         "\" y=\"234\" text-anchor=\"middle\">Day (month-day)</text>\n";
-  return svg + "</svg>\n";
+// The position of `value` on an axis from 0 to `top`, as a percentage of its height.
+std::string Percent(int64_t value, int64_t top) {
+  return Fixed(100.0 * static_cast<double>(value) / static_cast<double>(top), 2) + "%";
 }
 
-std::string AreaTable(const TrafficSummary& s) {
+void Chart(Markup* m, const TrafficSummary& s) {
+  int64_t busiest = 0;
+  for (int64_t v : s.dailyTotals) busiest = std::max(busiest, v);
+  const std::vector<int64_t> ticks = RoundTicks(busiest);
+  const int64_t top = ticks.back();
+  std::size_t widest = 0;
+  for (int64_t t : ticks) widest = std::max(widest, GroupedNumber(t).size());
+  const int64_t coveredFrom = CoveredFrom(s);
+
+  MarkupOpen(m, "figure", {{"class", "chart"}});
+  MarkupElement(m, "figcaption", {}, "Messages a day");
+  MarkupLine(m);
+  MarkupOpen(m, "div", {{"class", "plot"}});
+  const std::string tickWidth = "width:" + NumberText(static_cast<int64_t>(widest)) + "ch";
+  MarkupOpen(m, "div", {{"class", "ticks"}, {"style", tickWidth}, {"aria-hidden", "true"}});
+  for (int64_t t : ticks) {
+    const std::string at = "bottom:" + Percent(t, top);
+    MarkupElement(m, "span", {{"style", at}}, GroupedNumber(t));
+  }
+  MarkupClose(m);
+  MarkupLine(m);
+  const std::string box = "0 0 " + NumberText(s.days) + " " + Fixed(kChartHeight, 0);
+  MarkupOpen(m, "svg",
+             {{"xmlns", "http://www.w3.org/2000/svg"},
+              {"class", "bars"},
+              {"viewBox", box},
+              {"preserveAspectRatio", "none"},
+              {"role", "img"},
+              {"aria-label", "Messages a day, " + DayText(s.firstDay) + " to " + DayText(s.today)}});
+  MarkupLine(m);
+  const std::string right = NumberText(s.days);
+  // The days before the history began are shaded: no record is not no traffic.
+  if (coveredFrom != kNoDay && coveredFrom > s.firstDay) {
+    MarkupEmpty(m, "rect",
+                {{"class", "early"},
+                 {"x", "0"},
+                 {"y", "0"},
+                 {"width", NumberText(coveredFrom - s.firstDay)},
+                 {"height", "100"}});
+    MarkupLine(m);
+  }
+  for (int64_t t : ticks) {
+    const std::string y = Fixed(kChartHeight * (1 - static_cast<double>(t) / top), 2);
+    MarkupEmpty(m, "line",
+                {{"class", t == 0 ? "axis" : "grid"},
+                 {"x1", "0"},
+                 {"y1", y},
+                 {"x2", right},
+                 {"y2", y},
+                 {"vector-effect", "non-scaling-stroke"}});
+    MarkupLine(m);
+  }
+  // Bars a pixel wide or less would shimmer with gaps between them: a long period has none.
+  const double gap = s.days > kGappedDaysAtMost ? 0 : 0.1;
+  for (int i = 0; i < s.days; ++i) {
+    const int64_t day = s.firstDay + i;
+    const int64_t v = s.dailyTotals[static_cast<std::size_t>(i)];
+    const bool covered = coveredFrom != kNoDay && day >= coveredFrom;
+    MarkupOpen(m, "g", {{"class", "day"}});
+    MarkupElement(m, "title", {},
+                  DayText(day) + ": " +
+                      (covered ? Plural(v, "message", "messages") : "before the history began"));
+    const std::string x = NumberText(i);
+    MarkupEmpty(m, "rect",
+                {{"class", "slot"}, {"x", x}, {"y", "0"}, {"width", "1"}, {"height", "100"}});
+    const double h = kChartHeight * static_cast<double>(std::max<int64_t>(v, 0)) / top;
+    if (h > 0) {
+      MarkupEmpty(m, "rect",
+                  {{"class", "bar"},
+                   {"x", Fixed(i + gap, 2)},
+                   {"y", Fixed(kChartHeight - h, 3)},
+                   {"width", Fixed(1 - 2 * gap, 2)},
+                   {"height", Fixed(h, 3)}});
+    }
+    MarkupClose(m);
+    MarkupLine(m);
+  }
+  MarkupClose(m);  // svg
+  MarkupLine(m);
+  MarkupOpen(m, "div", {{"class", s.days == 1 ? "dates one" : "dates"}});
+  MarkupElement(m, "span", {}, DayText(s.firstDay));
+  if (s.days >= 3) MarkupElement(m, "span", {{"class", "middle"}}, DayText(s.firstDay + s.days / 2));
+  if (s.days > 1) MarkupElement(m, "span", {}, DayText(s.today));
+  MarkupClose(m);
+  MarkupClose(m);  // plot
+  MarkupClose(m);  // figure
+  MarkupLine(m);
+}
+
+// "FIRST to LAST", each date kept on one line.
+void Period(Markup* m, const TrafficSummary& s) {
+  if (s.days > 1) {
+    MarkupElement(m, "span", {{"class", "date"}}, DayText(s.firstDay));
+    MarkupText(m, " to ");
+  }
+  MarkupElement(m, "span", {{"class", "date"}}, DayText(s.today));
+}
+
+void AreaTable(Markup* m, const TrafficSummary& s) {
   int64_t top = 0;
   for (const AreaTraffic& a : s.areas) top = std::max(top, a.messages);
-  std::string table =
-      "<div class=\"wrap\"><table>\n<thead><tr><th>Area</th><th class=\"n\">Messages</th>"
-      "<th class=\"n\">Share</th><th>Traffic</th></tr></thead>\n<tbody>\n";
+  MarkupElement(m, "h2", {}, "Areas");
+  MarkupLine(m);
+  MarkupOpen(m, "table");
+  MarkupOpen(m, "thead");
+  MarkupOpen(m, "tr");
+  MarkupElement(m, "th", {}, "Area");
+  MarkupElement(m, "th", {{"class", "n"}}, "Messages");
+  MarkupElement(m, "th", {{"class", "n"}}, "Share");
+  MarkupElement(m, "th", {{"class", "bar"}}, "Traffic");
+  MarkupClose(m);
+  MarkupClose(m);
+  MarkupLine(m);
+  MarkupOpen(m, "tbody");
+  MarkupLine(m);
   for (const AreaTraffic& a : s.areas) {
     const double width =
         top > 0 ? 100.0 * static_cast<double>(std::max<int64_t>(a.messages, 0)) / top : 0;
-    const std::string share =
-        s.total > 0 ? Number(100.0 * static_cast<double>(a.messages) / s.total) + "%" : "";
-    table += std::string("<tr class=\"area") + (a.dead ? " dead" : "") + "\"><td>" +
-             PageText(a.description) + "</td><td class=\"n\">" + NumberText(a.messages) +
-             "</td><td class=\"n\">" + share +
-             "</td><td class=\"bar\"><span style=\"width:" + Number(width) +
-             "%\"></span></td></tr>\n";
+    MarkupOpen(m, "tr", {{"class", a.dead ? "area dead" : "area"}});
+    MarkupElement(m, "td", {{"class", "name"}}, ShownText(a.description, true));
+    MarkupElement(m, "td", {{"class", "n"}}, GroupedNumber(a.messages));
+    MarkupElement(m, "td", {{"class", "n"}}, Share(s, a.messages));
+    MarkupOpen(m, "td", {{"class", "bar"}});
+    const std::string bar = "width:" + Fixed(width, 1) + "%";
+    MarkupElement(m, "span", {{"style", bar}}, "");
+    MarkupClose(m);
+    MarkupClose(m);
+    MarkupLine(m);
   }
-  return table + "</tbody>\n</table></div>\n";
+  MarkupClose(m);
+  MarkupClose(m);
+  MarkupLine(m);
 }
 
 }  // namespace
 
-std::string HistoryPage(const TrafficSummary& s, const Text<80>& title) {
-  const std::string heading = PageText(GlyphsAsUtf8(title));
-  const int64_t areas = static_cast<int64_t>(s.areas.size());
-  std::string page =
-      "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
-      "<meta charset=\"utf-8\"/>\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>" +
-      heading + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" + heading +
-      "</h1>\n<p>" + Plural(s.total, "message", "messages") + " in " +
-      Plural(areas, "area", "areas") + ", " + Number(static_cast<double>(s.total) / s.days) +
-      " a day, " + DayText(s.firstDay) + " to " + DayText(s.today) + ".</p>\n";
-  page += Chart(s);
-  page += "<h2>Areas</h2>\n" + AreaTable(s);
-  std::string dead;
-  for (const AreaTraffic& a : s.areas)
-    if (a.dead) dead += (dead.empty() ? "" : ", ") + PageText(a.description);
-  page += "<h2>Without traffic in " + PeriodWords(s.days) + "</h2>\n<p class=\"dead\">" +
-          (dead.empty() ? "Every area had traffic." : dead) + "</p>\n";
-  page +=
-      "<p class=\"foot\">Counted by TaBuL from the board's traffic history.</p>\n"
-      "</body>\n</html>\n";
-  return page;
+std::vector<int64_t> RoundTicks(int64_t top) {
+  if (top <= 1) return {0, 1};
+  int64_t step = 1;
+  for (int64_t power = 1;; power *= 10) {
+    bool found = false;
+    for (int64_t k : {1, 2, 5}) {
+      step = k * power;
+      if (top / step + (top % step != 0) <= 5) {
+        found = true;
+        break;
+      }
+    }
+    // 2 x 10^18 reaches any top: no power beyond is needed, nor would fit.
+    if (found || power > INT64_MAX / 10) break;
+  }
+  std::vector<int64_t> ticks;
+  for (int64_t t = 0;; t += step) {
+    ticks.push_back(t);
+    if (t >= top || t > INT64_MAX - step) break;
+  }
+  return ticks;
+}
+
+std::string GroupedNumber(int64_t n) {
+  const std::string digits = NumberText(n);
+  const std::size_t first = n < 0 ? 1 : 0;
+  std::string out = digits.substr(0, first);
+  for (std::size_t i = first; i < digits.size(); ++i) {
+    if (i > first && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string HistoryPage(const TrafficSummary& s) {
+  const std::string heading = "Message Traffic Report of " + PeriodWords(s.days);
+  Markup m;
+  m.out = "<!DOCTYPE html>\n";
+  MarkupOpen(&m, "html", {{"xmlns", "http://www.w3.org/1999/xhtml"}, {"lang", "en"}});
+  MarkupLine(&m);
+  MarkupOpen(&m, "head");
+  MarkupLine(&m);
+  MarkupEmpty(&m, "meta", {{"charset", "utf-8"}});
+  MarkupLine(&m);
+  MarkupEmpty(&m, "meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
+  MarkupLine(&m);
+  MarkupElement(&m, "title", {}, heading + ", " + DayText(s.today));
+  MarkupLine(&m);
+  MarkupStyle(&m, kStyle);
+  MarkupLine(&m);
+  MarkupClose(&m);
+  MarkupLine(&m);
+  MarkupOpen(&m, "body");
+  MarkupLine(&m);
+  MarkupElement(&m, "h1", {}, heading);
+  MarkupLine(&m);
+  MarkupOpen(&m, "p", {{"class", "summary"}});
+  if (s.areas.empty()) {
+    MarkupText(&m, "No area has a record in " + PeriodWords(s.days) + ", ");
+    Period(&m, s);
+    MarkupText(&m, ".");
+    MarkupClose(&m);
+    MarkupLine(&m);
+  } else {
+    const int64_t areas = static_cast<int64_t>(s.areas.size());
+    const double days = std::max(CoveredDays(s), 1);
+    MarkupText(&m, Plural(s.total, "message", "messages") + " in " +
+                       Plural(areas, "area", "areas") + ", " +
+                       GroupedDecimal(static_cast<double>(s.total) / days) + " a day, ");
+    Period(&m, s);
+    if (HistoryIsYoung(s)) {
+      MarkupText(&m, " (history since ");
+      MarkupElement(&m, "span", {{"class", "date"}}, DayText(s.firstRecordDay));
+      MarkupText(&m, ")");
+    }
+    MarkupClose(&m);
+    MarkupLine(&m);
+    Chart(&m, s);
+    AreaTable(&m, s);
+    std::string dead;
+    for (const AreaTraffic& a : s.areas)
+      if (a.dead) dead += (dead.empty() ? "" : ", ") + ShownText(a.description, true);
+    if (!dead.empty()) {
+      MarkupElement(&m, "h2", {}, "Without traffic in " + PeriodWords(s.days));
+      MarkupLine(&m);
+      MarkupElement(&m, "p", {{"class", "dead"}}, dead);
+      MarkupLine(&m);
+    }
+  }
+  MarkupElement(&m, "p", {{"class", "foot"}}, "Counted by TaBuL from the board's traffic history.");
+  MarkupLine(&m);
+  MarkupCloseAll(&m);
+  MarkupLine(&m);
+  return m.out;
 }

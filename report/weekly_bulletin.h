@@ -1,5 +1,5 @@
 // The history's bulletins for the callers: the traffic of a period in the nightly report's
-// layout, as a plain and an ANSI-coloured bulletin and as a page with a chart.
+// layout, as a plain and an ANSI-coloured bulletin (the page: report/history_page.h).
 #ifndef TABUL_REPORT_WEEKLY_BULLETIN_H_
 #define TABUL_REPORT_WEEKLY_BULLETIN_H_
 
@@ -26,10 +26,5 @@ Text<80> WeeklyTitle(int days, const StartTime& today);
 /// `title`. Never fails.
 WeeklyBulletins LayWeeklyBulletins(const TrafficSummary& summary, const ReportColours& colours,
                                    const Text<80>& title);
-
-/// One self-contained page (well-formed XHTML, inline CSS and SVG, no script, readable on a
-/// phone): the title, a bar chart of the daily totals with labelled axes, the areas as a table
-/// with a bar each, and the areas without traffic. Never fails.
-std::string HistoryPage(const TrafficSummary& summary, const Text<80>& title);
 
 #endif  // TABUL_REPORT_WEEKLY_BULLETIN_H_

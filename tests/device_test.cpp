@@ -33,12 +33,22 @@ void PrintTo(const DeviceCase& c, std::ostream* os) {
 const std::vector<std::string> kBefore = {"GT15", "BEFOREMAIL", "ROUTING.BBS"};
 const std::vector<std::string> kAfter = {"GT15", "AFTERMAIL", "ROUTING.BBS", "NEWS"};
 
+constexpr char kRefusesReads[] = "/sys/class/net/lo/speed";
+
 // A stopped AFTERMAIL leaves no bulletin behind: they are put in place only by a complete run.
 const DeviceCase kDeviceCases[] = {
     {"ControlConfigIsZeroDevice",
      "c/GT/GT.CNF",
      "/dev/zero",
      kBefore,
+     1,
+     "Error:  File error:  C:\\GT\\GT.CNF",
+     {"c/GT/tabul.err"}},
+    // A plain file whose read the kernel refuses: as broken as one that does not open.
+    {"ControlConfigRefusesReads",
+     "c/GT/GT.CNF",
+     kRefusesReads,
+     kAfter,
      1,
      "Error:  File error:  C:\\GT\\GT.CNF",
      {"c/GT/tabul.err"}},
@@ -163,6 +173,26 @@ TEST_F(DeviceCheckTest, CheckEndsOnFilesThatReadForEver) {
     EXPECT_NE(out.find("\n" + c.said), std::string::npos) << c.file << ":\n" << out;
     RemoveBoard(board);
   }
+}
+
+// The check says what the run meets: a GT.CNF that opens but cannot be read stops it.
+TEST_F(DeviceCheckTest, CheckSaysAConfigWhoseReadFailsStopsTheRun) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoLinks);
+  if (access(kRefusesReads, R_OK) != 0) GTEST_SKIP() << kRefusesReads << " is not there";
+  Board board = MakeBoard();
+  Populate(board, {{"A", "Alpha", 10, 1, {"4.HMN"}}});
+  std::filesystem::remove(board.gt + "/GT.CNF");
+  std::filesystem::create_symlink(kRefusesReads, board.gt + "/GT.CNF");
+  RunPlan plan = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "NEWS"});
+  plan.printsOnStandardOutput = true;
+  plan.expectDump = false;
+  RunResult r = RunTabul(board, plan);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("\nproblem  reading GT.CNF C:\\GT\\GT.CNF fails; the run stops with "
+                       "\"File error:  C:\\GT\\GT.CNF\""),
+            std::string::npos)
+      << r.out;
+  RemoveBoard(board);
 }
 
 // A stop asked for by a signal comes during a long read too, not once the read is over: the

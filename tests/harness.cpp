@@ -414,6 +414,7 @@ RunResult Collect(const RunPlan& plan, const Ending& ending, const RunFiles& fil
   else if (!ParseDump(ReadFile(files.dump), &result.dump, &why))
     ADD_FAILURE() << "screen dump: " << why;
   EXPECT_FALSE(Exists(files.dump + ".TaBuL-new")) << "the dump's temporary file is left";
+  EXPECT_FALSE(Exists(files.dump + ".TaBuL-room")) << "the dump's reserved room is left";
   return result;
 }
 

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -287,7 +289,7 @@ TEST_P(ReadingTest, PrintsTheTrafficOfThePeriod) {
 const std::string kWeekAscii =
     "Message traffic of the last 7 days, 2026-12-19 to 2026-12-25\n"
     "Messages  Per day   Share  Last traffic  Days     Area\n"
-    "       0      0.0    0.0%  none          _______  Quiet Area  dead\n"
+    "       0      0.0    0.0%  none          dead     Quiet Area\n"
     "      20      2.9   74.1%  2026-12-25    _:___#-  General Chat (renamed)\n"
     "       3      0.4   11.1%  2026-12-25    ______#  Net, \"mail\" a?#\n"
     "       4      0.6   14.8%  2026-12-20    _#_____  Left the Routing File\n"
@@ -305,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 "Message traffic of the last 7 days, 2026-12-19 to 2026-12-25\n"
                 "Messages  Per day   Share  Last traffic  Days     Area\n"
-                "       0      0.0    0.0%  none          ▁▁▁▁▁▁▁  Quiet Area  dead\n"
+                "       0      0.0    0.0%  none          dead     Quiet Area\n"
                 "      20      2.9   74.1%  2026-12-25    ▁▃▁▁▁█▄  General Chat (renamed)\n"
                 "       3      0.4   11.1%  2026-12-25    ▁▁▁▁▁▁█  Net, \"mail\" ä☺▒\n"
                 "       4      0.6   14.8%  2026-12-20    ▁█▁▁▁▁▁  Left the Routing File\n"
@@ -319,37 +321,49 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 "Message traffic of the last day, 2026-12-25\n"
                 "Messages  Per day   Share  Last traffic  Days  Area\n"
-                "       0      0.0    0.0%  none          ▁     Quiet Area  dead\n"
+                "       0      0.0    0.0%  none          dead  Quiet Area\n"
                 "       4      4.0   57.1%  2026-12-25    █     General Chat (renamed)\n"
                 "       3      3.0   42.9%  2026-12-25    █     Net, \"mail\" ä☺▒\n"
                 "       7      7.0  in all, 3 areas\n"
                 "No traffic in the last day: Quiet Area\n",
                 kSkipped},
-        // Over 60 days the sparkline draws weeks ending today; the oldest is cut short.
-        Reading{"SeventyDaysByWeeks",
+        // A history begun within the period: the averages count its 16 days, the days before
+        // it stay blank, and an area without traffic is not yet dead. Five days a cell, the
+        // last ending today, the first cut short.
+        Reading{"SeventyDaysOfAYoungHistory",
                 {"70"},
                 kWeek,
                 {{"LANG", "C.UTF-8"}},
                 2,
-                "Message traffic of the last 70 days, 2026-10-17 to 2026-12-25\n"
-                "Messages  Per day   Share  Last traffic  Weeks       Area\n"
-                "       0      0.0    0.0%  none          ▁▁▁▁▁▁▁▁▁▁  Quiet Area  dead\n"
-                "      25      0.4   75.8%  2026-12-25    ▁▁▁▁▁▁▁▁▃█  General Chat (renamed)\n"
-                "       3      0.0    9.1%  2026-12-25    ▁▁▁▁▁▁▁▁▁█  Net, \"mail\" ä☺▒\n"
-                "       4      0.1   12.1%  2026-12-20    ▁▁▁▁▁▁▁▁▁█  Left the Routing File\n"
-                "       1      0.0    3.0%  2026-12-10    ▁▁▁▁▁▁▁█▁▁  Old Area\n"
-                "      33      0.5  in all, 5 areas\n"
-                "No traffic in the last 70 days: Quiet Area\n",
+                "Message traffic of the last 70 days to 2026-12-25 (history since 2026-12-10)\n"
+                "Messages  Per day   Share  Last traffic  5 days each     Area\n"
+                "       0      0.0    0.0%  none                    ▁▁▁▁  Quiet Area\n"
+                "      25      1.6   75.8%  2026-12-25              ▁▁▅█  General Chat (renamed)\n"
+                "       3      0.2    9.1%  2026-12-25              ▁▁▁█  Net, \"mail\" ä☺▒\n"
+                "       4      0.2   12.1%  2026-12-20              ▁▁█▁  Left the Routing File\n"
+                "       1      0.1    3.0%  2026-12-10              █▁▁▁  Old Area\n"
+                "      33      2.1  in all, 5 areas\n",
                 kSkipped},
+        Reading{"OneNight",
+                {},
+                std::string(kHeader) + "2026-12-25T03:15,C:\\GT\\MSG\\GENERAL,General Chat,100,119,19\n" +
+                    "2026-12-25T03:15,C:\\GT\\MSG\\QUIET,Quiet Area,5,5,0\n",
+                {{"LANG", "C.UTF-8"}},
+                0,
+                "Message traffic of the last 7 days to 2026-12-25 (history since 2026-12-25)\n"
+                "Messages  Per day   Share  Last traffic  Days     Area\n"
+                "      19     19.0  100.0%  2026-12-25          █  General Chat\n"
+                "       0      0.0    0.0%  none                ▁  Quiet Area\n"
+                "      19     19.0  in all, 2 areas\n",
+                ""},
+        // A period without records says so in one line, under no heading.
         Reading{"NothingInThePeriod",
                 {"3"},
                 std::string(kHeader) + "2026-12-10T03:15,C:\\GT\\MSG\\OLD,Old Area,1,2,1\n",
                 {},
                 0,
                 "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
-                "Messages  Per day   Share  Last traffic  Days  Area\n"
-                "No area has a record in the last 3 days.\n"
-                "       0      0.0  in all, 0 areas\n",
+                "No area has a record in the last 3 days.\n",
                 ""},
         // Each of these holds one line, a record but for what makes it skipped.
         Reading{
@@ -358,10 +372,10 @@ INSTANTIATE_TEST_SUITE_P(
             "\xEF\xBB\xBF" + std::string(kHeader) + "2026-12-25T03:15,C:\\GT\\MSG\\A,Alpha,1,5,4\n",
             {},
             0,
-            "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
+            "Message traffic of the last 3 days to 2026-12-25 (history since 2026-12-25)\n"
             "Messages  Per day   Share  Last traffic  Days  Area\n"
-            "       4      1.3  100.0%  2026-12-25    __#   Alpha\n"
-            "       4      1.3  in all, 1 area\n",
+            "       4      4.0  100.0%  2026-12-25      #   Alpha\n"
+            "       4      4.0  in all, 1 area\n",
             ""},
         Reading{"FromBeyondThirtyTwoBits",
                 {"3"},
@@ -369,9 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 2,
                 "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
-                "Messages  Per day   Share  Last traffic  Days  Area\n"
-                "No area has a record in the last 3 days.\n"
-                "       0      0.0  in all, 0 areas\n",
+                "No area has a record in the last 3 days.\n",
                 "tabul: --history: line 2 of history.csv cannot be read and is skipped: its from "
                 "field is out of range (beyond 4294967295 either "
                 "way)\n"},
@@ -383,9 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             2,
             "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
-            "Messages  Per day   Share  Last traffic  Days  Area\n"
-            "No area has a record in the last 3 days.\n"
-            "       0      0.0  in all, 0 areas\n",
+            "No area has a record in the last 3 days.\n",
             "tabul: --history: line 2 of history.csv cannot be read and is skipped: its messages "
             "field is out of range (beyond 4294967295 either "
             "way)\n"
@@ -404,9 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 2,
                 "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
-                "Messages  Per day   Share  Last traffic  Days  Area\n"
-                "No area has a record in the last 3 days.\n"
-                "       0      0.0  in all, 0 areas\n",
+                "No area has a record in the last 3 days.\n",
                 "tabul: --history: line 2 of history.csv cannot be read and is skipped: it is "
                 "dated 2026-12-26, after today\n"},
         Reading{"DatedYearNineThousand",
@@ -415,9 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 2,
                 "Message traffic of the last 3 days, 2026-12-23 to 2026-12-25\n"
-                "Messages  Per day   Share  Last traffic  Days  Area\n"
-                "No area has a record in the last 3 days.\n"
-                "       0      0.0  in all, 0 areas\n",
+                "No area has a record in the last 3 days.\n",
                 "tabul: --history: line 2 of history.csv cannot be read and is skipped: it is "
                 "dated 9999-12-31, after today\n"},
         Reading{"NotSet",
@@ -468,6 +474,93 @@ INSTANTIATE_TEST_SUITE_P(
                 "tabul: --history takes at most DAYS and BULLETIN: tabul --history [DAYS "
                 "[BULLETIN]] (try 'tabul --help')\n"}),
     LabelName());
+
+// A busy board's year and more: five-digit days, names longer than any row has room for,
+// and quiet areas enough to fill several lines.
+std::string BusyYears() {
+  using namespace std::chrono;
+  std::string lines = kHeader;
+  const sys_days last = sys_days(year(2026) / December / 25);
+  for (sys_days d = last - days(399); d <= last; d += days(1)) {
+    const year_month_day ymd(d);
+    char time[32];
+    std::snprintf(time, sizeof time, "%04d-%02u-%02uT03:15", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    const int64_t day = d.time_since_epoch().count();
+    for (int a = 0; a < 6; ++a) {
+      const int64_t from = 1000 * a, messages = 10000 + 997 * a + (day % 13) * 700;
+      lines += std::string(time) + ",C:\\GT\\MSG\\BUSY" + std::to_string(a) + ",Busy area " +
+               std::to_string(a) + " " + std::string(60, 'b') + " \xE2\x98\xBA," +
+               std::to_string(from) + "," + std::to_string(from + messages) + "," +
+               std::to_string(messages) + "\n";
+    }
+    for (int a = 0; a < 12; ++a)
+      lines += std::string(time) + ",C:\\GT\\MSG\\QUIET" + std::to_string(a) + ",Quiet area number " +
+               std::to_string(a) + (a == 5 ? std::string(90, 'q') : "") + ",5,5,0\n";
+  }
+  return lines;
+}
+
+// The columns a line takes: one a character, whatever its bytes.
+int Columns(const std::string& line) {
+  int n = 0;
+  for (unsigned char c : line) n += (c & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+struct TableWidth {
+  const char* label;
+  std::string days;
+  const char* lang;
+};
+
+void PrintTo(const TableWidth& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class TableWidthTest : public BoardTest, public ::testing::WithParamInterface<TableWidth> {};
+
+TEST_P(TableWidthTest, NoLineIsWiderThanEightyColumns) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  const TableWidth& c = GetParam();
+  if (std::string(c.lang) != "C.UTF-8")
+    TABUL_SKIP_ON_WINDOWS_BUILD("standard output is UTF-8 in any locale there");
+  WriteFile(board.root + "/" + kHistoryFile, BusyYears());
+  RunPlan plan = History({c.days});
+  plan.env["LANG"] = c.lang;
+  RunResult r = RunTabul(board, plan);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string ellipsis = std::string(c.lang) == "C.UTF-8" ? "\xE2\x80\xA6" : "...";
+  int rows = 0, dead = 0, cut = 0;
+  for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = r.out.substr(at, end - at);
+    EXPECT_LE(Columns(line), 80) << line;
+    if (line.find("  Busy area ") != std::string::npos) {
+      ++rows;
+      cut += line.size() >= ellipsis.size() &&
+             line.compare(line.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+    }
+    if (line.find("  Quiet area number ") != std::string::npos)
+      dead += line.find("  none          dead ") != std::string::npos;
+  }
+  EXPECT_EQ(rows, 6) << r.out;
+  EXPECT_EQ(cut, 6) << r.out;
+  EXPECT_EQ(dead, 12) << r.out;
+  // The quiet areas listed once each after the totals, over as many lines as they need.
+  const std::size_t list = r.out.find("No traffic in the last " + c.days + " days: Quiet");
+  ASSERT_NE(list, std::string::npos) << r.out;
+  for (int a = 0; a < 12; ++a)
+    EXPECT_NE(r.out.find("Quiet area number " + std::to_string(a), list), std::string::npos) << a;
+  EXPECT_NE(r.out.find("Quiet area number 5qqq", list), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, TableWidthTest,
+                         ::testing::Values(TableWidth{"Week", "7", "C.UTF-8"},
+                                           TableWidth{"Month", "30", "C.UTF-8"},
+                                           TableWidth{"SixtyDays", "60", "C.UTF-8"},
+                                           TableWidth{"Year", "365", "C.UTF-8"},
+                                           TableWidth{"YearInAscii", "365", "C"}),
+                         LabelName());
 
 TEST_F(HistoryTest, WeeklyBulletinsInTheNightlyLayout) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
@@ -701,7 +794,7 @@ TEST_F(HistoryTest, FutureRecordNeverCounts) {
   TABUL_SKIP_ON_WINDOWS_BUILD("standard output is UTF-8 in any locale there");
   RunResult r = RunTabul(board, plan);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.out.find("       4      0.6  100.0%  2026-12-25"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("       4      4.0  100.0%  2026-12-25"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("9999"), std::string::npos) << r.out;
 }
 
@@ -937,7 +1030,7 @@ TEST_F(HistoryTest, ReaderStopsAtAWholeJournalsLength) {
   RunResult r = RunTabul(board, History({"3"}));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_NE(r.out.find("       4      1.3  in all, 1 area\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("       4      2.0  in all, 1 area\n"), std::string::npos) << r.out;
 }
 
 // A history locked by another run for longer than TABUL_LOCK_WAIT: the night's run ends with
@@ -1074,6 +1167,49 @@ TEST_F(HistoryTest, FullFileSystemCheckAgreesWithTheRun) {
   EXPECT_EQ(ReadFile(board.gt + "/tabul.err"), "\r\nError:  File error:  full/history.csv\r\n");
   EXPECT_EQ(ReadFile(full + "/history.csv"), filled);
   EXPECT_FALSE(std::filesystem::exists(full + "/history.csv.TaBuL-night"));
+}
+
+// A writable history in a folder that takes no new file: the night goes in without a journal,
+// and --check says what a kill while appending could then leave.
+TEST_F(HistoryTest, HistoryInAFolderThatTakesNoJournal) {
+  TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoUsers);
+  std::vector<std::string> wrapper;
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+    wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "@COMMAND@"};
+  }
+  NightBoard(board);
+  const std::string folder = board.root + "/kept";
+  mkdir(folder.c_str(), 0755);
+  WriteFile(folder + "/history.csv", kBefore);
+  chmod((folder + "/history.csv").c_str(), 0666);
+  chmod(folder.c_str(), 0555);
+  std::system(("chmod -R a+rwX " + ShellQuote(board.root + "/c") + " " +
+               ShellQuote(board.root + "/.harness"))
+                  .c_str());
+  chmod(board.root.c_str(), 0755);
+  RunPlan check = Plan({"--check", "GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\GT\\NEWS"});
+  check.expectDump = false;
+  check.printsOnStandardOutput = true;
+  check.env["TABUL_HISTORY"] = "kept/history.csv";
+  check.wrapper = wrapper;
+  RunResult r = RunTabul(board, check);
+  EXPECT_NE(r.out.find("note     history kept/history.csv: user "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" may not create files in its folder, so the run appends without a "
+                       "journal (kept/history.csv.TaBuL-night): a run killed while it appends "
+                       "could then leave a part of a night"),
+            std::string::npos)
+      << r.out;
+  RunPlan night = AfterMail({"c/GT/NEWS", "c/GT/NEWS.CBS"}, {"kept/history.csv"});
+  night.env["TABUL_HISTORY"] = "kept/history.csv";
+  night.wrapper = wrapper;
+  EXPECT_EQ(RunTabul(board, night).exitCode, 0);
+  chmod(folder.c_str(), 0755);
+  // Run under another user, the run's clock is the host's: the night's time is its own.
+  std::string after = ReadFile(folder + "/history.csv");
+  for (std::size_t at = kBefore.size(); at < after.size(); at = after.find('\n', at) + 1)
+    after.replace(at, 16, "2026-12-25T03:15");
+  EXPECT_EQ(after, kBefore + kNightLines);
 }
 
 }  // namespace

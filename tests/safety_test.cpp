@@ -250,6 +250,22 @@ void FillUp(const std::string& folder, long bytes, long room = 0) {
   }
 }
 
+// Makes empty files in the new folder `folder` of the test's own file system until it takes
+// no more: no inode is left.
+void FillInodes(const std::string& folder) {
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+  ASSERT_TRUE(TestMounts().count(DeviceOf(folder))) << folder << " is not the test's to fill";
+  for (int n = 0; n < 100000; ++n) {
+    int fd = open((folder + "/" + std::to_string(n)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) {
+      ASSERT_EQ(errno, ENOSPC);
+      return;
+    }
+    close(fd);
+  }
+  FAIL() << "the file system takes files without end";
+}
+
 // Fills the test's own disk that holds `folder`, then the folder's block of entries with short
 // names until it takes no more: no longer name fits the folder then.
 void FillFolder(const std::string& folder, const std::string& disk) {
@@ -287,6 +303,7 @@ struct Fault {
   std::map<int, std::string> screen;  ///< rows and their text; every other row blank
   std::set<std::string> created = {}, removed = {}, changed = {};
   std::function<void(const Board&)> after = nullptr;  ///< more about the files after the run
+  std::function<void(const Board&)> during = nullptr;  ///< done at `moment`, before any signal
   long bells = 0;
   bool unprivileged = false;  ///< run as the user nobody
   bool asRoot = false;        ///< needs root to set up (links of other users)
@@ -307,6 +324,7 @@ struct Fault {
   Fault& Removes(std::set<std::string> files) { return removed = std::move(files), *this; }
   Fault& Changes(std::set<std::string> files) { return changed = std::move(files), *this; }
   Fault& Then(std::function<void(const Board&)> check) { return after = std::move(check), *this; }
+  Fault& During(std::function<void(const Board&)> act) { return during = std::move(act), *this; }
   Fault& Bells(long n) { return bells = n, *this; }
   Fault& AsNobody() { return unprivileged = true, *this; }
   Fault& NeedsRoot() { return asRoot = true, *this; }
@@ -450,6 +468,20 @@ std::vector<Fault> Faults() {
     chmod((b.gt + "/NEWS").c_str(), 0666);
     chmod((b.gt + "/NEWS.CBS").c_str(), 0666);
   };
+  // The dump's room is taken when the run starts: a disk that fills up during the run, to
+  // `room` bytes left, still takes the dump at the stop.
+  auto filledDuringTheRun = [](std::string name, long room) {
+    return Fault{std::move(name), kBeforeMail,
+                 [](const Board& b, RunPlan*) { Populate(b, MarkedAreas(3000), &net); }, 143,
+                 BeforeMailRows({})}
+        .Signal(Moment::kFileThere, SIGTERM)
+        .When("c/GT/MSG/A0/103.HMN")
+        .During([room](const Board& b) { FillUp(b.root + "/.harness", 4096, room); })
+        .MayTouch({"c/GT/MSG/*/10?.HMN"})
+        .Then([](const Board& b) { ExpectOneMarkerEach(b, 3000); })
+        .OnASmallFileSystem(".harness", "size=64k")
+        .OnlyTheseRows();
+  };
   return {
       // Bulletins: whole or as they were.
       Fault{"StopAfterTheBulletinsBeganKeepsYesterdays",
@@ -511,6 +543,52 @@ std::vector<Fault> Faults() {
           .Then(ExpectYesterday)
           .OnASmallFileSystem("", "size=256k")
           .OnlyTheseRows(),
+      // No inode left for the temporary bulletin: writing in place instead would empty the
+      // bulletin on the same full disk.
+      Fault{"NoInodeForTheTemporaryBulletinKeepsBothAsTheyWere",
+            kAfterMail,
+            [](const Board& b, RunPlan*) {
+              Populate(b, {{"A", "Alpha", 10, 1, {"4.HMN"}}});
+              Yesterday(b);
+              FillInodes(b.gt + "/FILL");
+            },
+            101,
+            {{1, "Runtime error 101 at BeginBulletins."}}}
+          .Then(ExpectYesterday)
+          .OnASmallFileSystem("c/GT", "size=256k,nr_inodes=64")
+          .OnlyTheseRows(),
+      // A folder that refuses new files, on a disk without room for the new report: the room is
+      // reserved in both bulletins before either is written, so both stay as they were.
+      Fault{"FolderThatRefusesANewFileOnAFullDiskKeepsBothAsTheyWere",
+            kAfterMail,
+            [=](const Board& b, RunPlan* plan) {
+              Populate(b, {});
+              refusingFolder(b, plan);
+              manyAreas(b, 1000);
+              FillUp(b.gt, 4096);
+            },
+            101,
+            {{23, "Runtime error 101 at RunAfterMail."}, {25, kStatus}}}
+          .Then(ExpectYesterday)
+          .OnASmallFileSystem("c/GT", "size=512k,mode=0755")
+          .OnTheHostsClock()
+          .OnlyTheseRows()
+          .AsNobody(),
+      // Nowhere to keep the report until the end: the bulletins are never written in place at
+      // once, so a stop cannot leave them cut short.
+      Fault{"FolderThatRefusesANewFileWithNoTemporaryFolderKeepsBothAsTheyWere",
+            kAfterMail,
+            [=](const Board& b, RunPlan* plan) {
+              refusingFolder(b, plan);
+              plan->env["TMPDIR"] = b.root + "/.harness/no-such-folder";
+            },
+            5,
+            {{1, "Runtime error 005 at BeginBulletins."}}}
+          .Then(ExpectYesterday)
+          .OnlyTheseRows()
+          .AsNobody(),
+      filledDuringTheRun("DiskFilledDuringTheRunStillTakesTheDump", 0),
+      filledDuringTheRun("DiskFilledDuringTheRunToAFewKiBStillTakesTheDump", 4096),
 
       // Markers: replaced, never lost.
       Fault{"MarkerOfTheSameLengthInAFullFolderIsReplaced", kBeforeMail,
@@ -852,6 +930,7 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   } else if (f.moment == Moment::kFileThere) {
     EXPECT_TRUE(WaitUntilThere(board.root + "/" + f.there, run.pid));
   }
+  if (f.during) f.during(board);
   const int target = f.signal && f.onTerminal ? RunBelow(run.pid) : run.pid;
   if (f.signal) kill(target, f.signal);
   if (f.secondSignal) kill(target, f.secondSignal);

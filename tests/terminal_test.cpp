@@ -203,11 +203,14 @@ std::vector<std::vector<Cell>> ParseStyled(const std::string& s) {
   return rows;
 }
 
+// With `prompt`, the pane's shell then writes "sysop$ " where the run left the cursor, as a
+// shell's prompt would.
 TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args, int columns = 80,
-                     int rows = 25) {
+                     int rows = 25, bool prompt = false) {
   TmuxScreen screen;
   const std::string own = board.root + "/.harness";
   const std::string rc = own + "/rc", dumpPath = own + "/screen.dump";
+  std::remove(rc.c_str());  // an earlier run's
   std::string line = "cd " + ShellQuote(board.root) +
                      " && env -i TERM=\"$TERM\" PATH=/usr/bin:/bin" +
                      " HOME=" + ShellQuote(board.root) + " TZ=UTC LC_ALL=C.UTF-8 GTPATH='C:\\GT'" +
@@ -215,7 +218,8 @@ TmuxScreen RunInTmux(const Board& board, const std::vector<std::string>& args, i
                      " TABUL_SCREEN_DUMP=" + ShellQuote(dumpPath) + " " + ShellQuote(Program());
   for (const std::string& a : args) line += " " + ShellQuote(a);
   // The pane stays open, showing the final screen, while the test reads it.
-  line += "; echo $? > " + ShellQuote(rc) + "; exec sleep 600\n";
+  line += std::string("; echo $? > ") + ShellQuote(rc) + (prompt ? "; printf 'sysop$ '" : "") +
+          "; exec sleep 600\n";
   WriteFile(own + "/pane.sh", line);
   WriteFile(own + "/tmux.conf", "set -g status off\n");
   const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + board.root, "LANG=C.UTF-8",
@@ -357,6 +361,8 @@ TEST_P(TerminalTest, TerminalShowsTheDumpAsCp437GlyphsInItsColours) {
 struct Size {
   const char* label;
   int columns, rows;
+  std::vector<std::string> args;
+  int exitCode;
 };
 
 void PrintTo(const Size& c, std::ostream* os) {
@@ -365,27 +371,52 @@ void PrintTo(const Size& c, std::ostream* os) {
 
 class TerminalSizeTest : public BoardTest, public ::testing::WithParamInterface<Size> {};
 
-TEST_P(TerminalSizeTest, OtherTerminalSizesShowTheScreenClippedOrWithRoomAround) {
+// A terminal of fewer rows shows the screen's last rows but one and the prompt below them,
+// on a line of its own; fewer columns cut each row; a larger one shows the screen at its top
+// left. The dump is the screen, whatever the terminal.
+TEST_P(TerminalSizeTest, OtherTerminalSizesShowTheScreenWithThePromptBelowIt) {
   TABUL_SKIP_ON_WINDOWS_BUILD(kWindowsHasNoTerminal);
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const Size& size = GetParam();
   ManyAreas(board);
-  TmuxScreen t = RunInTmux(board, {"GT15", "BEFOREMAIL", "ROUTING.BBS"}, size.columns, size.rows);
+  if (size.args.size() > 1 && size.args[1] == "AFTERMAIL") {
+    // The markers the report counts from, made without a terminal.
+    ASSERT_EQ(RunTabul(board, Plan({"GT15", "BEFOREMAIL", "ROUTING.BBS"}, ManyMarkers())).exitCode,
+              0);
+  }
+  TmuxScreen t = RunInTmux(board, size.args, size.columns, size.rows, true);
   ASSERT_TRUE(t.dump.ok);
-  EXPECT_EQ(t.exitCode, 0);
+  EXPECT_EQ(t.exitCode, size.exitCode);
   ASSERT_GE(t.rows.size(), static_cast<std::size_t>(size.rows));
+  const bool small = size.rows < 25;
+  const int first = small ? 27 - size.rows : 1;  // the dump's row on the terminal's first
   for (int row = 1; row <= size.rows; ++row) {
-    std::string want;
-    if (row <= 25) want = GlyphRow(t.dump.text[row - 1].substr(0, std::min(size.columns, 80)));
+    const int screenRow = first + row - 1;
+    std::string text = screenRow <= 25 ? t.dump.text[screenRow - 1] : "";
+    // The prompt after a run on a terminal large enough is where the screen's cursor is.
+    if (!small && screenRow == t.dump.cursorRow)
+      text.replace(static_cast<std::size_t>(t.dump.cursorColumn - 1), 7, "sysop$ ");
+    std::string want = GlyphRow(text.substr(0, std::min<std::size_t>(size.columns, 80)));
+    if (small && row == size.rows) want = "sysop$";
     EXPECT_EQ(t.rows[row - 1], want) << "row " << row;
   }
-  EXPECT_EQ(t.cursorRow, std::min(t.dump.cursorRow, size.rows));
-  EXPECT_EQ(t.cursorColumn, std::min(t.dump.cursorColumn, size.columns));
+  if (small) {
+    EXPECT_EQ(t.cursorRow, size.rows);
+    EXPECT_EQ(t.cursorColumn, 8);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizeTest,
-                         ::testing::Values(Size{"Smaller", 60, 20}, Size{"Larger", 100, 30}),
-                         LabelName());
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TerminalSizeTest,
+    ::testing::Values(
+        Size{"BeforeMailOn80x24", 80, 24, {"GT15", "BEFOREMAIL", "ROUTING.BBS"}, 0},
+        Size{"AfterMailOn80x24", 80, 24, {"GT15", "AFTERMAIL", "ROUTING.BBS", "NEWS"}, 0},
+        Size{"BeforeMailOn60x20", 60, 20, {"GT15", "BEFOREMAIL", "ROUTING.BBS"}, 0},
+        Size{"UsageOn60x20", 60, 20, {}, 1},
+        Size{"StopInTheTitleRowOn80x24", 80, 24,
+             {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\NOPE\\NEWS"}, 3},
+        Size{"Larger", 100, 30, {"GT15", "BEFOREMAIL", "ROUTING.BBS"}, 0}),
+    LabelName());
 
 // The recorded bytes from the terminal's side, without script's own first and last lines.
 std::string Typescript(const std::string& log) {

@@ -9,6 +9,7 @@
 #include "platform/dosfs/host_path.h"
 #include "platform/dosfs/link_rule.h"
 #include "platform/host/host_fs.h"
+#include "platform/host/reserve.h"
 #include "platform/host/temp_file.h"
 
 namespace {
@@ -20,6 +21,8 @@ struct Slot {
   bool inPlace = false;
   std::string temp, target;
   HostLookup found;  // the name as the lookups know it, told of the change at the commit
+  HostFile held = kNoHostFile;  // the target open for its copy in place, its room reserved
+  int64_t oldSize = 0;          // the target's length before the reservation
 };
 constexpr int kSlots = 4;
 // The staged-file registry: what a stop removes and a commit puts in place.
@@ -31,23 +34,57 @@ bool IsLink(const std::string& path) {
   return link.link;
 }
 
-// The bytes of `temp` written into `target` in place, where it cannot simply be replaced.
-// Fails with the DOS error of the first step that fails.
-int CopyInPlace(const std::string& temp, const std::string& target) {
-  HostFile from = kNoHostFile, to = kNoHostFile;
-  if (int err = HostOpen(temp, HostOpenMode::kRead, &from)) return err;
-  int err = HostOpen(target, HostOpenMode::kTruncate, &to, nullptr, true);
+// Opens the target of `s` for its copy in place and takes the room that the report needs
+// there, the target's bytes unchanged. Fails with the DOS error of the first step that fails,
+// the target as it was and closed.
+int ReserveInPlace(Slot* s) {
+  HostEntry report, opened;
+  if (int err = HostStat(s->temp, &report)) return err;
+  if (int err = HostOpen(s->target, HostOpenMode::kReadWrite, &s->held, &opened, true)) {
+    s->held = kNoHostFile;
+    return err;
+  }
+  s->oldSize = opened.size;
+  if (int err = HostReserve(s->held, report.size)) {
+    (void)HostTruncate(s->held, s->oldSize);  // nothing better is left to do on a failed cut
+    (void)HostClose(s->held);  // only grown, then cut back: no write of its own is lost
+    s->held = kNoHostFile;
+    return err;
+  }
+  return kDosOk;
+}
+
+// Gives back the room reserved for every copy in place not yet made, each target as it was.
+void ReleaseReservations() {
+  for (Slot& s : slots) {
+    if (s.held == kNoHostFile) continue;
+    (void)HostTruncate(s.held, s.oldSize);  // as in ReserveInPlace
+    (void)HostClose(s.held);
+    s.held = kNoHostFile;
+  }
+}
+
+// The bytes of the report of `s` written into its target in place, where it cannot simply be
+// replaced, within the room reserved for them. Fails with the DOS error of the first step that
+// fails; the target is closed.
+int CopyInPlace(Slot* s) {
+  if (s->held == kNoHostFile)
+    if (int err = ReserveInPlace(s)) return err;
+  HostFile from = kNoHostFile, to = s->held;
+  s->held = kNoHostFile;
+  int err = HostOpen(s->temp, HostOpenMode::kRead, &from);
   char buffer[16384];
+  int64_t written = 0;
   for (int n = 0; !err;) {
     err = HostRead(from, buffer, sizeof buffer, &n);
     if (err || n == 0) break;
     err = HostWrite(to, std::string_view(buffer, static_cast<std::size_t>(n)));
+    written += n;
   }
-  if (to != kNoHostFile) {
-    int closed = HostClose(to);
-    if (!err) err = closed;
-  }
-  HostClose(from);
+  if (!err) err = HostTruncate(to, written);  // the old report may have been longer
+  int closed = HostClose(to);
+  if (!err) err = closed;
+  if (from != kNoHostFile) (void)HostClose(from);  // only read
   return err;
 }
 
@@ -57,7 +94,10 @@ Slot* TakeSlot(const std::string& target, const std::string& temp) {
     if (s.used && target == s.target) return nullptr;
   for (Slot& s : slots) {
     if (s.used) continue;
-    s = Slot{true, false, temp, target, {}};
+    s = Slot{};
+    s.used = true;
+    s.temp = temp;
+    s.target = target;
     return &s;
   }
   return nullptr;
@@ -107,13 +147,17 @@ int TextCreateStaged(TextFile* f, FileName name) {
   slot->found = found;
   HostFile fd = kNoHostFile;
   // A leftover or a link planted under the temporary name is removed first.
-  if (HostCreateFresh(slot->temp, fresh ? nullptr : &found.entry, &fd) != kDosOk) {
-    // The folder refuses a new file. A new bulletin meets that refusal as the create does; an
-    // existing one waits, as it is, for the report kept meanwhile where the run may write.
-    if (fresh || HostCreateTempFile(&fd, &slot->temp) != kDosOk) {
-      slot->used = false;
-      return TextCreateFound(f, name, &found);  // written in place after all
-    }
+  if (int refused = HostCreateFresh(slot->temp, fresh ? nullptr : &found.entry, &fd)) {
+    slot->used = false;
+    // No room for a new file (no block, no inode, no quota left): written in place, the
+    // bulletin would be emptied on the same full disk. The run stops with both as they were.
+    if (refused == kDosWriteFailed) return refused;
+    // The folder refuses a new file. A new bulletin meets that refusal as the create does.
+    if (fresh) return TextCreateFound(f, name, &found);
+    // An existing one waits, as it is, for the report kept meanwhile where the run may write;
+    // where there is no such place, it is never written in place at once, but left as it was.
+    if (HostCreateTempFile(&fd, &slot->temp) != kDosOk) return refused;
+    slot->used = true;
     slot->inPlace = true;
   }
   TextStart(f, fd, true);
@@ -133,16 +177,21 @@ bool StagedWaitsElsewhere(FileName name) {
 int StagedCommit() {
   SignalsHold();
   int err = kDosOk;
+  // The room of every copy in place is taken before any target changes: without it, all stay
+  // as they were.
+  for (Slot& s : slots)
+    if (!err && s.used && s.inPlace) err = ReserveInPlace(&s);
+  if (err) ReleaseReservations();
   for (Slot& s : slots) {
     if (!s.used) continue;
     if (err) {
       HostEraseQuietly(s.temp.c_str());
     } else if (s.inPlace) {
-      err = CopyInPlace(s.temp, s.target);
+      err = CopyInPlace(&s);
       HostEraseQuietly(s.temp.c_str());
     } else if (int refused = HostReplace(s.temp, s.target)) {
       // The folder takes a new file but will not let it replace this one.
-      if (CopyInPlace(s.temp, s.target) != kDosOk) err = refused;
+      if (CopyInPlace(&s) != kDosOk) err = refused;
       HostEraseQuietly(s.temp.c_str());
     }
     if (!err) {
@@ -151,6 +200,7 @@ int StagedCommit() {
     }
     s.used = false;
   }
+  ReleaseReservations();  // those of copies that a failure before them left unmade
   return err;
 }
 

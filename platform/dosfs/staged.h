@@ -17,12 +17,14 @@ constexpr char kStagedSuffix[] = ".TaBuL-new";
 /// until then the target stays as it was. The target is the existing file found in any letter
 /// case, or the file a permitted link leads to (the link stays); a replaced file keeps its
 /// permission bits and, where the run may set them, its owner and group; a new one gets 0666
-/// less the umask. Where the folder refuses a new file but the target exists and may be
-/// written, the bytes wait in a temporary file of the host's (temp_file.h) and are copied into
-/// the target at the commit, so that until then it stays as it was too; a new target there
-/// meets the refusal as TextCreate does. Where neither works (no plain file, no temporary
-/// folder), the target itself is created as TextCreate does, written in place.
-int TextCreateStaged(TextFile* f, FileName name);
+/// less the umask. A temporary file that cannot be made for lack of room (no block, no inode,
+/// no quota) fails with 101, the target as it was. Where the folder refuses a new file but the
+/// target exists and may be written, the bytes wait in a temporary file of the host's
+/// (temp_file.h) and are copied into the target at the commit, so that until then it stays as
+/// it was too; where no such file can be made either, fails with the folder's refusal, the
+/// target as it was. A new target there meets the refusal as TextCreate does; so do names
+/// that are no plain file, which are created as TextCreate creates them.
+[[nodiscard]] int TextCreateStaged(TextFile* f, FileName name);
 
 /// True when TextCreateStaged(name) would meet a folder that refuses a new file beside an
 /// existing target that the run may write: the bytes then wait in a temporary file of the
@@ -32,9 +34,11 @@ bool StagedWaitsElsewhere(FileName name);
 /// Puts every temporary file made since the last commit in place, in the order they were
 /// made, after their TextFile has been closed: renamed over its target, or where the folder
 /// refuses that (or refused the temporary file beside it), copied into the target in place.
-/// From here on a signal no longer stops the run (SignalsHold). Fails with the DOS error of a
-/// target that takes neither (the temporary files left are removed).
-int StagedCommit();
+/// The room of every copy in place is reserved first: where a disk has too little, fails with
+/// 101 and every target as it was. From here on a signal no longer stops the run
+/// (SignalsHold). Fails with the DOS error of a target that takes neither (the temporary files
+/// left are removed).
+[[nodiscard]] int StagedCommit();
 
 /// Removes every temporary file not yet put in place, emptied first: its writer may still hold
 /// it open, and a full disk gets its room back at once (for the screen dump). Never fails.

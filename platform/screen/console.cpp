@@ -8,6 +8,7 @@
 
 #include "platform/core/environment.h"
 #include "platform/core/signals.h"
+#include "platform/screen/dump.h"
 #include "platform/screen/terminal.h"
 
 // The console model, one per process as the screen is (console_model.h).
@@ -81,7 +82,11 @@ void ConsoleInit(bool render) {
   console.normalAttr = kInitialAttr;
   console.bells = 0;
   console.changedRows = ~0u;
-  if (render) TerminalAttach();
+  if (!render) return;
+  TerminalAttach();
+  // The run's own console: its dump is met by a full disk now rather than at the exit.
+  const std::string dump = EnvironmentGet("TABUL_SCREEN_DUMP");
+  if (!dump.empty()) DumpReserve(dump.c_str());
 }
 
 void ConsoleWindow(int left, int top, int right, int bottom) {
@@ -186,12 +191,17 @@ std::string ConsoleDumpBytes() {
   return out;
 }
 
+bool ConsoleWriteDump(const char* path) {
+  return DumpWrite(path, ConsoleDumpBytes());
+}
+
 namespace {
 bool dumpDropped = false;
 }  // namespace
 
 void ConsoleDropDump() {
   dumpDropped = true;
+  DumpDrop();
 }
 
 void ConsoleShutdown() {

@@ -13,7 +13,8 @@
 /// Resets the model: every cell a space in 0x07, cursor at row 1 column 1, the window the whole
 /// screen, normal attribute 0x07. With `render` true and a controlling terminal (/dev/tty opens
 /// for writing), the model is drawn there from now on; otherwise nothing is drawn. A drawing
-/// started by an earlier call ends first.
+/// started by an earlier call ends first. With `render` true (the run's own console) the room
+/// for the dump that TABUL_SCREEN_DUMP names is reserved (dump.h).
 void ConsoleInit(bool render);
 
 /// Sets the window in screen coordinates and puts the cursor on its top-left corner.
@@ -45,9 +46,11 @@ void ConsoleFlush();
 /// TABUL_SCREEN_DUMP names a file. A dump that cannot be written is silently skipped.
 void ConsoleShutdown();
 /// From here on no exit writes the screen dump: it would replace a file the run must keep.
-/// Never fails.
+/// The room reserved for it is given back. Never fails.
 void ConsoleDropDump();
-/// Writes the screen dump format of the model to host file `path`; false when it fails.
+/// Writes the screen dump format of the model to host file `path`, replaced whole or not at
+/// all (in its reserved room, where DumpReserve took one for `path`), or to a device or pipe as
+/// a stream; false when it fails, the file as it was.
 bool ConsoleWriteDump(const char* path);
 /// The screen dump's bytes for the model as it stands.
 std::string ConsoleDumpBytes();

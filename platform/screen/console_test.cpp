@@ -22,6 +22,7 @@
 
 #include "platform/core/cp437.h"
 #include "platform/run/process.h"
+#include "platform/screen/dump.h"
 #include "platform/screen/terminal.h"
 #include "testsupport/host_skips.h"
 #include "testsupport/temp_folder.h"
@@ -310,6 +311,42 @@ TEST_F(ConsoleTest, DumpFormat) {
   EXPECT_EQ(again.size(), expected.size());
   EXPECT_NE(again.find("cursor 3 2\n"), std::string::npos);
   std::remove(path.c_str());
+}
+
+// The room reserved when the run starts holds the dump at its end; the old dump stays until
+// then, and a room left by a killed run is taken over.
+TEST_F(ConsoleTest, DumpIsWrittenIntoTheRoomReservedForIt) {
+  const std::string path = TempPath("reserved");
+  const std::string room = path + kDumpRoomSuffix;
+  std::ofstream(path, std::ios::binary) << "old dump";
+  std::ofstream(room, std::ios::binary) << "left by a killed run";
+#ifndef _WIN32
+  chmod(path.c_str(), 0640);
+#endif
+  DumpReserve(path.c_str());
+  EXPECT_EQ(ReadFile(path), "old dump");
+  EXPECT_EQ(ReadFile(room).find("killed"), std::string::npos);
+  EXPECT_GE(ReadFile(room).size(), 2u * 25 * 81 + 60);
+  ConsoleWrite("reserved");
+  ASSERT_TRUE(ConsoleWriteDump(path.c_str()));
+  EXPECT_EQ(ReadFile(path), ConsoleDumpBytes());
+  EXPECT_FALSE(std::filesystem::exists(room));
+#ifndef _WIN32
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
+  // Taken once: the next dump of the same name is written as any other.
+  ASSERT_TRUE(ConsoleWriteDump(path.c_str()));
+  EXPECT_EQ(ReadFile(path), ConsoleDumpBytes());
+  // No room for what the dump could not replace.
+  const std::string folder = TempPath("folder");
+  std::filesystem::create_directory(folder);
+  DumpReserve(folder.c_str());
+  EXPECT_FALSE(std::filesystem::exists(folder + kDumpRoomSuffix));
+  EXPECT_FALSE(ConsoleWriteDump(folder.c_str()));
+  std::remove(path.c_str());
+  std::filesystem::remove(folder);
 }
 
 TEST_F(ConsoleTest, DumpToAFifoWithAReaderGoesStraightToIt) {
@@ -654,12 +691,21 @@ struct FakeTerminal {
     }
   }
 
-  // True when every cell the terminal shows is the model's glyph in the model's colours.
+  // True when every cell the terminal shows is the model's glyph in the model's colours: a
+  // terminal of fewer rows than the screen shows its last rows but one above a blank row.
   ::testing::AssertionResult Shows(const ConsoleModel& model) const {
-    for (int r = 1; r <= rows && r <= kScreenRows; ++r)
+    const int offset = rows < kScreenRows ? kScreenRows - (rows - 1) : 0;
+    for (int r = 1; r <= rows && r + offset <= kScreenRows + 1; ++r)
       for (int c = 1; c <= columns && c <= kScreenColumns; ++c) {
-        const ConsoleCell& want = model.cells[r - 1][c - 1];
         const Cell& got = cells[r - 1][c - 1];
+        if (r + offset > kScreenRows) {
+          if (got.glyph != ' ')
+            return ::testing::AssertionFailure()
+                   << "cell " << r << "," << c << " of the prompt's row: U+" << std::hex
+                   << int(got.glyph);
+          continue;
+        }
+        const ConsoleCell& want = model.cells[r + offset - 1][c - 1];
         if (got.glyph != Cp437CodePoint(want.ch) || got.attr != want.attr)
           return ::testing::AssertionFailure()
                  << "cell " << r << "," << c << ": glyph U+" << std::hex << int(got.glyph)
@@ -679,9 +725,10 @@ TEST(TerminalDrawTest, ColoursMapToSgrOnlyWhenTheyChange) {
                {0x4E, "\x1b[0;93;41m"}, {0x71, "\x1b[0;34;47m"},  {0x38, "\x1b[0;90;46m"},
                {0x25, "\x1b[0;35;42m"}, {0xFF, "\x1b[0;97;47;5m"}};
   for (const Case& c : cases) {
-    for (auto& cell : console.cells[0]) cell.attr = c.attr;
+    for (auto& row : console.cells)
+      for (auto& cell : row) cell.attr = c.attr;
     TerminalView view;
-    TerminalViewInit(&view, 1, 80);
+    TerminalViewInit(&view, 25, 80);
     std::string out;
     TerminalDrawChanges(console, &view, &out);
     std::size_t at = out.find(c.sgr);
@@ -843,20 +890,35 @@ TEST_F(TerminalRunTest, FastLinesAreDrawnAsTheScreenTheyLeave) {
   EXPECT_LT(skipped * 2, everyLine) << skipped << " bytes against " << everyLine;
 }
 
-TEST_F(TerminalRunTest, SmallTerminalIsClipped) {
-  Attach(20, 60);
-  FakeTerminal terminal(20, 60);
-  ConsoleWindow(1, 2, 80, 23);  // beyond the terminal: drawn as damage
-  for (int i = 0; i < 30; ++i) ConsoleWriteLn(std::string(70, static_cast<char>('A' + i % 26)));
-  ConsoleWindow(1, 1, 80, 15);  // within it: scrolled by the terminal
-  ConsoleGotoXY(1, 15);
-  for (int i = 0; i < 5; ++i) ConsoleWriteLn("z" + std::to_string(i));
-  ConsoleGotoXY(70, 3);
-  ConsoleShutdown();
-  terminal.Feed(Sent());
-  EXPECT_TRUE(terminal.Shows(console));
-  EXPECT_EQ(terminal.row, 3);
-  EXPECT_EQ(terminal.column, 60);
+// A terminal of fewer rows shows the screen's last rows but one, scrolled by the terminal
+// where a window's shown part allows, its columns cut; the prompt gets the last row.
+TEST_F(TerminalRunTest, SmallTerminalShowsTheScreensLastRowsAndKeepsARowForThePrompt) {
+  struct Case {
+    int rows, columns;
+  } cases[] = {{20, 60}, {24, 80}, {2, 80}, {1, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);
+    Attach(c.rows, c.columns);
+    FakeTerminal terminal(c.rows, c.columns);
+    ConsoleWindow(1, 2, 80, 23);  // its top rows above the terminal's first
+    for (int i = 0; i < 30; ++i) ConsoleWriteLn(std::string(70, static_cast<char>('A' + i % 26)));
+    ConsoleWindow(1, 1, 80, 15);
+    ConsoleGotoXY(1, 15);
+    for (int i = 0; i < 5; ++i) ConsoleWriteLn("z" + std::to_string(i));
+    ConsoleWindow(1, 20, 80, 25);  // within the terminal on most sizes
+    for (int i = 0; i < 9; ++i) ConsoleWriteLn("tail " + std::to_string(i));
+    ConsoleWindow(1, 25, 80, 25);
+    ConsoleWrite(std::string(79, '#'));  // the bottom row to its last column but one
+    ConsoleGotoXY(70, 1);
+    ConsoleShutdown();
+    const std::string sent = Sent();
+    terminal.Feed(sent);
+    EXPECT_TRUE(terminal.Shows(console));
+    EXPECT_EQ(terminal.row, c.rows);
+    EXPECT_EQ(terminal.column, 1);
+    EXPECT_EQ(terminal.top, 1);
+    EXPECT_EQ(terminal.bottom, c.rows);
+  }
 }
 
 // Without colour only resets reach the terminal, also where it is wider than the screen and the

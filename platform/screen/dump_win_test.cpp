@@ -48,6 +48,18 @@ TEST_F(DumpWinTest, DumpReplacesAFileWholeAndLeavesNothingElse) {
   EXPECT_TRUE(ConsoleWriteDump("NUL"));
 }
 
+TEST_F(DumpWinTest, ReplacedDumpKeepsItsHiddenBit) {
+  const fs::path dump = dir / "hidden.dump";
+  std::ofstream(dump, std::ios::binary) << "old";
+  const std::wstring wide = dump.wstring();
+  ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(ConsoleWriteDump(dump.generic_string().c_str()));
+  EXPECT_EQ(Content(dump), ConsoleDumpBytes());
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
 TEST_F(DumpWinTest, DumpThatCannotBeWrittenChangesNothing) {
   const fs::path ro = dir / "RO";
   std::ofstream(ro, std::ios::binary) << "old";

@@ -14,9 +14,10 @@ constexpr int kSgrColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // What a terminal drawn without colour is taken to show every cell in.
 constexpr unsigned char kPlainAttr = 0x07;
 
-void AppendCursorTo(int row, int column, std::string* out) {
+// `row` is a screen row; the terminal is told its own.
+void AppendCursorTo(const TerminalView& view, int row, int column, std::string* out) {
   char buf[40];
-  std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row, column);
+  std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row - view.offset, column);
   *out += buf;
 }
 
@@ -102,7 +103,7 @@ void MoveTo(const ConsoleModel& model, const TerminalView& view, int row, int co
     *out += buf;
     return;
   }
-  AppendCursorTo(row, column, out);
+  AppendCursorTo(view, row, column, out);
 }
 
 }  // namespace
@@ -113,7 +114,9 @@ void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle s
   view->wider = columns > kScreenColumns;
   if (rows > kScreenRows) rows = kScreenRows;
   if (columns > kScreenColumns) columns = kScreenColumns;
+  if (rows < kScreenRows) --rows;
   view->rows = rows;
+  view->offset = kScreenRows - rows;
   view->columns = columns;
   for (int r = 0; r < kScreenRows; ++r)
     for (int c = 0; c < kScreenColumns; ++c) {
@@ -132,7 +135,7 @@ void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle s
 }
 
 void TerminalDrawChanges(const ConsoleModel& model, TerminalView* view, std::string* out) {
-  for (int r = 1; r <= view->rows; ++r) {
+  for (int r = view->offset + 1; r <= kScreenRows; ++r) {
     // Most rows are as shown: untouched since the last draw, or one comparison says so.
     if (view->rowKnown[r - 1] &&
         (!(model.changedRows >> (r - 1) & 1u) ||
@@ -181,17 +184,21 @@ void TerminalWritten(TerminalView* view) {
 }
 
 // A scroll region needs two rows at least, and it always spans the terminal's full width.
+// Rows above the terminal's first are not shown: its shown part scrolls as the window does.
 bool TerminalCanScroll(const TerminalView& view, int left, int top, int right, int bottom) {
-  return left == 1 && right == kScreenColumns && top >= 1 && top < bottom && bottom <= view.rows;
+  const int shownTop = top > view.offset ? top : view.offset + 1;
+  return left == 1 && right == kScreenColumns && top >= 1 && shownTop < bottom &&
+         bottom <= kScreenRows;
 }
 
 bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bottom,
                         unsigned char fill, std::string* out) {
   if (!TerminalCanScroll(*view, left, top, right, bottom)) return false;
+  if (top <= view->offset) top = view->offset + 1;
   ++view->scrolledSinceWrite;
   if (view->regionTop != top || view->regionBottom != bottom) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "\x1b[%d;%dr", top, bottom);
+    std::snprintf(buf, sizeof buf, "\x1b[%d;%dr", top - view->offset, bottom - view->offset);
     *out += buf;
     view->regionTop = top;
     view->regionBottom = bottom;
@@ -208,7 +215,7 @@ bool TerminalScrollRows(TerminalView* view, int left, int top, int right, int bo
     AppendSgr(view->attr, static_cast<unsigned char>(fillAttr), out);
     view->attr = fillAttr;
   }
-  if (view->cursorRow != bottom) AppendCursorTo(bottom, 1, out);
+  if (view->cursorRow != bottom) AppendCursorTo(*view, bottom, 1, out);
   *out += "\r\n";
   view->cursorRow = bottom;
   view->cursorColumn = 1;
@@ -234,9 +241,16 @@ void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* 
   }
   *out += "\x1b[0m";
   view->attr = view->style.colour ? -1 : kPlainAttr;
+  if (view->offset > 0) {
+    // The screen's last row is the terminal's last but one: the prompt takes the line below.
+    AppendCursorTo(*view, kScreenRows + 1, 1, out);
+    view->cursorRow = 0;
+    view->cursorColumn = 0;
+    return;
+  }
   int row = model.cursorRow < view->rows ? model.cursorRow : view->rows;
   int column = model.cursorColumn < view->columns ? model.cursorColumn : view->columns;
-  AppendCursorTo(row, column, out);
+  AppendCursorTo(*view, row, column, out);
   view->cursorRow = row;
   view->cursorColumn = column;
   if (view->style.freshLine && column != 1) {

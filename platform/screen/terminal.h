@@ -27,18 +27,25 @@ struct TerminalView {
   ConsoleCell shown[kScreenRows][kScreenColumns];
   bool known[kScreenRows][kScreenColumns];  ///< false: the terminal's cell must be drawn
   bool rowKnown[kScreenRows];               ///< every cell of the row known
-  int rows, columns;                        ///< the part of the screen the terminal shows
+  /// The screen's rows shown: its last `rows` rows, after the `offset` that do not fit, each
+  /// at terminal row screen row - offset. A terminal of fewer rows than the screen shows its
+  /// last rows but one, as a DOS screen of that many rows would have scrolled, and keeps its
+  /// own last row for the prompt.
+  int rows, offset;
+  int columns;  ///< the screen's columns shown, cut at the terminal's width
   bool wider;                               ///< the terminal has columns beyond the screen's
   int attr;                                 ///< attribute the terminal draws in; -1 unknown
-  int cursorRow, cursorColumn;              ///< where the next glyph lands; 0 unknown
-  int regionTop, regionBottom;              ///< scroll region set on the terminal; 0 none
+  int cursorRow, cursorColumn;  ///< where the next glyph lands (screen rows); 0 unknown
+  int regionTop, regionBottom;  ///< scroll region set on the terminal (screen rows); 0 none
   int scrolledSinceWrite;  ///< rows the terminal scrolled itself since the last write
   bool redrawAtWrite;      ///< a window scrolled by its height since: drawn afresh at the next
   TerminalStyle style;
 };
 
-/// Starts a view of a terminal of `rows` x `columns` (clipped to the screen; below 1 taken as
-/// the full screen) drawn in `style`, whose cursor is at its home and whose cells are unknown.
+/// Starts a view of a terminal of `rows` x `columns` (below 1 taken as the full screen) drawn
+/// in `style`, whose cursor is at its home and whose cells are unknown. A terminal of fewer
+/// rows than the screen is given the screen's last `rows` - 1 rows; one wider or taller than
+/// the screen shows it at its top left.
 void TerminalViewInit(TerminalView* view, int rows, int columns, TerminalStyle style = {});
 /// Appends to `out` the bytes that make the terminal show `model` where the view says it does
 /// not, and records them in the view. A row the view knows whose bit in model.changedRows is
@@ -65,7 +72,8 @@ bool TerminalDrawsNow(const TerminalView& view, bool due);
 void TerminalWritten(TerminalView* view);
 /// Appends the closing bytes: what still differs, scroll region and colours reset, the
 /// terminal's cursor where the model's is (clipped to the terminal), then with style.freshLine
-/// a line end when that is not column 1.
+/// a line end when that is not column 1. On a terminal of fewer rows than the screen the
+/// cursor goes to the start of its last row, below everything drawn.
 void TerminalFinish(const ConsoleModel& model, TerminalView* view, std::string* out);
 
 // The host's terminal. These belong to the console itself (ConsoleInit, the scrolling and BEL
