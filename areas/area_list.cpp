@@ -6,6 +6,7 @@
 
 #include "base/file_exists.h"
 #include "base/stops.h"
+#include "platform/core/dos_error.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/files.h"
 #include "platform/run/memory.h"
@@ -39,6 +40,10 @@ void FindDistributionSection(TextFile* routingFile, SectionScan* scan,
 }
 
 }  // namespace
+
+RunStop AreaListFullStop() {
+  return RuntimeErrorAt(kDosOutOfMemory, kLoadAreaList);
+}
 
 AreaRecord* FirstArea(const AreaList& list) {
   return list.areaListHead ? list.areaListHead->next : nullptr;

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/stops.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/files.h"
+#include "platform/run/memory.h"
 
 struct AreaRecord {
   Text<80> line;         ///< the section line as read; later the cleaned display name
@@ -35,6 +37,12 @@ constexpr char kSectionEnd[] = "END";
 constexpr int kAreaLineLength = 80;
 /// The location that the runtime errors of loading name.
 constexpr char kLoadAreaList[] = "LoadAreaList";
+/// The areas the run's memory holds: a record for each and one for the list's sentinel.
+constexpr int32_t kAreaCapacity =
+    static_cast<int32_t>(kArenaSize / MemoryCost(static_cast<int32_t>(sizeof(AreaRecord))) - 1);
+/// The stop of a section longer than kAreaCapacity: no memory for the next record. Never
+/// fails.
+RunStop AreaListFullStop();
 
 /// What one line of the routing file is to the loader.
 enum class SectionLineKind {

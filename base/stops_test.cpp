@@ -112,7 +112,7 @@ TEST_F(FileChecks, CheckFileErrorAfterSuccessDoesNothing) {
   const int error = TextOpenRead(&f, tmp / "present");
   ConsoleModel before = console;
   CheckFileError(error, tmp / "present");
-  TextClose(&f);
+  (void)TextClose(&f);  // only read
   EXPECT_TRUE(SameScreen(before, console));
   EXPECT_FALSE(std::filesystem::exists(LogPath()));
 }

@@ -8,19 +8,13 @@
 #include "areas/area_parse.h"
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
+#include "msgbase/area_plan.h"
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
-#include "platform/core/dos_error.h"
-#include "platform/dosfs/files.h"
 #include "platform/dosfs/inspect.h"
-#include "platform/run/memory.h"
 
 namespace {
-
-// The areas the run's memory holds: a record for each and one for the list's sentinel.
-constexpr int32_t kAreaCapacity =
-    static_cast<int32_t>(kArenaSize / MemoryCost(static_cast<int32_t>(sizeof(AreaRecord))) - 1);
 
 // The routing file's section as the check reads it: the areas the run would hold, each with
 // its line as read (parsing replaces it), and what the scan met.
@@ -28,7 +22,7 @@ struct Section {
   bool found = false, ended = false;
   long total = 0;           // areas listed, the ones beyond the memory's room included
   std::string nearHeading;  // the first line before the heading that holds its words
-  int error = kDosOk;
+  int error = 0;  // the failed read's
   std::vector<AreaRecord> records;
   std::vector<Text<kAreaLineLength>> lines;
 };
@@ -102,7 +96,7 @@ bool SaySection(Check* c, const Section& s) {
           (s.ended ? "" : " (no END line: the section runs to the end of the file)") +
           "; the memory holds up to " + NumberText(kAreaCapacity) +
           (fits ? ""
-                : ", so the run stops with " + RuntimeErrorStop(kDosOutOfMemory, kLoadAreaList)));
+                : ", so the run stops with " + StopText(AreaListFullStop())));
   return fits;
 }
 
@@ -122,7 +116,7 @@ bool LoadSection(Check* c, Section* s) {
   if (s->error) {
     Say(c, Level::kProblem,
         "reading the routing file " + name.str() + " fails; the run stops with " +
-            RuntimeErrorStop(s->error, kLoadAreaList));
+            StopText(RuntimeErrorAt(s->error, kLoadAreaList)));
     return false;
   }
   Say(c, Level::kOk, "routing file: " + WithHost(name));
@@ -131,132 +125,105 @@ bool LoadSection(Check* c, Section* s) {
   return true;
 }
 
-// The folder of an area as ReadHighMessage looks for it: false, with the finding said, when
-// the run would stop there.
-bool CheckAreaFolder(Check* c, const std::string& label, const Text<255>& messagePath) {
-  if (messagePath.empty()) {
-    SayArea(c, Level::kProblem,
-            label + ": the routing line gives no folder; the run stops with " +
-                Quoted(kInvalidMessagePath));
-    return false;
-  }
-  std::string found;
-  if (FindFirst(messagePath, kAttrDirectory, &found) != kDosOk) {
-    SayArea(c, Level::kProblem,
-            label + ": the folder is not found: " + WhyNotThere(messagePath) +
-                "; the run stops with " + LoggedStop(kInvalidMessagePath + messagePath.str()));
+// The area's control file as the plan read it: false, with the finding said, when the run
+// would stop there.
+bool SayControlFile(Check* c, const std::string& label, const Text<255>& messagePath,
+                    const ControlReading& reading) {
+  const std::string stop = StopText(ControlStop(reading, messagePath, c->words.controlFileName));
+  if (reading.fault == ControlFault::kNoFolder) {
+    if (messagePath.empty())
+      SayArea(c, Level::kProblem,
+              label + ": the routing line gives no folder; the run stops with " +
+                  Quoted(kInvalidMessagePath));
+    else
+      SayArea(c, Level::kProblem,
+              label + ": the folder is not found: " + WhyNotThere(messagePath) +
+                  "; the run stops with " + stop);
     return false;
   }
   // The folders above an area are mostly shared: the way there is looked into once.
   const std::size_t cut = messagePath.view().find_last_of("\\/");
   const std::string parent(messagePath.view().substr(0, cut == std::string_view::npos ? 0 : cut));
   TellTwins(c, label, messagePath, !c->parentsTold.insert(parent).second);
-  return true;
-}
-
-// Why the folder holds no control file by that name, with a hint when it holds the other one.
-std::string WhyNoControlFile(const Check* c, const Text<255>& messagePath,
-                             const Text<255>& controlName) {
-  if (!(FileAttributes(messagePath) & kAttrDirectory))
-    return HostOf(messagePath) + " is a file, not a folder";
-  std::string why = WhyNotThere(controlName);
-  const bool gt14 = c->words.controlFileName == kGt14ControlFileName;
-  const char* other = gt14 ? kControlFileName : kGt14ControlFileName;
-  std::string found;
-  if (FindFirst(Join(messagePath, other), kAttrArchive, &found) == kDosOk)
-    why += std::string("; the folder holds ") + (other + 1) +
-           (gt14 ? ": is the board GT15 or GT16?" : ": is the board GT14?");
-  return why;
-}
-
-// The control file's first record and size as ReadHighMessage reads them: its high message
-// number in *high, or false, with the finding said, when the run would stop there.
-bool ReadControlRecord(Check* c, const std::string& label, const Text<255>& controlName,
-                       int16_t* high) {
-  RecordFile control;
-  if (int err = RecordOpenRead(&control, controlName, kControlRecordSize)) {
-    SayArea(c, Level::kProblem,
-            label + ": the control file cannot be read: " + WhyUnreadable(controlName, c->user) +
-                "; the run stops with " + RuntimeErrorStop(err, kReadHighMessage));
-    return false;
-  }
-  unsigned char record[kControlRecordSize];
-  int32_t records = 0;
-  int err = RecordRead(&control, record);
-  if (!err) err = RecordCount(&control, &records);
-  (void)RecordClose(&control);
-  if (err == kDosReadPastEnd) {
-    SayArea(c, Level::kProblem,
-            label + ": the control file " + WithHost(controlName) +
-                " is shorter than one record of " + NumberText(kControlRecordSize) +
-                " bytes; the run stops with " + RuntimeErrorStop(err, kReadHighMessage));
-    return false;
-  }
-  if (err) {
-    SayArea(c, Level::kProblem,
-            label + ": reading the control file fails; the run stops with " +
-                RuntimeErrorStop(err, kReadHighMessage));
-    return false;
-  }
-  *high = HighMessageOf(record, records);
-  return true;
-}
-
-// The control file as ReadHighMessage finds and reads it: its high message number in *high,
-// or false, with the finding said, when the run would stop there.
-bool CheckControlFile(Check* c, const std::string& label, const Text<255>& messagePath,
-                      int16_t* high) {
   const Text<255> controlName = Join(messagePath, c->words.controlFileName);
-  std::string found;
-  if (FindFirst(controlName, kAttrArchive, &found) != kDosOk) {
-    SayArea(c, Level::kProblem,
-            label + ": no control file: " + WhyNoControlFile(c, messagePath, controlName) +
-                "; the run stops with " + MissingFileStop(controlName));
+  if (reading.fault == ControlFault::kNoFile) {
+    std::string why;
+    if (reading.folderIsFile) {
+      why = HostOf(messagePath) + " is a file, not a folder";
+    } else {
+      why = WhyNotThere(controlName);
+      const BoardKind& other = OtherBoardKind(c->words.controlFileName);
+      if (HoldsControlFile(messagePath, other.controlFileName))
+        why += std::string("; the folder holds ") + (other.controlFileName + 1) + ": " + other.hint;
+    }
+    SayArea(c, Level::kProblem, label + ": no control file: " + why + "; the run stops with " + stop);
     return false;
   }
   TellTwins(c, label, controlName, true);
-  return ReadControlRecord(c, label, controlName, high);
+  switch (reading.fault) {
+    case ControlFault::kNotOpened:
+      SayArea(c, Level::kProblem,
+              label + ": the control file cannot be read: " + WhyUnreadable(controlName, c->user) +
+                  "; the run stops with " + stop);
+      return false;
+    case ControlFault::kShort:
+      SayArea(c, Level::kProblem,
+              label + ": the control file " + WithHost(controlName) +
+                  " is shorter than one record of " + NumberText(kControlRecordSize) +
+                  " bytes; the run stops with " + stop);
+      return false;
+    case ControlFault::kUnread:
+      SayArea(c, Level::kProblem,
+              label + ": reading the control file fails; the run stops with " + stop);
+      return false;
+    default:
+      return true;
+  }
 }
 
-// The markers BEFOREMAIL erases and the one it makes for `high`.
-void CheckMarking(Check* c, const std::string& label, const Text<255>& messagePath, int16_t high) {
-  std::vector<MatchedEntry> markers;
-  (void)MatchAll(MarkerPattern(messagePath), &markers);
-  for (const MatchedEntry& m : markers) {
-    if (!(m.attributes & (kAttrDirectory | kAttrReadOnly))) continue;
-    SayArea(c, Level::kProblem,
-            label + ": the old marker " + m.name + " is " +
-                (m.attributes & kAttrDirectory ? "a folder" : "read-only") +
-                " and cannot be erased; the run stops with " +
-                RuntimeErrorStop(kDosAccessDenied, kMarkArea));
-    return;
+// The markers BEFOREMAIL erases and the one it makes for `high`, as the plan found them.
+void SayMarking(Check* c, const std::string& label, const Text<255>& messagePath,
+                const MarkerPlan& plan, int16_t high) {
+  const RunStop stop = MarkerStop(plan, messagePath, high);
+  switch (plan.fault) {
+    case MarkerFault::kOldMarkerStays: {
+      const OldMarker& stays = plan.old[plan.stays];
+      SayArea(c, Level::kProblem,
+              label + ": the old marker " + stays.name + " " +
+                  (stays.look.folder ? "is a folder" : stays.look.readOnly ? "is read-only" : "is gone") +
+                  " and cannot be erased; the run stops with " + StopText(stop));
+      return;
+    }
+    case MarkerFault::kNameTooLong:
+      SayArea(c, Level::kProblem,
+              label + ": the new marker's name passes 255 characters; the run stops with " +
+                  StopText(stop));
+      return;
+    case MarkerFault::kNone:
+    case MarkerFault::kFolderLocked:
+      break;
   }
-  const Text<255> markerName = MarkerName(messagePath, high);
-  // The new marker's own entry costs the fewest questions to the host: usually it is not there.
+  if (!plan.folderRefuses) return;
   EntryFacts facts;
-  if (InspectEntry(markerName, &facts) == kDosOk && !facts.folderWritable)
-    SayArea(c, Level::kProblem,
-            label + ": " + c->user + " may not write in the folder " + facts.folder +
-                "; the run stops with " +
-                (markers.empty() ? FileErrorStop(markerName)
-                                 : RuntimeErrorStop(kDosAccessDenied, kMarkArea)));
+  (void)InspectEntry(MarkerName(messagePath, high), &facts);  // for the folder's host name
+  SayArea(c, Level::kProblem,
+          label + ": " + c->user + " may not write in the folder " + facts.folder +
+              "; the run stops with " + StopText(RefusedMarkerStop(plan, messagePath, high)));
 }
 
 }  // namespace
 
 void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath) {
   ++c->areasChecked;
-  int16_t high = 0;
-  if (!CheckAreaFolder(c, label, messagePath) || !CheckControlFile(c, label, messagePath, &high))
-    return;
+  const RunMode mode = c->beforeMail ? RunMode::kBeforeMail : RunMode::kAfterMail;
+  const AreaPlan plan = PlanArea(messagePath, c->words.controlFileName, mode, true);
+  if (!SayControlFile(c, label, messagePath, plan.control)) return;
   if (c->beforeMail) {
-    CheckMarking(c, label, messagePath, high);
+    SayMarking(c, label, messagePath, plan.markers, plan.control.high);
     return;
   }
   ++c->markersLookedFor;
-  std::string found;
-  if (FindFirst(MarkerPattern(messagePath), kAttrAnyFile, &found) != kDosOk)
-    c->unmarked.push_back(label);
+  if (!plan.previousHigh) c->unmarked.push_back(label);
 }
 
 void CheckRoutingAreas(Check* c) {
@@ -275,22 +242,24 @@ void CheckRoutingAreas(Check* c) {
 
 void CheckNetmail(Check* c) {
   const Text<255> name = Join(c->gtPath, kNetmailFileName);
-  TextFile file;
-  if (!OpenHomeFile(c, std::string(kNetmailFileName) + " " + name.str(), name, false, &file))
-    return;
-  Say(c, Level::kOk, std::string(kNetmailFileName) + ": " + WithHost(name));
+  const std::string label = std::string(kNetmailFileName) + " " + name.str();
   NetmailArea netmail;
-  const int err = ScanNetmailLines(&file, &netmail);
-  (void)TextClose(&file);
-  if (err) {
+  const RunStop stop = FindNetmailPath(c->gtPath, &netmail);
+  if (stop.kind == StopKind::kFileError) {
+    SayUnopened(c, label, name, stop);
+    return;
+  }
+  TellTwins(c, label, name, true);
+  Say(c, Level::kOk, std::string(kNetmailFileName) + ": " + WithHost(name));
+  if (stop.kind != StopKind::kNone) {
     Say(c, Level::kProblem,
         "reading " + std::string(kNetmailFileName) + " fails; the run stops with " +
-            RuntimeErrorStop(err, kFindNetmailPath));
+            StopText(stop));
     return;
   }
   if (!c->wordsValid) return;
-  Text<255> messagePath = netmail.path;
-  if (c->beforeMail) messagePath = Text<kNetmailPathLength>(netmail.path);
+  const Text<255> messagePath =
+      NetmailFolder(netmail, c->beforeMail ? RunMode::kBeforeMail : RunMode::kAfterMail);
   const std::string noLine =
       std::string(kNetmailFileName) +
       " has no netmail line (one whose third character is \"~\"), or it names no folder; ";

@@ -94,3 +94,20 @@ std::string FileErrorStop(std::string_view name) {
 std::string RuntimeErrorStop(int code, const char* location) {
   return Quoted(RuntimeErrorText(code, location));
 }
+
+std::string StopText(const RunStop& stop) {
+  switch (stop.kind) {
+    case StopKind::kNone:
+    case StopKind::kSignal:
+      break;
+    case StopKind::kInvalidPath:
+      return LoggedStop(kInvalidMessagePath + stop.name.str());
+    case StopKind::kMissingFile:
+      return MissingFileStop(stop.name);
+    case StopKind::kFileError:
+      return FileErrorStop(stop.name);
+    case StopKind::kRuntimeError:
+      return RuntimeErrorStop(stop.code, stop.location);
+  }
+  return "";
+}

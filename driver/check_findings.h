@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/stops.h"
 #include "driver/command_line.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/files.h"
@@ -81,6 +82,8 @@ std::string LoggedStop(std::string_view text);
 std::string FileErrorStop(std::string_view name);
 /// The runtime error `code` at `location`, quoted.
 std::string RuntimeErrorStop(int code, const char* location);
+/// The stop of a plan, quoted as one of the above; empty for kNone.
+std::string StopText(const RunStop& stop);
 
 // The steps, in the run's order.
 
@@ -88,11 +91,12 @@ std::string RuntimeErrorStop(int code, const char* location);
 void CheckWords(Check* c, const std::vector<std::string>& words, std::string_view programPath);
 /// GTPATH, the GT home and GT.CNF, then the areas and the netmail area.
 void CheckGtHome(Check* c);
-/// Opens one of the GT home's text files as the run does. `checkedFirst`: the run looks for
-/// it before opening it, so a missing one stops with the missing-file line rather than a
-/// file error. False, with the finding said, when the run would stop there.
+/// Opens one of the GT home's text files as the run does (OpenAsTheRunDoes, `checkedFirst`
+/// for its search first). False, with the finding said, when the run would stop there.
 bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, bool checkedFirst,
                   TextFile* file);
+/// Says why the home file `name` does not open, where the run stops with `stop`.
+void SayUnopened(Check* c, const std::string& label, const Text<255>& name, const RunStop& stop);
 /// The routing file, its section and every area in it.
 void CheckRoutingAreas(Check* c);
 /// gtmdir.bbs and the netmail area.

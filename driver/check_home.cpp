@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/error_log.h"
+#include "base/file_exists.h"
 #include "colours/colour_config.h"
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
@@ -18,9 +19,8 @@ constexpr char kNothingChecked[] = ", and nothing in the GT home can be checked"
 // A drive variable that names the GT home itself rather than the drive is a common slip.
 std::string NamedOneLevelDown(const Text<255>& gtPath) {
   const char letter = DriveOf(gtPath);
-  std::string found;
   const std::string config = std::string(1, letter) + ":\\" + kConfigFileName;
-  if (!letter || FindFirst(config, kAttrAnyFile, &found) != kDosOk) return "";
+  if (!letter || !FileExists(config)) return "";
   return std::string(" (the folder of drive ") + letter + ": holds " + kConfigFileName +
          " itself: should " + DriveVariable(letter) + " name the folder above it?)";
 }
@@ -61,19 +61,18 @@ void CheckConfigFile(Check* c) {
 
 }  // namespace
 
+void SayUnopened(Check* c, const std::string& label, const Text<255>& name, const RunStop& stop) {
+  const std::string why = stop.kind == StopKind::kMissingFile || !FileExists(name)
+                              ? WhyNotThere(name)
+                              : WhyUnreadable(name, c->user);
+  Say(c, Level::kProblem, label + ": " + why + "; the run stops with " + StopText(stop));
+}
+
 bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, bool checkedFirst,
                   TextFile* file) {
-  std::string found;
-  if (checkedFirst && FindFirst(name, kAttrAnyFile, &found) != kDosOk) {
-    Say(c, Level::kProblem,
-        label + ": " + WhyNotThere(name) + "; the run stops with " + MissingFileStop(name));
-    return false;
-  }
-  if (TextOpenRead(file, name) != kDosOk) {
-    std::string why = checkedFirst || FindFirst(name, kAttrAnyFile, &found) == kDosOk
-                          ? WhyUnreadable(name, c->user)
-                          : WhyNotThere(name);
-    Say(c, Level::kProblem, label + ": " + why + "; the run stops with " + FileErrorStop(name));
+  const RunStop stop = OpenAsTheRunDoes(file, name, checkedFirst);
+  if (stop.kind != StopKind::kNone) {
+    SayUnopened(c, label, name, stop);
     return false;
   }
   TellTwins(c, label, name, true);

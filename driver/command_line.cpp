@@ -45,8 +45,26 @@ bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> acce
 
 }  // namespace
 
+const BoardKind* BoardKindOf(std::string_view word) {
+  for (const BoardKind& kind : kBoardKinds)
+    if (word == kind.versionWord) return &kind;
+  return nullptr;
+}
+
+const BoardKind& OtherBoardKind(std::string_view controlFileName) {
+  for (const BoardKind& kind : kBoardKinds)
+    if (controlFileName != kind.controlFileName) return kind;
+  return kBoardKinds[0];
+}
+
+std::string VersionWords() {
+  std::string words;
+  for (const BoardKind& kind : kBoardKinds) words += (words.empty() ? "" : ", ") + std::string(kind.versionWord);
+  return words;
+}
+
 bool IsVersionWord(std::string_view word) {
-  return IsOneOf(word, {"GT15", "GT14", "GT16"});
+  return BoardKindOf(word) != nullptr;
 }
 
 bool IsModeWord(std::string_view word) {
@@ -67,7 +85,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
     line.verdict = WordsVerdict::kTooFew;
   else if (!IsVersionWord(line.params[1]) || !IsModeWord(line.params[2]))
     line.verdict = WordsVerdict::kIncorrect;
-  if (line.params[1] == "GT14") line.gtVersion = 14;
+  if (const BoardKind* kind = BoardKindOf(line.params[1])) line.gtVersion = kind->gtVersion;
   return line;
 }
 
@@ -85,7 +103,8 @@ RunWords ReadRunWords(std::string_view programPath, const std::vector<std::strin
   const Text<255>* params = run.line.params;
   run.mode = params[2] == "AFTERMAIL" ? RunMode::kAfterMail : RunMode::kBeforeMail;
   run.routingName = params[3];
-  run.controlFileName = run.line.gtVersion == 14 ? kGt14ControlFileName : kControlFileName;
+  const BoardKind* kind = BoardKindOf(params[1]);
+  run.controlFileName = kind ? kind->controlFileName : kControlFileName;
   run.bulletinArgument = params[4];
   return run;
 }

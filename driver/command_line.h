@@ -18,6 +18,26 @@ constexpr const char kDevelopmentRouting[] = "routing.bbs";
 /// The control file of an area on GT15 and GT16, and on GT14.
 constexpr const char kControlFileName[] = "\\MESSAGE.CTL";
 constexpr const char kGt14ControlFileName[] = "\\GTMESSAG.CTL";
+
+/// A kind of board, as its version word names it.
+struct BoardKind {
+  const char* versionWord;      ///< as the command line gives it, upper-cased
+  uint8_t gtVersion;            ///< as the run counts it: 14, or 15 for the later boards
+  const char* controlFileName;  ///< the control file of its areas, from the "\\" on
+  const char* hint;             ///< the question --check asks of a folder that holds it
+};
+/// Every kind of board the run knows, in the order the words name them.
+constexpr BoardKind kBoardKinds[] = {
+    {"GT15", 15, kControlFileName, "is the board GT15 or GT16?"},
+    {"GT14", 14, kGt14ControlFileName, "is the board GT14?"},
+    {"GT16", 15, kControlFileName, "is the board GT15 or GT16?"},
+};
+/// The kind that version word `word` names exactly; none for any other word. Never fails.
+const BoardKind* BoardKindOf(std::string_view word);
+/// The first kind whose areas hold another control file than `controlFileName`. Never fails.
+const BoardKind& OtherBoardKind(std::string_view controlFileName);
+/// The version words, as "GT15, GT14, GT16". Never fails.
+std::string VersionWords();
 /// The first line of the complaint about wrong words; argument 0 follows on the next line.
 constexpr const char kIncorrectParameter[] = "Incorrect parameter on commandline:  ";
 
@@ -31,7 +51,7 @@ enum class WordsVerdict {
 /// The arguments of a run as they are read.
 struct CommandLine {
   Text<255> params[6];     ///< params[1] to params[5]: arguments 1 to 5, upper-cased
-  uint8_t gtVersion = 15;  ///< 14 for "GT14", otherwise 15
+  uint8_t gtVersion = 15;  ///< its kind's, otherwise 15
   WordsVerdict verdict = WordsVerdict::kGood;
 };
 
@@ -45,7 +65,7 @@ struct RunWords {
   Text<255> bulletinArgument;  ///< params[4]
 };
 
-/// True for the version words "GT15", "GT14" and "GT16", exactly. Never fails.
+/// True for the version words of kBoardKinds, exactly. Never fails.
 bool IsVersionWord(std::string_view word);
 /// True for the mode words "AFTERMAIL" and "BEFOREMAIL", exactly. Never fails.
 bool IsModeWord(std::string_view word);

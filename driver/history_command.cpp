@@ -177,9 +177,9 @@ int RunHistoryCommand(const std::vector<std::string>& words) {
                 " is not set: name a file there (such as /var/lib/tabul/history.csv) and every "
                 "complete AFTERMAIL run adds its night to it");
   if (words.size() == 2) {
-    // Noted, not at the host's default: a signal ends it with its exit code and no temporary
-    // file left, the old bulletins in place.
-    SignalsInstall();
+    // Signals are noted from the start (main), never at the host's default: one ends it with
+    // its exit code and no temporary file left, the old bulletins in place.
+    if (SignalsPending()) return Stopped();
     int code = 1;
     if (std::string why = WriteBulletins(name, days, words[1], &code); !why.empty())
       return Fail(why);

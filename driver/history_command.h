@@ -17,7 +17,9 @@ bool ReadHistoryDays(const std::string& word, int* days);
 /// with it BULLETIN, BULLETIN.CBS and BULLETIN.HTM are replaced whole under the board's lock
 /// and nothing else is printed. Never draws on the console: a failure is one line on standard
 /// error. Returns 0; 1 when something named there failed; 2 when lines of the history were
-/// skipped (everything else made); 64 for more words than DAYS and BULLETIN.
+/// skipped (everything else made); 64 for more words than DAYS and BULLETIN. With BULLETIN the
+/// caller keeps signals noted (signals.h): one noted before the bulletins are put in place
+/// returns 128 + its number, the old three in place and no temporary file left.
 int RunHistoryCommand(const std::vector<std::string>& words);
 
 #endif  // TABUL_DRIVER_HISTORY_COMMAND_H_

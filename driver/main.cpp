@@ -4,6 +4,7 @@
 #include "areas/area_list.h"
 #include "areas/area_parse.h"
 #include "base/run_config.h"
+#include "base/stops.h"
 #include "colours/colour_config.h"
 #include "driver/startup.h"
 #include "driver/sysop_words.h"
@@ -35,9 +36,10 @@ int main(int argc, char** argv) {
   SignalsInstall();
   EnvironmentInit(argc, argv);
   // --help, --version and --check answer on standard output, an unknown option on standard
-  // error, and they leave console and board alone; a signal ends them at once.
+  // error, and they leave console and board alone; a signal ends them at once. --history with
+  // a bulletin writes files: a signal is noted, as in a run, and ends it with 128 + its number.
   if (SysopWord word = SysopWordOf(ParamStr(1)); word != SysopWord::kNone) {
-    SignalsRelease();
+    if (word != SysopWord::kHistory || ParamCount() < 3) SignalsRelease();
     return AnswerSysopWord(word);
   }
   ConsoleInit(true);
@@ -48,8 +50,9 @@ int main(int argc, char** argv) {
   const ReportColours colours = ReadColorConfig(run.gtPath);
   const AreaList areas = LoadAreaList(run.gtPath, run.routingName);
   ParseAreaEntries(areas);
-  if (run.mode == RunMode::kAfterMail) RunAfterMail(run, colours, FirstArea(areas));
-  if (run.mode == RunMode::kBeforeMail) RunBeforeMail(run, FirstArea(areas));
+  // Where the run's plan meets a fault, the run stops as that step always has.
+  if (run.mode == RunMode::kAfterMail) EndRunAt(RunAfterMail(run, colours, FirstArea(areas)));
+  if (run.mode == RunMode::kBeforeMail) EndRunAt(RunBeforeMail(run, FirstArea(areas)));
   RestoreScreen();
   MemoryRelease(memoryMark);
   ConsoleWriteLn(NumberText(areas.memAtStart) + " bytes available at start.");

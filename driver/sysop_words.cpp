@@ -1,4 +1,4 @@
-// The words a sysop types by hand: --help, --version, --check, --history, and unknown options.
+// The words a sysop types by hand: --help, --version, --check, --history, --serve, and unknown options.
 #include "driver/sysop_words.h"
 
 #include <string>
@@ -6,6 +6,7 @@
 
 #include "driver/check.h"
 #include "driver/history_command.h"
+#include "driver/serve.h"
 #include "driver/startup.h"
 #include "platform/core/environment.h"
 #include "platform/core/text.h"
@@ -17,6 +18,7 @@
 #define TABUL_HELP_HOST "Windows"
 #define TABUL_HELP_TERMINAL "console"
 #define TABUL_HELP_MORE "README.txt"
+#define TABUL_HELP_SERVE_ENDED "Ctrl-C or a log-off"
 #define TABUL_HELP_HISTORY                                                       \
   "per reported area, e.g. \\\\?\\C:\\BBS\\history.csv (a\n"                  \
   "                     Windows path; C:\\BBS\\history.csv lies on the board's C:)\n"
@@ -45,6 +47,7 @@
   "  The screen is drawn on the controlling terminal only; a locale that is not\n" \
   "  UTF-8 gets ASCII stand-ins for its glyphs, and TERM=dumb gets nothing.\n"
 #define TABUL_HELP_ENDED "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM\n"
+#define TABUL_HELP_SERVE_ENDED "SIGTERM or SIGINT"
 #endif
 
 const char kHelpText[] =
@@ -55,6 +58,7 @@ const char kHelpText[] =
     "  tabul GT15|GT14|GT16 AFTERMAIL ROUTING [BULLETIN [P]]\n"
     "  tabul --check GT15|GT14|GT16 BEFOREMAIL|AFTERMAIL ROUTING [BULLETIN [P]]\n"
     "  tabul --history [DAYS [BULLETIN]]\n"
+    "  tabul --serve\n"
     "  tabul --help | -h | --version\n"
     "\n"
     "Modes:\n"
@@ -87,6 +91,17 @@ const char kHelpText[] =
     "              BULLETIN.CBS in the nightly layout and the page BULLETIN.HTM.\n"
     "              Exit code 0; 1: it failed (one line on standard error); 2:\n"
     "              lines of the history were skipped; 64: too many words.\n"
+    "  --serve     answers the board's event batch in DOS (TABUL.COM): runs each\n"
+    "              request found in the request folder TABUL_SERVE (a DOS folder,\n"
+    "              default C:\\GT\\TABUL) as a run of its own, one at a time,\n"
+    "              and answers with its screen and exit code. Only the board's\n"
+    "              own commands run, from GT, ROUTING, BULLETIN and WEEKLY (the\n"
+    "              mail event's settings): GT BEFOREMAIL ROUTING, GT AFTERMAIL\n"
+    "              ROUTING BULLETIN, --check GT AFTERMAIL ROUTING BULLETIN and\n"
+    "              --history 7 WEEKLY; TABUL_SERVE_COMMANDS narrows them. Anything\n"
+    "              else is answered with exit code 64. One line per request on\n"
+    "              standard error; " TABUL_HELP_SERVE_ENDED " ends it after the run in\n"
+    "              hand.\n"
     "  --help, -h  this text.    --version  the name and version.\n"
     "  These words count as the first argument only, in any letter case; any\n"
     "  other first argument that begins with \"-\" is refused (exit code 64).\n"
@@ -136,6 +151,7 @@ SysopWord SysopWordOf(std::string_view firstArgument) {
   if (word == "--VERSION") return SysopWord::kVersion;
   if (word == "--CHECK") return SysopWord::kCheck;
   if (word == "--HISTORY") return SysopWord::kHistory;
+  if (word == "--SERVE") return SysopWord::kServe;
   if (firstArgument.starts_with('-')) return SysopWord::kUnknownOption;
   return SysopWord::kNone;
 }
@@ -143,13 +159,15 @@ SysopWord SysopWordOf(std::string_view firstArgument) {
 int AnswerSysopWord(SysopWord word) {
   std::string text;
   if (word == SysopWord::kUnknownOption) {
-    StandardErrorWrite("tabul: unknown option '" + ParamStr(1) + "' (try 'tabul --help')\n");
+    // Nowhere else to say it: the exit code still tells.
+    (void)StandardErrorWrite("tabul: unknown option '" + ParamStr(1) + "' (try 'tabul --help')\n");
     return kUnknownOptionExitCode;
   }
   int code = 0;
   std::vector<std::string> words;
   for (int i = 2; i <= ParamCount(); ++i) words.push_back(ParamStr(i));
   if (word == SysopWord::kHistory) return RunHistoryCommand(words);
+  if (word == SysopWord::kServe) return RunServer(static_cast<int>(words.size()));
   if (word == SysopWord::kHelp) {
     text = kHelpText;
   } else if (word == SysopWord::kVersion) {

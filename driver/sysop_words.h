@@ -1,5 +1,5 @@
 // The words a sysop types by hand as the first argument: --help, -h, --version, --check,
-// --history, and any other word that begins with "-", which is refused. They answer in
+// --history, --serve, and any other word that begins with "-", which is refused. They answer in
 // plain text on standard output (failures and the refusal on standard error) and never
 // touch the console; only --history with a bulletin writes on the board.
 #ifndef TABUL_DRIVER_SYSOP_WORDS_H_
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-enum class SysopWord { kNone, kHelp, kVersion, kCheck, kHistory, kUnknownOption };
+enum class SysopWord { kNone, kHelp, kVersion, kCheck, kHistory, kServe, kUnknownOption };
 
 /// The exit code of an unknown option: the usage code of sysexits.h, since 2 already means
 /// runtime error 002 for a run and warnings for --check.

@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::multiset<std::string> before = Entries(folder);
-  ReplaceMarker(folder, first);
+  ReplaceMarker(folder, first, PlanMarkers(folder, first));
   FUZZ_CHECK(Entries(folder) == WithMarker(before, first));
   FUZZ_CHECK(ReadMarker(folder) == first);
-  ReplaceMarker(folder, second);
+  ReplaceMarker(folder, second, PlanMarkers(folder, second));
   FUZZ_CHECK(Entries(folder) == WithMarker(before, second));
   FUZZ_CHECK(ReadMarker(folder) == second);
   return 0;

@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   WriteScratchFile(ScratchFolder() + "gtmdir.bbs", bytes);
-  const NetmailArea netmail = FindNetmailPath(ScratchFolder());
+  NetmailArea netmail;
+  FUZZ_CHECK(FindNetmailPath(ScratchFolder(), &netmail).kind == StopKind::kNone);
 
   const Text<255>& path = netmail.path;
   FUZZ_CHECK(path.Pos(' ') == 0 && path.Pos('\r') == 0 && path.Pos('\n') == 0);

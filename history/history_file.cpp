@@ -78,7 +78,7 @@ void ReadJournal(const std::string& path, std::string* bytes, bool* present) {
   if (HostOpen(path, HostOpenMode::kRead, &fd, &entry, true) != kDosOk) return;
   *present = true;
   if (entry.size > kLongestJournal) {
-    HostClose(fd);
+    (void)HostClose(fd);  // only read
     return;
   }
   bytes->resize(static_cast<std::size_t>(entry.size));
@@ -88,7 +88,7 @@ void ReadJournal(const std::string& path, std::string* bytes, bool* present) {
     have += static_cast<std::size_t>(got);
   }
   bytes->resize(have);
-  HostClose(fd);
+  (void)HostClose(fd);  // only read
 }
 
 void EraseJournal(const std::string& path) {
@@ -279,7 +279,7 @@ int OpenHistoryToRead(std::string_view name, HostFile* file, int64_t* size) {
   int err = HostLockFile(fd, false, LockWait(), &unsupported);
   if (!err) err = HostFileSize(fd, size);
   if (err) {
-    HostClose(fd);
+    (void)HostClose(fd);  // only read; the failure above is the one told
     return err;
   }
   std::string bytes;
@@ -302,7 +302,7 @@ HistoryStart LookAtHistoryStart(std::string_view name, std::string* firstLine) {
     return HistoryStart::kUnreadable;
   std::string head;
   const int err = ReadHead(fd, entry.size, &head);
-  HostClose(fd);
+  (void)HostClose(fd);  // only read
   if (err) return HistoryStart::kUnreadable;
   if (entry.size == 0) return HistoryStart::kEmpty;
   if (StartsAsHistory(head, entry.size)) return HistoryStart::kHistory;

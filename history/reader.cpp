@@ -265,6 +265,6 @@ HistoryRead HistoryNext(HistoryReader* r, HistoryFields* fields) {
 }
 
 void HistoryClose(HistoryReader* reader) {
-  if (reader->file != kNoHostFile) HostClose(reader->file);
+  if (reader->file != kNoHostFile) (void)HostClose(reader->file);  // only read
   reader->file = kNoHostFile;
 }

@@ -3,27 +3,9 @@
 
 #include <string>
 
-#include "base/error_log.h"
-#include "base/stops.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/files.h"
-#include "platform/run/process.h"
-#include "platform/screen/console.h"
-
-namespace {
-
-// An invalid directory is logged and shown with the bell in front, then the run ends.
-[[noreturn]] void StopInvalidPath(std::string_view messagePath) {
-  Text<255> text("\a");
-  text.Append(kInvalidMessagePath);
-  text.Append(messagePath);
-  LogError(text);
-  ConsoleWriteLn(text);
-  Halt(1);
-}
-
-}  // namespace
 
 int16_t HighMessageOf(const unsigned char (&record0)[kControlRecordSize], int32_t records) {
   // The number at offset 1 is signed 16-bit, little-endian; the sum is formed wide from it
@@ -34,20 +16,62 @@ int16_t HighMessageOf(const unsigned char (&record0)[kControlRecordSize], int32_
   return static_cast<int16_t>(static_cast<uint16_t>(high & 0xFFFF));
 }
 
-int16_t ReadHighMessage(std::string_view messagePathIn, std::string_view controlFileName) {
-  const Text<255> messagePath(messagePathIn);
-  const Text<255> controlName = Join(messagePath, controlFileName);
-  std::string found;
-  if (FindFirst(messagePath, kAttrDirectory, &found) != kDosOk) StopInvalidPath(messagePath);
-  if (FindFirst(controlName, kAttrArchive, &found) != kDosOk) FatalMissingFile(controlName);
+namespace {
 
+ControlReading Fault(ControlFault fault, int error = 0) {
+  ControlReading reading;
+  reading.fault = fault;
+  reading.error = error;
+  return reading;
+}
+
+}  // namespace
+
+bool HoldsControlFile(std::string_view messagePath, std::string_view controlFileName) {
+  std::string found;
+  return FindFirst(Join(Text<255>(messagePath), controlFileName), kAttrArchive, &found) == kDosOk;
+}
+
+ControlReading ReadHighMessage(std::string_view messagePathIn, std::string_view controlFileName) {
+  const Text<255> messagePath(messagePathIn);
+  std::string found;
+  if (FindFirst(messagePath, kAttrDirectory, &found) != kDosOk)
+    return Fault(ControlFault::kNoFolder);
+  const Text<255> controlName = Join(messagePath, controlFileName);
+  if (FindFirst(controlName, kAttrArchive, &found) != kDosOk) {
+    ControlReading reading = Fault(ControlFault::kNoFile);
+    reading.folderIsFile = !(FileAttributes(messagePath) & kAttrDirectory);
+    return reading;
+  }
   RecordFile controlFile;
   unsigned char controlRecord[kControlRecordSize];
-  IoCheck(RecordOpenRead(&controlFile, controlName, kControlRecordSize), kReadHighMessage);
-  IoCheck(RecordRead(&controlFile, controlRecord), kReadHighMessage);
+  if (int err = RecordOpenRead(&controlFile, controlName, kControlRecordSize))
+    return Fault(ControlFault::kNotOpened, err);
   int32_t count = 0;
-  IoCheck(RecordCount(&controlFile, &count), kReadHighMessage);
-  IoCheck(RecordClose(&controlFile), kReadHighMessage);
+  int err = RecordRead(&controlFile, controlRecord);
+  if (err) {
+    (void)RecordClose(&controlFile);  // the read's error is the one the run meets
+    return Fault(ControlFault::kShort, err);
+  }
+  err = RecordCount(&controlFile, &count);
+  const int closed = RecordClose(&controlFile);
+  if (!err) err = closed;
+  if (err) return Fault(ControlFault::kUnread, err);
+  ControlReading reading;
+  reading.high = HighMessageOf(controlRecord, count);
+  return reading;
+}
 
-  return HighMessageOf(controlRecord, count);
+RunStop ControlStop(const ControlReading& reading, std::string_view messagePath,
+                    std::string_view controlFileName) {
+  switch (reading.fault) {
+    case ControlFault::kNone:
+      return RunStop();
+    case ControlFault::kNoFolder:
+      return InvalidPathAt(messagePath);
+    case ControlFault::kNoFile:
+      return MissingFileAt(Join(Text<255>(messagePath), controlFileName));
+    default:
+      return RuntimeErrorAt(reading.error, kReadHighMessage);
+  }
 }

@@ -8,6 +8,12 @@
 
 namespace {
 
+// Reads the control file of `messagePath` and stops where the run would.
+void StopAtControlFile(const std::string& messagePath) {
+  EndRunAt(ControlStop(ReadHighMessage(messagePath, "\\MESSAGE.CTL"), messagePath,
+                       "\\MESSAGE.CTL"));
+}
+
 using namespace testsupport;
 
 using ControlFileTest = InstallationTest;
@@ -31,7 +37,7 @@ TEST_F(ControlFileTest, HighMessageNumberFromBaseAndRecordCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "base " << c.base << ", records " << c.records);
     WriteControlFile(dir + "/MESSAGE.CTL", c.base, c.records, c.extraBytes);
-    EXPECT_EQ(ReadHighMessage(dir, "\\MESSAGE.CTL"), c.high);
+    EXPECT_EQ(ReadHighMessage(dir, "\\MESSAGE.CTL").high, c.high);
   }
 }
 
@@ -40,7 +46,7 @@ TEST_F(ControlFileTest, ControlFileNameOfVersion14) {
   std::string bytes(128 * 3, '\0');
   bytes[1] = 5;
   WriteFile(dir + "/gtmessag.ctl", bytes);
-  EXPECT_EQ(ReadHighMessage(dir, "\\GTMESSAG.CTL"), 7);
+  EXPECT_EQ(ReadHighMessage(dir, "\\GTMESSAG.CTL").high, 7);
 }
 
 TEST_F(ControlFileTest, ShortControlFileIsReadPastItsEnd) {
@@ -49,7 +55,7 @@ TEST_F(ControlFileTest, ShortControlFileIsReadPastItsEnd) {
   // Every size short of one record stops so; the whole-program tests hold the sizes.
   for (int size : {127}) {
     WriteFile(dir + "/MESSAGE.CTL", std::string(size, '\0'));
-    EXPECT_STOP_WITH_DUMP(100, dump, (void)ReadHighMessage(dir, "\\MESSAGE.CTL"));
+    EXPECT_STOP_WITH_DUMP(100, dump, StopAtControlFile(dir));
     EXPECT_EQ(RowText(LoadDump(dump), 1), "Runtime error 100 at ReadHighMessage.");
   }
 }
@@ -59,7 +65,7 @@ TEST_F(ControlFileTest, MissingDirectoryIsLoggedWithTheBell) {
   for (const std::string& path : {root + "/NOWHERE", std::string()}) {
     SCOPED_TRACE(path);
     std::filesystem::remove(root + "/tabul.err");
-    EXPECT_STOP_WITH_DUMP(1, dump, (void)ReadHighMessage(path, "\\MESSAGE.CTL"));
+    EXPECT_STOP_WITH_DUMP(1, dump, StopAtControlFile(path));
     const std::string text = "Invalid message path:  " + path;
     EXPECT_EQ(ReadFile(root + "/tabul.err"), "\r\nError:  \a" + text + "\r\n");
     const Dump d = LoadDump(dump);
@@ -92,7 +98,7 @@ TEST_F(ControlFileTest, NoOrdinaryControlFileIsAMissingFile) {
   const std::string dump = root + "/screen.dump";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_STOP_WITH_DUMP(1, dump, (void)ReadHighMessage(c.messagePath, "\\MESSAGE.CTL"));
+    EXPECT_STOP_WITH_DUMP(1, dump, StopAtControlFile(c.messagePath));
     EXPECT_EQ(RowText(LoadDump(dump), 1),
               "SYSOP:  File NOT found:  " + c.messagePath + "\\MESSAGE.CTL");
     EXPECT_FALSE(std::filesystem::exists(root + "/tabul.err"));

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "base/stops.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/file_moves.h"
@@ -27,18 +26,28 @@ Text<255> MarkerName(std::string_view messagePath, int16_t high) {
 
 namespace {
 
+// The bare name of the new marker.
+std::string NewName(int16_t high) {
+  return NumberText(high) + ".HMN";
+}
+
 // The old marker that becomes the new one: the one spelt as the new marker in any letter case
 // (on a host that ignores case it is the new one's entry), else the first empty plain file;
-// none when no old marker can simply take the new name.
-const EraseLook* MarkerToKeep(const std::vector<std::string>& old,
-                              const std::vector<EraseLook>& looks, std::string_view newName) {
+// none (old.size()) when no old marker can simply take the new name.
+std::size_t MarkerToKeep(const std::vector<OldMarker>& old, std::string_view newName) {
   for (std::size_t i = 0; i < old.size(); ++i)
-    if (old[i] == newName) return &looks[i];
+    if (old[i].name == newName) return i;
   for (std::size_t i = 0; i < old.size(); ++i)
-    if (SameNameCaseBlind(old[i], newName)) return &looks[i];
-  for (const EraseLook& look : looks)
-    if (look.empty) return &look;
-  return nullptr;
+    if (SameNameCaseBlind(old[i].name, newName)) return i;
+  for (std::size_t i = 0; i < old.size(); ++i)
+    if (old[i].look.empty) return i;
+  return old.size();
+}
+
+// A lone empty marker is renamed, whose refusal is the erase's; anything else changes the
+// folder more than once.
+bool ChangesOnce(const std::vector<OldMarker>& old, std::size_t kept) {
+  return kept < old.size() && old.size() == 1 && old[kept].look.empty;
 }
 
 // Creates `name` empty. Fails as TextCreate and TextClose do.
@@ -67,56 +76,127 @@ int EmptyKeptMarker(const Text<255>& name, const EraseLook& look) {
   return FileCreateEmptyOver(name);
 }
 
-}  // namespace
+// Makes the new marker `name` in the folder the plan found empty of markers; by its DOS name
+// where that folder is unknown or holds the name after all. Fails as CreateEmpty.
+int CreateNew(const MarkerPlan& plan, const std::string& name, const Text<255>& markerName) {
+  if (plan.folderFound) {
+    const int err = FileCreateNewIn(plan.folder, name);
+    if (err != kDosFileExists) return err;
+  }
+  return CreateEmpty(markerName);
+}
 
-void ReplaceMarker(std::string_view messagePathIn, int16_t high) {
+// The act on a plan without a fault. False, with nothing changed, where the marker to keep is
+// gone: the folder was changed under another of its names since the plan (a host path through
+// ".." or a link), whose listing did not follow.
+bool Replace(std::string_view messagePathIn, int16_t high, const MarkerPlan& plan) {
   const Text<255> messagePath(messagePathIn);
   const Text<255> folder = Join(messagePath, "\\");
   const Text<255> markerName = MarkerName(messagePath, high);
-  std::vector<std::string> old;
-  if (FindEvery(MarkerPattern(messagePath), kAttrAnyFile, &old) != kDosOk) {
-    CheckFileError(CreateEmpty(markerName), markerName);
-    return;
+  const std::string newName = NewName(high);
+  if (!plan.listed) {
+    CheckFileError(CreateNew(plan, newName, markerName), markerName);
+    return true;
   }
-
-  // The area keeps a marker at every moment: first every old one is found erasable (or the run
-  // stops as its erase would, all of them in place), then one becomes the new marker in one
+  // The area keeps a marker at every moment: every old one was found erasable (or the run
+  // stopped as its erase would, all of them in place); one becomes the new marker in one
   // step, or the new one is made beside them, and only then the others go.
-  std::vector<EraseLook> looks;
-  for (const std::string& name : old) {
-    looks.push_back(LookBeforeErase(Join(folder, Text<255>(name))));
-    IoCheck(looks.back().error, kMarkArea);
-  }
-  // A name that does not fit names no new marker.
-  if (FileNameTooLong(markerName)) CheckFileError(kDosPathNotFound, markerName);
-  const std::string newName = NumberText(high) + ".HMN";
-  const EraseLook* keep = MarkerToKeep(old, looks, newName);
-  const std::size_t kept = keep ? static_cast<std::size_t>(keep - looks.data()) : old.size();
-  const bool alone = keep && old.size() == 1 && keep->empty;
-  // A lone empty marker is renamed, whose refusal is the erase's; anything else changes the
-  // folder more than once, so its right to change is asked first.
-  if (!alone && !FolderOfMayChange(markerName)) IoCheck(kDosAccessDenied, kMarkArea);
-  if (keep) {
-    Text<255> keptName = Join(folder, Text<255>(old[kept]));
-    CheckFileError(EmptyKeptMarker(keptName, *keep), markerName);
-    if (old[kept] != newName && SameNameCaseBlind(old[kept], newName)) {
+  const std::vector<OldMarker>& old = plan.old;
+  const std::size_t kept = MarkerToKeep(old, newName);
+  if (kept < old.size()) {
+    const OldMarker& keep = old[kept];
+    Text<255> keptName = Join(folder, Text<255>(keep.name));
+    CheckFileError(EmptyKeptMarker(keptName, keep.look), markerName);
+    int err = kDosOk;
+    if (keep.name != newName && SameNameCaseBlind(keep.name, newName)) {
       // A host that ignores letter case may take a new spelling of the same name for no change:
       // the way goes through a name that is a marker of the same number too.
       const std::string between = NumberText(high) + kStagedSuffix + ".HMN";
-      const int err = FileRename(keptName, between);
+      err = FileRename(keptName, between);
       if (err == kDosAccessDenied) IoCheck(err, kMarkArea);
       CheckFileError(err, markerName);
       keptName = Join(folder, Text<255>(between));
+      err = FileRename(keptName, newName);
+    } else {
+      err = FileRenameIn(plan.folder, keep.name, newName);
+      if (err == kDosFileNotFound && keep.look.empty) return false;
     }
-    int err = FileRename(keptName, newName);
     if (err == kDosAccessDenied) IoCheck(err, kMarkArea);  // as the erase would have
     if (err == kDosWriteFailed) err = ReplaceOnAFullDisk(keptName, markerName);
     CheckFileError(err, markerName);
   } else {
-    CheckFileError(CreateEmpty(markerName), markerName);
+    CheckFileError(CreateNew(plan, newName, markerName), markerName);
   }
   for (std::size_t i = 0; i < old.size(); ++i)
-    if (i != kept) IoCheck(FileErase(Join(folder, Text<255>(old[i]))), kMarkArea);
+    if (i != kept) IoCheck(FileEraseIn(plan.folder, old[i].name), kMarkArea);
+  return true;
+}
+
+}  // namespace
+
+MarkerPlan PlanMarkers(std::string_view messagePathIn, int16_t high, bool foresee) {
+  const Text<255> messagePath(messagePathIn);
+  const Text<255> folder = Join(messagePath, "\\");
+  const Text<255> markerName = MarkerName(messagePath, high);
+  MarkerPlan plan;
+  std::vector<std::string> names;
+  plan.folder.clear();
+  const int err = FindEvery(MarkerPattern(messagePath), kAttrAnyFile, &names, &plan.folder);
+  plan.listed = err == kDosOk;
+  plan.folderFound = plan.listed || err == kDosFileNotFound;
+  if (!plan.listed) {
+    if (foresee) plan.folderRefuses = !FolderOfMayChange(markerName);
+    return plan;
+  }
+  for (std::string& name : names) {
+    const EraseLook look = LookBeforeErase(Join(folder, Text<255>(name)));
+    plan.old.push_back(OldMarker{std::move(name), look});
+    if (look.error) {
+      plan.fault = MarkerFault::kOldMarkerStays;
+      plan.stays = plan.old.size() - 1;
+      return plan;
+    }
+  }
+  // A name that does not fit names no new marker.
+  if (FileNameTooLong(markerName)) {
+    plan.fault = MarkerFault::kNameTooLong;
+    return plan;
+  }
+  const bool once = ChangesOnce(plan.old, MarkerToKeep(plan.old, NewName(high)));
+  if (!once || foresee) {
+    plan.folderRefuses = !FolderOfMayChange(markerName);
+    if (plan.folderRefuses && !once) plan.fault = MarkerFault::kFolderLocked;
+  }
+  return plan;
+}
+
+RunStop MarkerStop(const MarkerPlan& plan, std::string_view messagePath, int16_t high) {
+  switch (plan.fault) {
+    case MarkerFault::kNone:
+      return RunStop();
+    case MarkerFault::kOldMarkerStays:
+      return RuntimeErrorAt(plan.old[plan.stays].look.error, kMarkArea);
+    case MarkerFault::kNameTooLong:
+      return FileErrorAt(MarkerName(messagePath, high));
+    case MarkerFault::kFolderLocked:
+      return RuntimeErrorAt(kDosAccessDenied, kMarkArea);
+  }
+  return RunStop();
+}
+
+RunStop RefusedMarkerStop(const MarkerPlan& plan, std::string_view messagePath, int16_t high) {
+  if (plan.listed) return RuntimeErrorAt(kDosAccessDenied, kMarkArea);
+  return FileErrorAt(MarkerName(messagePath, high));
+}
+
+void ReplaceMarker(std::string_view messagePath, int16_t high, const MarkerPlan& plan) {
+  EndRunAt(MarkerStop(plan, messagePath, high));
+  if (!plan.lookAgain && Replace(messagePath, high, plan)) return;
+  // An earlier area's act changed this folder: the act looks again (a rename that met the
+  // change has had the listing read afresh).
+  const MarkerPlan again = PlanMarkers(messagePath, high);
+  EndRunAt(MarkerStop(again, messagePath, high));
+  if (!Replace(messagePath, high, again)) CheckFileError(kDosFileNotFound, MarkerName(messagePath, high));
 }
 
 std::optional<int16_t> ReadMarker(std::string_view messagePath) {

@@ -42,6 +42,10 @@ class ReplaceMarkerTest : public InstallationTest {
     dir = Folder("AREA");
     WriteControlFile(dir + "/MESSAGE.CTL", 1, 1);
   }
+  // Plans and acts at once, as a run does for one area.
+  static void Replace(const std::string& folder, int16_t high) {
+    ReplaceMarker(folder, high, PlanMarkers(folder, high));
+  }
   std::string dir;
 };
 
@@ -57,7 +61,7 @@ TEST_F(ReplaceMarkerTest, MarkerNamedByTheNumberReadsBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.high);
     ConsoleInit(false);
-    ReplaceMarker(dir, c.high);
+    Replace(dir, c.high);
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{c.marker, "MESSAGE.CTL"}));
     EXPECT_EQ(std::filesystem::file_size(dir + "/" + c.marker), 0u);
     EXPECT_EQ(ReadMarker(dir), c.high);
@@ -68,7 +72,7 @@ TEST_F(ReplaceMarkerTest, MarkerNamedByTheNumberReadsBack) {
 TEST_F(ReplaceMarkerTest, EveryOldMarkerIsReplaced) {
   for (const char* old : {"5.HMN", "17.hmn", "9.HMN", "junk.HMN"}) WriteFile(dir + "/" + old, "x");
   WriteFile(dir + "/5.TXT", "kept");
-  ReplaceMarker(dir, 30);
+  Replace(dir, 30);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"30.HMN", "5.TXT", "MESSAGE.CTL"}));
 }
 
@@ -101,7 +105,7 @@ TEST_F(ReplaceMarkerTest, AnOldMarkerBecomesTheNewOneWhereItCan) {
       if (name == c.becomes) kept = st.st_ino;
     }
     const std::string marker = std::to_string(c.high) + ".HMN";
-    ReplaceMarker(dir, c.high);
+    Replace(dir, c.high);
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{marker, "MESSAGE.CTL"}));
     struct stat st;
     ASSERT_EQ(stat((dir + "/" + marker).c_str(), &st), 0);
@@ -118,7 +122,7 @@ TEST_F(ReplaceMarkerTest, LinkOrFifoUnderTheNewNameIsReplacedByAFile) {
   WriteFile(root + "/victim", "not a marker");
   ASSERT_EQ(symlink((root + "/victim").c_str(), (dir + "/7.HMN").c_str()), 0);
   ASSERT_EQ(mkfifo((dir + "/5.HMN").c_str(), 0644), 0);
-  ReplaceMarker(dir, 7);
+  Replace(dir, 7);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"7.HMN", "MESSAGE.CTL"}));
   struct stat st;
   ASSERT_EQ(lstat((dir + "/7.HMN").c_str(), &st), 0);
@@ -133,7 +137,7 @@ TEST_F(ReplaceMarkerTest, EntriesNoDosNameCanNameAreLeftAlone) {
   for (const char* odd : {"SUB\\7.HMN", "*.HMN", "?.HMN"}) WriteFile(dir + "/" + odd, "");
   Folder("AREA/SUB");
   WriteFile(dir + "/SUB/7.HMN", "");
-  ReplaceMarker(dir, 30);
+  Replace(dir, 30);
   EXPECT_EQ(Entries(dir), (std::vector<std::string>{"*.HMN", "30.HMN", "?.HMN", "MESSAGE.CTL",
                                                     "SUB", "SUB\\7.HMN"}));
   EXPECT_EQ(Entries(dir + "/SUB"), (std::vector<std::string>{"7.HMN"}));
@@ -146,7 +150,7 @@ TEST_F(ReplaceMarkerTest, AreaWithoutMarkerReadsAsNone) {
 
 TEST_F(ReplaceMarkerTest, MarkerPathBeyondFiftyCharacters) {
   dir = Folder(std::string(120, 'D'));
-  ReplaceMarker(dir, -32768);
+  Replace(dir, -32768);
   EXPECT_TRUE(std::filesystem::exists(dir + "/-32768.HMN"));
   EXPECT_EQ(ReadMarker(dir), -32768);
 }
@@ -171,7 +175,7 @@ TEST_F(ReplaceMarkerTest, OldMarkerThatCannotBeErasedStops) {
       WriteFile(path, "");
       chmod(path.c_str(), 0444);
     }
-    EXPECT_STOP_WITH_DUMP(5, dump, ReplaceMarker(dir, 40));
+    EXPECT_STOP_WITH_DUMP(5, dump, Replace(dir, 40));
     EXPECT_EQ(RowText(LoadDump(dump), 1), "Runtime error 005 at MarkArea.");
     EXPECT_FALSE(std::filesystem::exists(dir + "/40.HMN"));
     EXPECT_TRUE(std::filesystem::exists(dir + "/3.HMN"));
@@ -181,10 +185,61 @@ TEST_F(ReplaceMarkerTest, OldMarkerThatCannotBeErasedStops) {
 
 TEST_F(ReplaceMarkerTest, MarkerThatCannotBeCreatedIsAFileError) {
   const std::string dump = root + "/screen.dump";
-  EXPECT_STOP_WITH_DUMP(1, dump, ReplaceMarker(root + "/GONE", 12));
+  EXPECT_STOP_WITH_DUMP(1, dump, Replace(root + "/GONE", 12));
   const std::string entry = "Error:  File error:  " + root + "/GONE\\12.HMN";
   EXPECT_EQ(ReadFile(root + "/tabul.err"), "\r\n" + entry + "\r\n");
   EXPECT_EQ(RowText(LoadDump(dump), 2), entry);
+}
+
+// The plan finds what stops the replacement and changes nothing; its stop is the one the act
+// would have met.
+TEST_F(ReplaceMarkerTest, PlanFindsTheStopAndChangesNothing) {
+  WriteFile(dir + "/3.HMN", "x");
+  std::filesystem::create_directory(dir + "/7.HMN");
+  const std::vector<std::string> before = Entries(dir);
+  const MarkerPlan plan = PlanMarkers(dir, 40, true);
+  EXPECT_EQ(Entries(dir), before);
+  ASSERT_EQ(plan.fault, MarkerFault::kOldMarkerStays);
+  EXPECT_EQ(plan.old[plan.stays].name, "7.HMN");
+  EXPECT_TRUE(plan.old[plan.stays].look.folder);
+  const RunStop stop = MarkerStop(plan, dir, 40);
+  EXPECT_EQ(stop.kind, StopKind::kRuntimeError);
+  EXPECT_EQ(stop.code, 5);
+  EXPECT_STREQ(stop.location, kMarkArea);
+
+  std::filesystem::remove(dir + "/7.HMN");
+  LookupReset();  // removed behind the program's back
+  const MarkerPlan clear = PlanMarkers(dir, 40, true);
+  EXPECT_EQ(clear.fault, MarkerFault::kNone);
+  EXPECT_FALSE(clear.folderRefuses);
+  EXPECT_EQ(MarkerStop(clear, dir, 40).kind, StopKind::kNone);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"3.HMN", "MESSAGE.CTL"}));
+}
+
+// Two areas in one folder are both planned before either is marked: the second one's act
+// looks again where it is told to, and where the marker it keeps has gone under another name
+// of the folder, so the folder ends with one marker.
+TEST_F(ReplaceMarkerTest, AnActAfterAnotherInTheSameFolderLooksAgain) {
+  WriteFile(dir + "/3.HMN", "");
+  WriteFile(dir + "/4.HMN", "");
+  const std::string other = root + "/area";  // the same folder, spelt otherwise
+  const MarkerPlan first = PlanMarkers(dir, 10);
+  MarkerPlan second = PlanMarkers(other, 20);
+  EXPECT_EQ(second.folder, first.folder);
+  second.lookAgain = true;
+  ReplaceMarker(dir, 10, first);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"10.HMN", "MESSAGE.CTL"}));
+  ReplaceMarker(other, 20, second);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"20.HMN", "MESSAGE.CTL"}));
+  EXPECT_EQ(ReadMarker(dir), 20);
+
+  // Through "..", the folder's listing is another, and nothing tells the plan.
+  const std::string through = dir + "/../AREA";
+  const MarkerPlan third = PlanMarkers(through, 30);
+  EXPECT_NE(third.folder, first.folder);
+  ReplaceMarker(dir, 25, PlanMarkers(dir, 25));
+  ReplaceMarker(through, 30, third);
+  EXPECT_EQ(Entries(dir), (std::vector<std::string>{"30.HMN", "MESSAGE.CTL"}));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // The netmail area: the first netmail line of gtmdir.bbs.
 #include "msgbase/netmail.h"
 
-#include "base/stops.h"
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/files.h"
-#include "platform/run/process.h"
 
 bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail) {
   if (line.size() < 3 || line.At(3) != '~') return false;
@@ -33,12 +31,17 @@ int ScanNetmailLines(TextFile* file, NetmailArea* netmail) {
   }
 }
 
-NetmailArea FindNetmailPath(std::string_view gtPath) {
-  NetmailArea netmail;
+RunStop FindNetmailPath(std::string_view gtPath, NetmailArea* netmail) {
   const Text<255> fileName = Join(gtPath, kNetmailFileName);
   TextFile file;
-  CheckFileError(TextOpenRead(&file, fileName), fileName);
-  IoCheck(ScanNetmailLines(&file, &netmail), kFindNetmailPath);
-  IoCheck(TextClose(&file), kFindNetmailPath);
-  return netmail;
+  if (TextOpenRead(&file, fileName) != kDosOk) return FileErrorAt(fileName);
+  int err = ScanNetmailLines(&file, netmail);
+  const int closed = TextClose(&file);
+  if (!err) err = closed;
+  return err ? RuntimeErrorAt(err, kFindNetmailPath) : RunStop();
+}
+
+Text<255> NetmailFolder(const NetmailArea& netmail, RunMode mode) {
+  if (mode == RunMode::kBeforeMail) return Text<255>(Text<kNetmailPathLength>(netmail.path).view());
+  return netmail.path;
 }

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "base/run_config.h"
+#include "base/stops.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/files.h"
 
@@ -31,8 +33,14 @@ bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail);
 /// area as far as it was read in *netmail. Leaves the file open.
 int ScanNetmailLines(TextFile* file, NetmailArea* netmail);
 
-/// The netmail area of gtPath + kNetmailFileName: the first line whose third character is "~".
-/// Stops through CheckFileError when the file cannot be opened, or the I/O check.
-NetmailArea FindNetmailPath(std::string_view gtPath);
+/// Reads gtPath + kNetmailFileName into *netmail as the run does: the first line whose third
+/// character is "~". Changes nothing and never stops: the stop the run makes there is the
+/// result (the file error of a file that does not open, the runtime error of a failed read or
+/// close at kFindNetmailPath), kNone when it is read.
+RunStop FindNetmailPath(std::string_view gtPath, NetmailArea* netmail);
+
+/// The folder the run takes for `netmail`: BEFOREMAIL keeps its first kNetmailPathLength
+/// characters. Never fails.
+Text<255> NetmailFolder(const NetmailArea& netmail, RunMode mode);
 
 #endif  // TABUL_MSGBASE_NETMAIL_H_

@@ -40,7 +40,8 @@ TEST_F(NetmailTest, NetmailLineGivesDirectoryAndName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFile(root + "/gtmdir.bbs", c.file);
-    const NetmailArea netmail = FindNetmailPath(run.gtPath);
+    NetmailArea netmail;
+    EXPECT_EQ(FindNetmailPath(run.gtPath, &netmail).kind, StopKind::kNone);
     EXPECT_EQ(netmail.path, c.directory);
     EXPECT_EQ(netmail.name, c.name);
   }
@@ -53,7 +54,8 @@ TEST_F(NetmailTest, FileThatCannotBeOpenedIsAFileError) {
     std::filesystem::remove_all(root + "/gtmdir.bbs");
     std::filesystem::remove(root + "/tabul.err");
     if (folder) std::filesystem::create_directory(root + "/gtmdir.bbs");
-    EXPECT_STOP_WITH_DUMP(1, dump, (void)FindNetmailPath(run.gtPath));
+    NetmailArea netmail;
+    EXPECT_STOP_WITH_DUMP(1, dump, EndRunAt(FindNetmailPath(run.gtPath, &netmail)));
     const std::string entry = "Error:  File error:  " + root + "\\gtmdir.bbs";
     EXPECT_EQ(ReadFile(root + "/tabul.err"), "\r\n" + entry + "\r\n");
     EXPECT_EQ(RowText(LoadDump(dump), 2), entry);

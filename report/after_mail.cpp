@@ -4,12 +4,10 @@
 #include <optional>
 
 #include "base/stops.h"
-#include "msgbase/control_file.h"
-#include "msgbase/marker.h"
-#include "msgbase/netmail.h"
 #include "platform/dosfs/staged.h"
 #include "platform/run/process.h"
 #include "platform/screen/console.h"
+#include "report/run_plan.h"
 
 const char kSignOff[] = "TaBuL - traffic counted, see you soon!";
 
@@ -60,7 +58,8 @@ void BeginBulletins(AfterMailReport* report, const RunConfig& run) {
   }
 }
 
-void RunAfterMail(const RunConfig& run, const ReportColours& colours, const AreaRecord* firstArea) {
+RunStop RunAfterMail(const RunConfig& run, const ReportColours& colours,
+                     const AreaRecord* firstArea) {
   ConsoleClear();
   AfterMailReport report;
   report.colours = colours;
@@ -83,15 +82,21 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   ConsoleClear();
   ConsoleWriteLn();
 
-  for (const AreaRecord* area = firstArea; area; area = area->next) {
-    const int16_t high = ReadHighMessage(area->path, run.controlFileName);
-    ReportArea(&report, area->path, area->description, high);
+  const RunPlan plan = PlanRun(run, RunMode::kAfterMail, firstArea);
+  const AreaRecord* area = firstArea;
+  for (std::size_t i = 0; i < plan.ready; ++i, area = area->next) {
+    const AreaPlan& planned = plan.areas[i];
+    HaltOnSignal();
+    ReportArea(&report, area->path, area->description, planned.control.high,
+               planned.previousHigh);
   }
-  const NetmailArea netmail = FindNetmailPath(run.gtPath);
-  if (!netmail.path.empty()) {
-    const int16_t high = ReadHighMessage(netmail.path, run.controlFileName);
-    ReportArea(&report, netmail.path, netmail.name, high);
+  if (plan.netmailReady) {
+    const AreaPlan& planned = plan.areas.back();
+    HaltOnSignal();
+    ReportArea(&report, plan.netmailFolder, plan.netmail.name, planned.control.high,
+               planned.previousHigh);
   }
+  if (plan.stop.kind != StopKind::kNone) return plan.stop;
 
   if (report.reportedEntries % 2 == 1) WriteAllLine(out, "", "");
   WriteAllLine(out, "", "");
@@ -111,11 +116,11 @@ void RunAfterMail(const RunConfig& run, const ReportColours& colours, const Area
   IoCheck(StagedCommit(), kLocation);
   // Signals are held from the commit on, so a night is recorded whole once its report is.
   CheckFileError(RecordHistoryNight(report.history), report.history.fileName);
+  return RunStop();
 }
 
 void ReportArea(AfterMailReport* report, std::string_view messagePath, std::string_view areaName,
-                int16_t high) {
-  const std::optional<int16_t> previousHigh = ReadMarker(messagePath);
+                int16_t high, std::optional<int16_t> previousHigh) {
   if (!previousHigh) return;
   const int16_t count = static_cast<int16_t>(static_cast<uint16_t>(high - *previousHigh));
   report->totalNew += count;

@@ -3,10 +3,12 @@
 #define TABUL_REPORT_AFTER_MAIL_H_
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "areas/area_list.h"
 #include "base/run_config.h"
+#include "base/stops.h"
 #include "colours/colour_config.h"
 #include "history/recording.h"
 #include "platform/core/text.h"
@@ -37,24 +39,28 @@ struct AfterMailReport {
   HistoryNight history;
 };
 
-/// The whole run: screen, bulletin head, every area from `firstArea`, the netmail area (when
-/// gtmdir.bbs names one), the total line, both bulletins closed and put in place, and the
-/// night appended to TABUL_HISTORY when it is set. May end the run at any of its file
-/// operations (base/stops.h says how); a history that cannot be written ends it through
-/// CheckFileError with the bulletins in place.
-void RunAfterMail(const RunConfig& run, const ReportColours& colours, const AreaRecord* firstArea);
+/// The whole run: screen, bulletin head, the plan of every area (PlanRun), then every planned
+/// area from `firstArea`, the netmail area (when gtmdir.bbs names one), the total line, both
+/// bulletins closed and put in place, and the night appended to TABUL_HISTORY when it is set.
+/// Returns where the plan found that the run stops, for the caller to stop there, the report
+/// as far as it got and no bulletin put in place; kNone after a complete run. Ends the run
+/// itself where a bulletin cannot be written (base/stops.h says how); a history that cannot
+/// be written ends it through CheckFileError with the bulletins in place.
+RunStop RunAfterMail(const RunConfig& run, const ReportColours& colours,
+                     const AreaRecord* firstArea);
 /// The date as the report title writes it: month, two-digit day and year within its century
 /// ("12/25/26", "3/07/96"). Never fails.
 Text<80> ReportDate(const StartTime& start);
 /// The report title for the start-up date and time. Never fails.
 Text<80> BuildReportTitle(const StartTime& start);
-/// Creates the plain then the colour bulletin (emptying existing files) and writes the head;
-/// the title on the screen. A failed create or write stops through the I/O check.
+/// Creates the plain then the colour bulletin (staged: the existing ones stay until the
+/// commit) and writes the head; the title on the screen. A failed create or write stops
+/// through the I/O check.
 void BeginBulletins(AfterMailReport* report, const RunConfig& run);
-/// Reports one area whose high message number is `high`: nothing when it has no marker,
-/// otherwise adds its count to the total and writes one left or right entry. May end the run
-/// when the marker vanishes or a write fails.
+/// Reports one area whose high message number is `high` and whose marker gives `previousHigh`:
+/// nothing when it has no marker, otherwise adds its count to the total and writes one left or
+/// right entry. Ends the run when a write fails.
 void ReportArea(AfterMailReport* report, std::string_view messagePath, std::string_view areaName,
-                int16_t high);
+                int16_t high, std::optional<int16_t> previousHigh);
 
 #endif  // TABUL_REPORT_AFTER_MAIL_H_

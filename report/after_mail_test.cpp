@@ -63,7 +63,7 @@ class AfterMailTest : public RunTest {
     ConsoleInit(false);
     ConsoleWindow(1, 3, 80, 24);
     ConsoleTextColour(14);
-    RunAfterMail(run, colours, Areas());
+    EndRunAt(RunAfterMail(run, colours, Areas()));
     plain = ReadFile(root + "/BULL");
     colour = ReadFile(root + "/BULL.CBS");
   }

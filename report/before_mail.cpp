@@ -1,12 +1,11 @@
 // The BEFOREMAIL run: one marker per area, listed on the screen.
 #include "report/before_mail.h"
 
-#include "msgbase/control_file.h"
-#include "msgbase/marker.h"
-#include "msgbase/netmail.h"
 #include "platform/core/text.h"
+#include "platform/run/process.h"
 #include "platform/screen/console.h"
 #include "report/output.h"
+#include "report/run_plan.h"
 
 namespace {
 
@@ -16,8 +15,9 @@ static_assert(sizeof(kColumnHeader) - 1 == 73, "the header fills columns 7 to 79
 
 }  // namespace
 
-void MarkArea(std::string_view messagePath, std::string_view areaName, int16_t high) {
-  ReplaceMarker(messagePath, high);
+void MarkArea(std::string_view messagePath, std::string_view areaName, int16_t high,
+              const MarkerPlan& markers) {
+  ReplaceMarker(messagePath, high, markers);
   const int shown = int{high} - 1;
   if (shown <= 0) return;
   Text<255> line(NumberText(shown));
@@ -27,7 +27,7 @@ void MarkArea(std::string_view messagePath, std::string_view areaName, int16_t h
   ConsoleWriteLn(line);
 }
 
-void RunBeforeMail(const RunConfig& run, const AreaRecord* firstArea) {
+RunStop RunBeforeMail(const RunConfig& run, const AreaRecord* firstArea) {
   ConsoleClear();
   ConsoleTextColour(11);
   ConsoleWindow(1, 1, 80, 2);
@@ -44,14 +44,17 @@ void RunBeforeMail(const RunConfig& run, const AreaRecord* firstArea) {
 
   ConsoleWindow(1, 3, 80, 24);
   ConsoleTextColour(14);
-  for (const AreaRecord* area = firstArea; area; area = area->next) {
-    const int16_t high = ReadHighMessage(area->path, run.controlFileName);
-    MarkArea(area->path, area->description, high);
+  const RunPlan plan = PlanRun(run, RunMode::kBeforeMail, firstArea);
+  const AreaRecord* area = firstArea;
+  for (std::size_t i = 0; i < plan.ready; ++i, area = area->next) {
+    const AreaPlan& planned = plan.areas[i];
+    HaltOnSignal();
+    MarkArea(area->path, area->description, planned.control.high, planned.markers);
   }
-
-  // No test for an empty directory: the directory check of ReadHighMessage stops on it.
-  const NetmailArea netmail = FindNetmailPath(run.gtPath);
-  const Text<kNetmailPathLength> netmailPath(netmail.path);
-  const int16_t high = ReadHighMessage(netmailPath, run.controlFileName);
-  MarkArea(netmailPath, netmail.name, high);
+  if (plan.netmailReady) {
+    const AreaPlan& planned = plan.areas.back();
+    HaltOnSignal();
+    MarkArea(plan.netmailFolder, plan.netmail.name, planned.control.high, planned.markers);
+  }
+  return plan.stop;
 }

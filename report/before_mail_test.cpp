@@ -27,7 +27,7 @@ class BeforeMailTest : public RunTest {
     ConsoleInit(false);
     ConsoleWindow(1, 3, 80, 24);
     ConsoleTextColour(14);
-    RunBeforeMail(run, Areas());
+    EndRunAt(RunBeforeMail(run, Areas()));
   }
 };
 
@@ -114,7 +114,7 @@ TEST_F(BeforeMailTest, MarkedAreaIsListedAboveOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.high);
     ConsoleInit(false);
-    MarkArea(dir, "General Chat", c.high);
+    MarkArea(dir, "General Chat", c.high, PlanMarkers(dir, c.high));
     EXPECT_EQ(Entries(dir),
               (std::vector<std::string>{std::to_string(c.high) + ".HMN", "MESSAGE.CTL"}));
     EXPECT_EQ(ScreenRow(1), (c.line ? c.line : ""));

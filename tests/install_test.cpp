@@ -736,10 +736,12 @@ TEST_F(InstallTest, TheReadmesDebianPackageHoldsWhatItShouldAndRunsUnpacked) {
   // Its files (folders aside), by name; the settings file is a conffile.
   Shelled r = Sh("dpkg-deb -c " + ShellQuote(path) + " | grep -v '^d' | sed 's/.* \\.//' | sort");
   EXPECT_EQ(r.out,
-            "/etc/default/tabul\n/usr/bin/tabul\n/usr/share/doc/tabul/README.md\n"
+            "/etc/default/tabul\n/usr/bin/tabul\n/usr/lib/systemd/system/tabul-serve@.service\n"
+            "/usr/share/doc/tabul/README.md\n"
             "/usr/share/doc/tabul/changelog.gz\n/usr/share/doc/tabul/copyright\n"
             "/usr/share/man/man1/tabul.1.gz\n/usr/share/tabul/ERRLEVEL.COM\n"
-            "/usr/share/tabul/dos-batch\n/usr/share/tabul/mail-event\n");
+            "/usr/share/tabul/dos-batch\n/usr/share/tabul/dos/TABUL.COM\n"
+            "/usr/share/tabul/mail-event\n");
   EXPECT_EQ(Sh("dpkg-deb --ctrl-tarfile " + ShellQuote(path) + " | tar -xOf - ./conffiles").out,
             "/etc/default/tabul\n");
   r = Sh("dpkg-deb -f " + ShellQuote(path) + " Package Version Maintainer Depends Description");
@@ -786,6 +788,23 @@ TEST_F(InstallTest, TheReadmesDebianPackageHoldsWhatItShouldAndRunsUnpacked) {
     EXPECT_EQ(r.out.find("E: "), std::string::npos) << r.out;
   } else if (underCi) {
     ADD_FAILURE() << "lintian is not installed (scripts/install-deps test installs it)";
+  }
+
+  // The server's unit runs the package's tabul; systemd takes an instance of it as the package
+  // lays it out, with the unpacked tabul where ExecStart names it.
+  std::string unit = ReadFile(unpacked + "/usr/lib/systemd/system/tabul-serve@.service");
+  EXPECT_NE(unit.find("\nExecStart=/usr/bin/tabul --serve\n"), std::string::npos) << unit;
+  EXPECT_EQ(ReadFile(share + "/dos/TABUL.COM"), ReadFile(build + "/dos/TABUL.COM"));
+  if (std::system("command -v systemd-analyze >/dev/null 2>&1") == 0) {
+    ReplaceAll(&unit, "/usr/bin/tabul", tabul);
+    MakeDir(root + "/units");
+    WriteFile(root + "/units/tabul-serve@.service", unit);
+    r = Sh("MANPATH=" + ShellQuote(unpacked + "/usr/share/man") + " systemd-analyze verify " +
+           ShellQuote(root + "/units/tabul-serve@bbs.service"));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+  } else if (underCi) {
+    ADD_FAILURE() << "systemd-analyze is not installed (scripts/install-deps test installs it)";
   }
 
   // The night as the README's cron entry runs it, from the unpacked tree (its paths put in

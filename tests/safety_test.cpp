@@ -108,12 +108,16 @@ bool WaitUntilWaitingForTheLock(const Board& board, int pid) {
   return false;
 }
 
-// Waits until the run has written part of its temporary plain bulletin: its first buffer,
-// which comes after the title and the status line are on the screen.
+// Waits until the run has begun its temporary plain bulletin and has had a moment more to put
+// the status line on the screen: the areas are read (a 10,000-area board for far longer than
+// that moment), then reported.
 bool WaitUntilStaged(const std::string& temp, int pid) {
   for (int tries = 0; tries < 200000; ++tries) {
     struct stat st;
-    if (stat(temp.c_str(), &st) == 0 && st.st_size > 0) return true;
+    if (stat(temp.c_str(), &st) == 0) {
+      usleep(20000);
+      return true;
+    }
     if (kill(pid, 0) != 0) return false;
     usleep(50);
   }

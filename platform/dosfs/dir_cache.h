@@ -34,30 +34,33 @@ struct DirEntry {
 /// failure. A walk stays valid across the program's own creates and erases (the entries before
 /// its place stay as they were, new ones come at the end), and starts again from the first
 /// entry when the folder has been read afresh since.
-int DirWalkNextMatch(DirWalk* walk, std::string_view pattern, DirEntry* entry, bool* more);
+[[nodiscard]] int DirWalkNextMatch(DirWalk* walk, std::string_view pattern, DirEntry* entry,
+                                   bool* more);
 
 /// The entries of `folder` whose names equal `name` without regard to ASCII case: the exact
 /// spelling first, then the others in directory order. Constant time per name over a listing
 /// kept. Fails like DirWalkNextMatch.
-int DirCandidates(const std::string& folder, std::string_view name, std::vector<DirEntry>* out);
+[[nodiscard]] int DirCandidates(const std::string& folder, std::string_view name,
+                                std::vector<DirEntry>* out);
 
 /// The next entry of `folder` in directory order, from listing position *from on, spelt like
 /// `name` without regard to ASCII case but not exactly so; the folder is read only as far as
 /// that. Sets *found, and *from past the entry for the next call. Fails like DirWalkNextMatch.
-int DirNextSpelling(const std::string& folder, std::string_view name, std::size_t* from,
-                    DirEntry* out, bool* found);
+[[nodiscard]] int DirNextSpelling(const std::string& folder, std::string_view name,
+                                  std::size_t* from, DirEntry* out, bool* found);
 
 /// True when a complete listing of `folder` is kept: a name it lacks is not there.
 bool DirListingKept(const std::string& folder);
 /// Starts reading `folder` unless a listing of it is kept or being read, reading none of it
 /// yet: that it opens tells that it is there. Fails like DirWalkNextMatch.
-int DirStartListing(const std::string& folder);
+[[nodiscard]] int DirStartListing(const std::string& folder);
 /// Whether the listing of `folder` is being read now (DirSeekExact reads on in it).
 bool DirListingBeingRead(const std::string& folder);
 /// The entry of `folder` spelt exactly `name`, from the listing being read, read on only as far
 /// as it: *found is false at the folder's end (its listing is then complete) and where no
 /// listing of `folder` is being read. Fails like DirWalkNextMatch.
-int DirSeekExact(const std::string& folder, std::string_view name, DirEntry* out, bool* found);
+[[nodiscard]] int DirSeekExact(const std::string& folder, std::string_view name, DirEntry* out,
+                               bool* found);
 /// True when the folder read from the host last lies directly in `parent` (written as the
 /// resolver writes it): a run reads folder after folder of one parent. Never fails.
 bool DirLastReadIn(const std::string& parent);

@@ -10,6 +10,6 @@
 /// it, before any lookup. Fails with 3, `parts` then undefined, when a ".." has nothing left
 /// to take away, or when the name comes out as the drive's root itself: no name leads above
 /// or to a drive's root that way.
-int DropDotParts(std::vector<std::string_view>* parts);
+[[nodiscard]] int DropDotParts(std::vector<std::string_view>* parts);
 
 #endif  // TABUL_PLATFORM_DOSFS_DOT_PARTS_H_

@@ -26,7 +26,8 @@ void Renamed(const std::string& folder, const std::string& from, const std::stri
 
 }  // namespace
 
-int FindEvery(FileName patternName, int mask, std::vector<std::string>* names) {
+int FindEvery(FileName patternName, int mask, std::vector<std::string>* names,
+              std::string* folderFound) {
   names->clear();
   const std::string_view pattern = patternName.text;
   if (!HasWildcard(pattern)) {
@@ -38,6 +39,7 @@ int FindEvery(FileName patternName, int mask, std::vector<std::string>* names) {
   std::string folder;
   std::string_view last;
   if (int err = ResolveFolderOf(patternName, &folder, &last)) return err;
+  if (folderFound) *folderFound = folder;
   if (last.empty() || IsDotName(last)) return kDosFileNotFound;
   DirWalk walk;
   walk.folder = folder;
@@ -73,6 +75,8 @@ EraseLook LookBeforeErase(FileName name) {
   }
   if (int err = StatFound(&found)) return look.error = err, look;
   if (!found.exists) return look.error = kDosFileNotFound, look;
+  look.folder = found.entry.folder;
+  look.readOnly = found.entry.readOnly;
   if (int err = EntryEraseError(found.entry)) return look.error = err, look;
   look.plainFile = !link.link && found.entry.opensAsFile;
   look.empty = look.plainFile && found.entry.size == 0;
@@ -99,6 +103,38 @@ int FileRename(FileName from, std::string_view to) {
   }
   Renamed(found.folder, found.name, std::string(to), KindOf(found.entry));
   return kDosOk;
+}
+
+int FileRenameIn(const std::string& folder, const std::string& from, std::string_view to) {
+  if (from == to) return kDosOk;
+  if (int err = HostRenameOver(HostJoin(folder, from), HostJoin(folder, to))) {
+    if (err == kDosFileNotFound) DirCacheForget(folder);
+    return err;
+  }
+  Renamed(folder, from, std::string(to), HostKind::kFile);
+  return kDosOk;
+}
+
+int FileEraseIn(const std::string& folder, const std::string& name) {
+  const std::string path = HostJoin(folder, name);
+  HostPathChanged(path);
+  if (int err = HostErase(path)) {
+    if (err == kDosFileNotFound) DirCacheForget(folder);
+    return err;
+  }
+  DirCacheRemoved(folder, name);
+  return kDosOk;
+}
+
+int FileCreateNewIn(const std::string& folder, const std::string& name) {
+  if (int err = NewFileNameError(name)) return err;
+  const std::string path = HostJoin(folder, name);
+  HostPathChanged(path);
+  HostFile fd = kNoHostFile;
+  // O_EXCL: nothing is created through a link planted meanwhile.
+  if (int err = HostOpen(path, HostOpenMode::kCreateNew, &fd)) return err;
+  DirCacheAdded(folder, name, HostKind::kFile);
+  return HostClose(fd);
 }
 
 int FileCreateEmptyOver(FileName name) {

@@ -283,7 +283,7 @@ int TextAppend(TextFile* f, FileName name) {
   int err = CutEndOfFileMark(fd, opened.size);
   if (!err) err = HostSeekEnd(fd);
   if (err) {
-    HostClose(fd);
+    (void)HostClose(fd);  // nothing written yet; the failure above is the one told
     return err;
   }
   TextStart(f, fd, true);
@@ -382,7 +382,7 @@ int RecordCount(RecordFile* f, int32_t* count) {
 
 int RecordClose(RecordFile* f) {
   if (f->fd == kNoHostFile) return kDosFileNotOpen;
-  HostClose(f->fd);
+  (void)HostClose(f->fd);  // only read: a failed close loses nothing
   f->fd = kNoHostFile;
   return kDosOk;
 }

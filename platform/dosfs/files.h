@@ -44,10 +44,10 @@ constexpr int kAttrAnyFile = 0x3F;
 /// directory holds it; entries whose names hold "\\", "*" or "?" are never found, as no DOS
 /// name can name them. Fails with 2 when nothing matches, 3 when the folder is not there (a
 /// wildcard before the last component, a drive without its variable).
-int FindFirst(FileName pattern, int mask, std::string* name);
+[[nodiscard]] int FindFirst(FileName pattern, int mask, std::string* name);
 
 /// The attributes of the entry `name` (no wildcards), or a negative value when it is not found.
-int FileAttributes(FileName name);
+[[nodiscard]] int FileAttributes(FileName name);
 /// The DOS attributes of host entry `entry` whose bare name is `name` (a leading "." hides it).
 /// Never fails.
 int DosAttributesOf(std::string_view name, const HostEntry& entry);
@@ -55,10 +55,10 @@ int DosAttributesOf(std::string_view name, const HostEntry& entry);
 /// What writing over existing entry `entry` (a create over it, an append) meets: 5 for a
 /// read-only entry and for anything that opens as no plain file (a folder, device, FIFO or
 /// socket). Never fails: 0 where it may be written.
-int EntryWriteError(const HostEntry& entry);
+[[nodiscard]] int EntryWriteError(const HostEntry& entry);
 /// What erasing existing entry `entry` meets: 5 for a folder or a read-only entry. Never
 /// fails: 0 where it may be erased.
-int EntryEraseError(const HostEntry& entry);
+[[nodiscard]] int EntryEraseError(const HostEntry& entry);
 
 constexpr int kFileBufferSize = 16384;
 
@@ -81,39 +81,39 @@ struct TextFile {
 void TextStart(TextFile* f, HostFile fd, bool writing, int64_t size = 0);
 /// Opens `name` for reading. A folder, device, FIFO or socket fails with 5; a missing file
 /// with 2.
-int TextOpenRead(TextFile* f, FileName name);
+[[nodiscard]] int TextOpenRead(TextFile* f, FileName name);
 /// The DOS error of creating a file not yet there whose last component is `lastName`: 3 when
 /// it holds "*" or "?" or is empty (a path ending in a separator), 0 otherwise. Never fails.
-int NewFileNameError(std::string_view lastName);
+[[nodiscard]] int NewFileNameError(std::string_view lastName);
 /// Creates `name` empty for writing (an existing file, found in any letter case, is emptied).
 /// A read-only entry fails with 5, as do a folder, a device, a FIFO, a socket and a last
 /// component that is a symbolic link of another user than the running one or root; a new name
 /// holding "*" or "?", or none at all (a path ending in a separator), fails with 3.
-int TextCreate(TextFile* f, FileName name);
+[[nodiscard]] int TextCreate(TextFile* f, FileName name);
 /// TextCreate for a name that ResolveName (and maybe StatFound) has looked up into *found; the
 /// name is looked up again only where a file appeared under it meanwhile. Fails as TextCreate.
-int TextCreateFound(TextFile* f, FileName name, HostLookup* found);
+[[nodiscard]] int TextCreateFound(TextFile* f, FileName name, HostLookup* found);
 /// Opens `name` for appending, after removing the first 0x1A within its last 128 bytes and
 /// everything after it. A missing file fails with 2; a read-only entry, a folder, device, FIFO
 /// or socket, or a link that TextCreate refuses, with 5.
-int TextAppend(TextFile* f, FileName name);
+[[nodiscard]] int TextAppend(TextFile* f, FileName name);
 /// True when the file is at its end (physical end or 0x1A). Fails with 103 on a file not open
 /// for reading.
-int TextEof(TextFile* f, bool* eof);
+[[nodiscard]] int TextEof(TextFile* f, bool* eof);
 /// Reads the next line: keeps its first `max` characters in buf, sets *length, and moves to the
 /// start of the next line. A read at the end gives an empty line and succeeds; a failed read
 /// fails with 100.
-int TextReadLine(TextFile* f, char* buf, int max, int* length);
+[[nodiscard]] int TextReadLine(TextFile* f, char* buf, int max, int* length);
 /// Writes bytes as they are (no line end). Fails with 101 when the host write fails.
-int TextWrite(TextFile* f, std::string_view s);
+[[nodiscard]] int TextWrite(TextFile* f, std::string_view s);
 /// Writes `s` and CR LF.
-int TextWriteLn(TextFile* f, std::string_view s = {});
+[[nodiscard]] int TextWriteLn(TextFile* f, std::string_view s = {});
 /// Flushes and closes; reports a write failure still pending. Fails with 103 when not open.
-int TextClose(TextFile* f);
+[[nodiscard]] int TextClose(TextFile* f);
 
 /// TextReadLine into a bounded text of its own capacity.
 template <int N>
-int TextReadLine(TextFile* f, Text<N>* line) {
+[[nodiscard]] int TextReadLine(TextFile* f, Text<N>* line) {
   int length = 0;
   int err = TextReadLine(f, line->buf, N, &length);
   line->len = static_cast<unsigned char>(length);
@@ -130,18 +130,18 @@ struct RecordFile {
 
 /// Opens `name` for reading with records of `recordSize` bytes. Same failures as TextOpenRead;
 /// a `recordSize` below 1 fails with 5.
-int RecordOpenRead(RecordFile* f, FileName name, int recordSize);
+[[nodiscard]] int RecordOpenRead(RecordFile* f, FileName name, int recordSize);
 /// Reads the next record into `record`; fails with 100 when fewer than a whole record remain
 /// of the size the file had when it was opened, or when the read fails (the position stays;
 /// `record` may then hold part of the bytes).
-int RecordRead(RecordFile* f, void* record);
+[[nodiscard]] int RecordRead(RecordFile* f, void* record);
 /// The number of whole records in the file when it was opened (a trailing partial record is
 /// not counted).
-int RecordCount(RecordFile* f, int32_t* count);
+[[nodiscard]] int RecordCount(RecordFile* f, int32_t* count);
 /// Closes; fails with 103 when not open.
-int RecordClose(RecordFile* f);
+[[nodiscard]] int RecordClose(RecordFile* f);
 
 /// Erases file `name`. A read-only entry or a folder fails with 5, a missing one with 2.
-int FileErase(FileName name);
+[[nodiscard]] int FileErase(FileName name);
 
 #endif  // TABUL_PLATFORM_DOSFS_FILES_H_

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     RecordFile r;
     std::string name = board + "/gt/msg/a" + std::to_string(i) + "/message.ctl";
     if (RecordOpenRead(&r, name, 128) != 0) ++failures;
-    RecordClose(&r);
+    (void)RecordClose(&r);  // only read
   }
   Report("open control file, exact spelling", areas, Seconds(start), ReadsSince(before));
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
       RecordFile r;
       if (RecordOpenRead(&r, "C:\\GT\\MSG\\A" + std::to_string(i) + "\\MESSAGE.CTL", 128) != 0)
         ++failures;
-      RecordClose(&r);
+      (void)RecordClose(&r);  // only read
     }
     Report(pass == 1 ? "open control file, other case, first pass"
                      : "open control file, other case, again",

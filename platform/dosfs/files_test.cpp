@@ -101,14 +101,14 @@ int CreateEmpty(std::string_view name) {
 int OpenRead(std::string_view name) {
   TextFile f;
   int err = TextOpenRead(&f, name);
-  if (err == 0) TextClose(&f);
+  if (err == 0) (void)TextClose(&f);  // only read
   return err;
 }
 
 int OpenRecords(std::string_view name) {
   RecordFile r;
   int err = RecordOpenRead(&r, name, 128);
-  if (err == 0) RecordClose(&r);
+  if (err == 0) (void)RecordClose(&r);  // only read
   return err;
 }
 
@@ -303,7 +303,7 @@ TEST_F(FilesTest, ExactSpellingWinsOverOtherCase) {
     Text<20> line;
     EXPECT_EQ(TextOpenRead(&f, name), 0) << name;
     EXPECT_EQ(TextReadLine(&f, &line), 0);
-    TextClose(&f);
+    (void)TextClose(&f);  // only read
     return line.str();
   };
   EXPECT_EQ(first("X:\\DUP\\abc"), "lower");
@@ -513,32 +513,73 @@ TEST_F(FilesTest, CutNamesNameNoFile) {
     Operation run;
     int expected;
   } operations[] = {
-      {"FindFirst", [](FileName n) { std::string s; return FindFirst(n, kAttrAnyFile, &s); },
+      {"FindFirst",
+       [](FileName n) {
+         std::string s;
+         return FindFirst(n, kAttrAnyFile, &s);
+       },
        kDosPathNotFound},
-      {"FindEvery", [](FileName n) { std::vector<std::string> v; return FindEvery(n, 0, &v); },
+      {"FindEvery",
+       [](FileName n) {
+         std::vector<std::string> v;
+         return FindEvery(n, 0, &v);
+       },
        kDosPathNotFound},
       {"FileAttributes", [](FileName n) { return FileAttributes(n); }, -1},
-      {"TextOpenRead", [](FileName n) { TextFile f; return TextOpenRead(&f, n); },
+      {"TextOpenRead",
+       [](FileName n) {
+         TextFile f;
+         return TextOpenRead(&f, n);
+       },
        kDosPathNotFound},
-      {"TextCreate", [](FileName n) { TextFile f; return TextCreate(&f, n); }, kDosPathNotFound},
-      {"TextCreateStaged", [](FileName n) { TextFile f; return TextCreateStaged(&f, n); },
+      {"TextCreate",
+       [](FileName n) {
+         TextFile f;
+         return TextCreate(&f, n);
+       },
        kDosPathNotFound},
-      {"TextAppend", [](FileName n) { TextFile f; return TextAppend(&f, n); }, kDosPathNotFound},
-      {"RecordOpenRead", [](FileName n) { RecordFile r; return RecordOpenRead(&r, n, 4); },
+      {"TextCreateStaged",
+       [](FileName n) {
+         TextFile f;
+         return TextCreateStaged(&f, n);
+       },
+       kDosPathNotFound},
+      {"TextAppend",
+       [](FileName n) {
+         TextFile f;
+         return TextAppend(&f, n);
+       },
+       kDosPathNotFound},
+      {"RecordOpenRead",
+       [](FileName n) {
+         RecordFile r;
+         return RecordOpenRead(&r, n, 4);
+       },
        kDosPathNotFound},
       {"FileErase", [](FileName n) { return FileErase(n); }, kDosPathNotFound},
       {"FileRename", [](FileName n) { return FileRename(n, "OTHER"); }, kDosPathNotFound},
-      {"FileCreateEmptyOver", [](FileName n) { return FileCreateEmptyOver(n); },
-       kDosPathNotFound},
+      {"FileCreateEmptyOver", [](FileName n) { return FileCreateEmptyOver(n); }, kDosPathNotFound},
       {"LookBeforeErase", [](FileName n) { return LookBeforeErase(n).error; }, kDosPathNotFound},
       {"FolderOfMayChange", [](FileName n) { return int{FolderOfMayChange(n)}; }, 0},
       {"StagedWaitsElsewhere", [](FileName n) { return int{StagedWaitsElsewhere(n)}; }, 0},
-      {"InspectEntry", [](FileName n) { EntryFacts e; return InspectEntry(n, &e); },
+      {"InspectEntry",
+       [](FileName n) {
+         EntryFacts e;
+         return InspectEntry(n, &e);
+       },
        kDosPathNotFound},
-      {"MatchAll", [](FileName n) { std::vector<MatchedEntry> v; return MatchAll(n, &v); },
+      {"MatchAll",
+       [](FileName n) {
+         std::vector<MatchedEntry> v;
+         return MatchAll(n, &v);
+       },
        kDosPathNotFound},
       {"FindCaseTwins (quiet)",
-       [](FileName n) { std::vector<CaseTwins> v; return FindCaseTwins(n, false, &v); }, 0},
+       [](FileName n) {
+         std::vector<CaseTwins> v;
+         return FindCaseTwins(n, false, &v);
+       },
+       0},
   };
   for (const Text<255>& name : {cut, joined}) {
     EXPECT_TRUE(FileNameTooLong(name));
@@ -561,7 +602,7 @@ TEST_F(FilesTest, KeptFilesTakeLongNamesWhole) {
   HostFile file = kNoHostFile;
   int64_t size = 0;
   ASSERT_EQ(OpenForBlocks(name, &file, &size), kDosOk);
-  HostClose(file);
+  (void)HostClose(file);  // only read
   EXPECT_EQ(size, 10);
 }
 
@@ -743,7 +784,7 @@ TEST_F(FilesTest, TextEofAtEndMark) {
     ASSERT_EQ(TextOpenRead(&f, "X:\\E.TXT"), 0);
     EXPECT_EQ(TextEof(&f, &eof), 0);
     EXPECT_EQ(eof, c.eofAtStart) << c.content;
-    TextClose(&f);
+    (void)TextClose(&f);  // only read
   }
 }
 

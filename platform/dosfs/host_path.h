@@ -28,7 +28,7 @@ bool FileNameTooLong(FileName name);
 /// path, keeps all but its last component as its root, as written). The parts point into `name`.
 /// Fails with 3 for a drive without its variable (or with an empty one), for a name holding a
 /// NUL byte, where DropDotParts fails, and for a cut name (FileNameTooLong).
-int SplitDosName(FileName name, SplitName* out);
+[[nodiscard]] int SplitDosName(FileName name, SplitName* out);
 /// Reads the drive variables now unless this run has read them (SplitDosName reads them at its
 /// first drive name), for what asks the host about a drive's folder itself. Never fails.
 void DriveMappingRead();
@@ -48,19 +48,19 @@ struct HostLookup {
 /// for what needs more (the read-only mark, the size, the owner). An entry gone since its
 /// folder was listed clears `found->exists`, and the listing is read afresh at its next use.
 /// Fails with the DOS error of the host failure.
-int StatFound(HostLookup* found);
+[[nodiscard]] int StatFound(HostLookup* found);
 
 /// Resolves the folder made of the first `count` parts of `split`, case-blind (the exact
 /// spelling first). Fails with 3 when one is missing, is not a folder or holds a wildcard,
 /// otherwise with the DOS error of the host failure (5 for a folder that may not be searched).
-int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder);
+[[nodiscard]] int ResolveFolder(const SplitName& split, std::size_t count, std::string* folder);
 /// Tells the lookups that the program created, emptied or erased host entry `path`.
 void HostPathChanged(const std::string& path);
 
 /// Resolves the folder holding the last component of `name` (all of SplitDosName's parts but the
 /// last, as ResolveFolder does) and sets *last to that component, pointing into `name`. The folders
 /// of the last few names with a drive are remembered. Fails like SplitDosName and ResolveFolder.
-int ResolveFolderOf(FileName name, std::string* folder, std::string_view* last);
+[[nodiscard]] int ResolveFolderOf(FileName name, std::string* folder, std::string_view* last);
 
 /// Resolves the whole of `name`: as spelt (one look at the host) where its folder is, else
 /// component by component, answered by a kept listing where there is one (a plain file or folder
@@ -69,7 +69,7 @@ int ResolveFolderOf(FileName name, std::string* folder, std::string_view* last);
 /// last component, or one holding "*" or "?", finds nothing.
 /// Returns 0 with out->exists cleared for a missing last component (the folder found, the name
 /// as written); fails like SplitDosName and ResolveFolder.
-int ResolveName(FileName name, HostLookup* out);
+[[nodiscard]] int ResolveName(FileName name, HostLookup* out);
 
 /// `folder` and `name` joined by the separator `folder` is written with, the host's where it
 /// has none ("" stands for the current directory).

@@ -31,7 +31,7 @@ struct EntryFacts {
 /// the way is missing or is not a folder (or the drive has no variable, or the name is cut:
 /// FileNameTooLong), with 2 when the name has no last component, otherwise with the DOS error
 /// of the host failure.
-int InspectEntry(FileName name, EntryFacts* facts);
+[[nodiscard]] int InspectEntry(FileName name, EntryFacts* facts);
 
 /// Entries of one folder that differ only in letter case and that one lookup answers.
 struct CaseTwins {
@@ -44,7 +44,7 @@ struct CaseTwins {
 /// of its folder answers, appends those entries to *out; folders count only where a folder is
 /// looked for. Stops quietly at a component that is not there, and on a cut name. Fails like
 /// SplitDosName.
-int FindCaseTwins(FileName name, bool lastOnly, std::vector<CaseTwins>* out);
+[[nodiscard]] int FindCaseTwins(FileName name, bool lastOnly, std::vector<CaseTwins>* out);
 
 /// One entry that a search pattern matches.
 struct MatchedEntry {
@@ -55,7 +55,7 @@ struct MatchedEntry {
 /// Every entry, in directory order, that `pattern` ("*" and "?" in the last component)
 /// matches, whatever its attributes; as in FindFirst, a host name holding "\", "*" or "?" is
 /// none. Fails like FindFirst, 2 excepted: no match is an empty list.
-int MatchAll(FileName pattern, std::vector<MatchedEntry>* out);
+[[nodiscard]] int MatchAll(FileName pattern, std::vector<MatchedEntry>* out);
 
 /// A host folder given as it is (a drive variable's value: no case-blind lookup).
 struct HostFolderFacts {

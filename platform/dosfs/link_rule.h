@@ -10,6 +10,6 @@
 /// other link. Links on the way to it are not looked at. `refuseLink`, when given, is set where
 /// no link was found, for the open that follows (HostOpen's refuseLink): a link put in its place
 /// meanwhile is then refused, not followed.
-int CheckLinkForWriting(const std::string& path, bool* refuseLink = nullptr);
+[[nodiscard]] int CheckLinkForWriting(const std::string& path, bool* refuseLink = nullptr);
 
 #endif  // TABUL_PLATFORM_DOSFS_LINK_RULE_H_

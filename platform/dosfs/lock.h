@@ -14,7 +14,7 @@ constexpr int kLockWaitDefault = 60;
 /// it; kLockUnavailable: the folder is not there or its file system cannot lock a folder (the
 /// run goes on without the lock); kLockRefused: the folder is there but the run may not open it
 /// to lock it (POSIX: not readable), so every run locks the same folder or none goes on.
-int FolderLockTry(std::string_view name);
+[[nodiscard]] int FolderLockTry(std::string_view name);
 
 /// After kLockBusy: tries again until the lock is held (true) or about `seconds` have passed
 /// (false). A signal meanwhile returns false at once: the caller's stop ends on it (Halt).

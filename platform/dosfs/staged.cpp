@@ -20,7 +20,7 @@ struct Slot {
   /// temporary files, and its bytes are copied into the target at the commit.
   bool inPlace = false;
   std::string temp, target;
-  HostLookup found;  // the name as the lookups know it, told of the change at the commit
+  HostLookup found;             // the name as the lookups know it, told of the change at the commit
   HostFile held = kNoHostFile;  // the target open for its copy in place, its room reserved
   int64_t oldSize = 0;          // the target's length before the reservation
 };
@@ -59,7 +59,7 @@ void ReleaseReservations() {
   for (Slot& s : slots) {
     if (s.held == kNoHostFile) continue;
     (void)HostTruncate(s.held, s.oldSize);  // as in ReserveInPlace
-    (void)HostClose(s.held);
+    (void)HostClose(s.held);                // as in ReserveInPlace
     s.held = kNoHostFile;
   }
 }
@@ -114,7 +114,8 @@ std::string FolderOf(const std::string& path) {
 // moment), then erases it: a full disk has that room back for the screen dump.
 void EmptyAndErase(const std::string& temp) {
   HostFile fd = kNoHostFile;
-  if (HostOpen(temp, HostOpenMode::kTruncate, &fd, nullptr, true) == kDosOk) HostClose(fd);
+  if (HostOpen(temp, HostOpenMode::kTruncate, &fd, nullptr, true) == kDosOk)
+    (void)HostClose(fd);  // emptied, about to be erased: nothing of it is kept
   HostEraseQuietly(temp.c_str());
 }
 
@@ -166,8 +167,8 @@ int TextCreateStaged(TextFile* f, FileName name) {
 
 bool StagedWaitsElsewhere(FileName name) {
   HostLookup found;
-  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk ||
-      !found.exists || EntryWriteError(found.entry) != kDosOk)
+  if (ResolveName(name, &found) != kDosOk || StatFound(&found) != kDosOk || !found.exists ||
+      EntryWriteError(found.entry) != kDosOk)
     return false;
   std::string target, temp;
   return StagedPaths(found.path, &target, &temp) && HostMayOpenToWrite(target) &&

@@ -46,11 +46,11 @@ void StagedDiscardAll();
 
 /// The host path `path` with kStagedSuffix appended, and the final path `path` leads to
 /// (links followed) in `*target`; false when a link on it leads nowhere.
-bool StagedPaths(const std::string& path, std::string* target, std::string* temp);
+[[nodiscard]] bool StagedPaths(const std::string& path, std::string* target, std::string* temp);
 
 /// Writes `bytes` to host file `path` whole or not at all: under the temporary name, then
 /// renamed over it (permission bits, owner and group of an existing file kept). False, with
 /// `path` untouched and no temporary file left, when any step fails.
-bool WriteHostFileWhole(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool WriteHostFileWhole(const std::string& path, std::string_view bytes);
 
 #endif  // TABUL_PLATFORM_DOSFS_STAGED_H_

@@ -26,7 +26,7 @@ int AppendToNew(const HostLookup& found, std::string_view header, std::string_vi
   const int closed = HostClose(fd);
   if (!err) err = closed;
   if (err) {
-    (void)HostErase(found.path);
+    (void)HostErase(found.path);  // a new file cut short is better gone; the failure is told
     DirCacheForget(found.folder);
   }
   return err;
@@ -65,21 +65,21 @@ int AppendWhole(std::string_view name, std::string_view header, std::string_view
   int err = Lead(fd, size, header, &all);
   if (!err) err = HostSeekEnd(fd);
   if (err) {
-    HostClose(fd);
+    (void)HostClose(fd);  // nothing written yet; the failure above is the one told
     return err;
   }
   all += bytes;
   err = HostWrite(fd, all);
   if (err) {
-    (void)HostTruncate(fd, size);
-    HostClose(fd);
+    (void)HostTruncate(fd, size);  // the best left to do; the write's failure is the one told
+    (void)HostClose(fd);           // the same
     return err;
   }
   err = HostClose(fd);
   // A close that reports the write lost: the file is opened once more to cut it back.
   if (err && HostOpen(found.path, HostOpenMode::kReadWrite, &fd, nullptr, true) == kDosOk) {
-    (void)HostTruncate(fd, size);
-    HostClose(fd);
+    (void)HostTruncate(fd, size);  // as above: the close's failure is the one told
+    (void)HostClose(fd);           // the same
   }
   return err;
 }

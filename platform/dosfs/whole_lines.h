@@ -17,12 +17,13 @@
 /// read-only entry, a folder, a device, FIFO or socket and a link of another user; 3 when the
 /// folder is missing; 101 when the write fails (a full disk); otherwise with the DOS error of
 /// the host's refusal.
-int AppendWhole(std::string_view name, std::string_view header, std::string_view bytes);
+[[nodiscard]] int AppendWhole(std::string_view name, std::string_view header,
+                              std::string_view bytes);
 
 /// Opens the plain file `name` (a DOS or host path, found case-blind) for reading in blocks
 /// with HostRead; *size gets its size now, which is as far as a reader should go. Fails with 2
 /// when it is missing, 3 when its folder is, 5 for a folder, device, FIFO or socket or one the
 /// user may not read.
-int OpenForBlocks(std::string_view name, HostFile* file, int64_t* size);
+[[nodiscard]] int OpenForBlocks(std::string_view name, HostFile* file, int64_t* size);
 
 #endif  // TABUL_PLATFORM_DOSFS_WHOLE_LINES_H_

@@ -16,15 +16,15 @@ constexpr int kDosLockViolation = 33;
 /// once. Returns 0 with the lock held until HostUnlockFile or the file's close; fails with 33
 /// after the wait or on a signal; `*unsupported` is set instead (and 0 returned, no lock held)
 /// where the file system cannot lock at all, so the caller goes on as before locks were.
-int HostLockFile(HostFile file, bool exclusive, int seconds, bool* unsupported);
+[[nodiscard]] int HostLockFile(HostFile file, bool exclusive, int seconds, bool* unsupported);
 
 /// Gives the lock back. Never fails.
 void HostUnlockFile(HostFile file);
 
 /// The file's size now. Fails with the DOS error of the host's refusal.
-int HostFileSize(HostFile file, int64_t* size);
+[[nodiscard]] int HostFileSize(HostFile file, int64_t* size);
 
 /// Writes what the host holds of `file` to the disk before returning. Fails with 101.
-int HostSyncFile(HostFile file);
+[[nodiscard]] int HostSyncFile(HostFile file);
 
 #endif  // TABUL_PLATFORM_HOST_FILE_LOCK_H_

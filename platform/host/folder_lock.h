@@ -16,11 +16,11 @@ constexpr int kLockRetryMilliseconds = 50;
 /// process tried before. kLockHeld: held until the process ends; kLockBusy: another process
 /// holds it; kLockUnavailable: the folder cannot be opened or its file system cannot lock it;
 /// kLockRefused: the folder is there but may not be opened to lock it (POSIX: not readable).
-int HostFolderLockTry(const std::string& folder);
+[[nodiscard]] int HostFolderLockTry(const std::string& folder);
 
 /// Tries the folder of the last HostFolderLockTry again: kLockHeld, kLockBusy, or
 /// kLockUnavailable when it can no longer be tried at all.
-int HostFolderLockRetry();
+[[nodiscard]] int HostFolderLockRetry();
 
 /// Waits one retry step (kLockRetryMilliseconds), less when a signal comes. Never fails.
 void HostLockPause();

@@ -11,8 +11,8 @@
 /// same one; no file is created. Sets *mutex to the mutex, to keep (it is released when the
 /// process ends) or to try again with FolderMutexRetry. kLockHeld, kLockBusy while another
 /// process holds it, kLockUnavailable (*mutex null) when the folder cannot be opened.
-int FolderMutexTry(const std::string& folder, HANDLE* mutex);
+[[nodiscard]] int FolderMutexTry(const std::string& folder, HANDLE* mutex);
 /// Tries a mutex of FolderMutexTry again: kLockHeld or kLockBusy; kLockUnavailable for none.
-int FolderMutexRetry(HANDLE mutex);
+[[nodiscard]] int FolderMutexRetry(HANDLE mutex);
 
 #endif  // TABUL_PLATFORM_HOST_FOLDER_LOCK_WIN_H_

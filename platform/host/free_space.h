@@ -8,6 +8,6 @@
 /// Sets *bytes to what the running user may still write on the file system holding `folder`
 /// ("" the current one), and *block to the size of its blocks (a file grows by whole blocks).
 /// Fails with the DOS error of the host's refusal (then *bytes is 0).
-int HostFreeSpace(const std::string& folder, int64_t* bytes, int64_t* block);
+[[nodiscard]] int HostFreeSpace(const std::string& folder, int64_t* bytes, int64_t* block);
 
 #endif  // TABUL_PLATFORM_HOST_FREE_SPACE_H_

@@ -57,7 +57,7 @@ const std::vector<std::string>& HostDriveFolders();
 /// included; on Windows also when a folder on the way is a file); fails with 3 when a folder
 /// on the way is not a folder, the name is too long or a link loops, otherwise with the DOS
 /// error of the host failure.
-int HostStat(const std::string& path, HostEntry* entry);
+[[nodiscard]] int HostStat(const std::string& path, HostEntry* entry);
 
 /// What a folder listing tells of an entry without a look at it.
 enum class HostKind : unsigned char {
@@ -72,11 +72,12 @@ enum class HostKind : unsigned char {
 struct HostDirStream;
 /// Opens `folder` to read its names. Fails with 3 when it is missing or not a folder, otherwise
 /// with the DOS error of the host failure.
-int HostDirOpen(const std::string& folder, HostDirStream** dir);
+[[nodiscard]] int HostDirOpen(const std::string& folder, HostDirStream** dir);
 /// The next name in the host's order, "." and ".." left out, and what the listing tells of it;
 /// *more is false at the end. `name` holds until the next call on `dir`. Fails with the DOS
 /// error of the host failure (the stream stays to be closed).
-int HostDirNext(HostDirStream* dir, std::string_view* name, HostKind* kind, bool* more);
+[[nodiscard]] int HostDirNext(HostDirStream* dir, std::string_view* name, HostKind* kind,
+                              bool* more);
 /// Ends the reading. Never fails.
 void HostDirClose(HostDirStream* dir);
 /// An open host file; kNoHostFile when none.
@@ -95,28 +96,28 @@ enum class HostOpenMode {
 /// refusals; a missing name fails with 2 (3 when its folder is missing too, on Windows). With
 /// `refuseLink` a last component that is a link fails with 5 (POSIX: 3, a loop) rather than
 /// being followed. `opened`, when given, gets the entry that was opened.
-int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file,
-             HostEntry* opened = nullptr, bool refuseLink = false);
+[[nodiscard]] int HostOpen(const std::string& path, HostOpenMode mode, HostFile* file,
+                           HostEntry* opened = nullptr, bool refuseLink = false);
 /// Reads up to `max` bytes; *got is 0 at the end. Fails with the DOS error of the host failure.
-int HostRead(HostFile file, char* into, int max, int* got);
+[[nodiscard]] int HostRead(HostFile file, char* into, int max, int* got);
 /// Reads up to `max` bytes from offset `at`; *got is 0 at the end. The position for HostRead
 /// is unspecified afterwards.
-int HostReadAt(HostFile file, int64_t at, char* into, int max, int* got);
+[[nodiscard]] int HostReadAt(HostFile file, int64_t at, char* into, int max, int* got);
 /// Writes all of `bytes`. Fails with 101 (or the nearer DOS error) when the host write fails.
-int HostWrite(HostFile file, std::string_view bytes);
+[[nodiscard]] int HostWrite(HostFile file, std::string_view bytes);
 /// Cuts the file to `size` bytes. Fails with 101 when the host refuses.
-int HostTruncate(HostFile file, int64_t size);
+[[nodiscard]] int HostTruncate(HostFile file, int64_t size);
 /// Moves the position to the end.
-int HostSeekEnd(HostFile file);
+[[nodiscard]] int HostSeekEnd(HostFile file);
 /// Closes; a failure the host reports on closing a written file fails with 101.
-int HostClose(HostFile file);
+[[nodiscard]] int HostClose(HostFile file);
 /// Erases the file `path` (for a link, the link). Fails with 5 for a folder.
-int HostErase(const std::string& path);
+[[nodiscard]] int HostErase(const std::string& path);
 /// Erases `path` if it can, quietly; safe to call from a signal handler on POSIX.
 void HostEraseQuietly(const char* path);
 /// Puts file `from` in the place of `to`, replacing what is there, in one step. Fails with the
 /// DOS error of the host's refusal.
-int HostRenameOver(const std::string& from, const std::string& to);
+[[nodiscard]] int HostRenameOver(const std::string& from, const std::string& to);
 
 /// Puts the new file `from` in the place of file `to` as HostRenameOver does. Where `to` exists,
 /// `from` first takes on what the host keeps of a replaced file: on Windows its hidden and
@@ -125,13 +126,13 @@ int HostRenameOver(const std::string& from, const std::string& to);
 /// the permission bits and owner. Fails with 5, both files as they were, where any of that
 /// cannot be given (Windows: also for a compressed or encrypted target of a plain new file),
 /// otherwise as HostRenameOver.
-int HostReplace(const std::string& from, const std::string& to);
+[[nodiscard]] int HostReplace(const std::string& from, const std::string& to);
 
 /// Creates `path` as a new file for writing, after erasing whatever file or link was there,
 /// and never through a link. With `like` it takes like's permission bits and, where the run
 /// may set them, its owner and group (POSIX only). Fails with the DOS error of the host's
 /// refusal.
-int HostCreateFresh(const std::string& path, const HostEntry* like, HostFile* file);
+[[nodiscard]] int HostCreateFresh(const std::string& path, const HostEntry* like, HostFile* file);
 
 /// The last component of a path as a link.
 struct HostLink {
@@ -148,7 +149,7 @@ struct HostLink {
 void HostLinkOf(const std::string& path, HostLink* link, std::string* ownerName = nullptr);
 /// Where `path` leads with every link followed, as a full host path. Fails with 3 when a link
 /// on it leads nowhere.
-int HostRealPath(const std::string& path, std::string* real);
+[[nodiscard]] int HostRealPath(const std::string& path, std::string* real);
 
 /// What the running user may do with an entry.
 constexpr int kHostMayRead = 1;

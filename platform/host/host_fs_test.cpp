@@ -113,7 +113,7 @@ TEST_F(HostFsTest, EntriesAndOpenFailures) {
     if (c.openError >= 0) {
       EXPECT_EQ(err, c.openError) << c.name;
     }
-    if (err == kDosOk) HostClose(f);
+    if (err == kDosOk) (void)HostClose(f);  // only opened
   }
   // A file on the way: POSIX tells so, Windows merely finds nothing.
   HostEntry e;

@@ -51,7 +51,7 @@ class HostFsWinTest : public testsupport::DriveXTest {
 int OpenRead(std::string_view name) {
   TextFile f;
   int err = TextOpenRead(&f, name);
-  if (err == 0) TextClose(&f);
+  if (err == 0) (void)TextClose(&f);  // only read
   return err;
 }
 
@@ -223,8 +223,9 @@ TEST(WidePathTest, ShortNameUnderALongCurrentFolderGoesBehindTheLongForm) {
   HostFile f = kNoHostFile;
   int created = HostOpen(name, HostOpenMode::kCreateNew, &f);
   if (created == kDosOk) {
-    HostWrite(f, "long");
-    HostClose(f);
+    // Only made to be looked at: what is written is never read.
+    (void)HostWrite(f, "long");
+    (void)HostClose(f);
   }
   HostEntry entry;
   int looked = HostStat(name, &entry);

@@ -7,10 +7,10 @@
 
 /// Writes all of `text` to standard output as it is. False when it cannot be written (closed,
 /// a full disk); a reader that has gone away ends the process by SIGPIPE, as a filter does.
-bool StandardOutputWrite(std::string_view text);
+[[nodiscard]] bool StandardOutputWrite(std::string_view text);
 
 /// Writes all of `text` to standard error as it is. False when it cannot be written.
-bool StandardErrorWrite(std::string_view text);
+[[nodiscard]] bool StandardErrorWrite(std::string_view text);
 
 /// Whether standard output takes UTF-8: on Windows always (a console is written in UTF-16,
 /// a file or pipe gets UTF-8), elsewhere in a UTF-8 locale (LocaleIsUtf8). Never fails.

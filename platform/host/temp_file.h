@@ -10,6 +10,6 @@
 /// host's folder for temporary files (POSIX: $TMPDIR, else /tmp; Windows: the user's temporary
 /// folder); only the running user may read it. Sets *path to its host path. Fails with the DOS
 /// error of the host's refusal.
-int HostCreateTempFile(HostFile* file, std::string* path);
+[[nodiscard]] int HostCreateTempFile(HostFile* file, std::string* path);
 
 #endif  // TABUL_PLATFORM_HOST_TEMP_FILE_H_

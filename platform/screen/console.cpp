@@ -207,5 +207,6 @@ void ConsoleDropDump() {
 void ConsoleShutdown() {
   TerminalDetach();
   std::string path = EnvironmentGet("TABUL_SCREEN_DUMP");
-  if (!path.empty() && !dumpDropped) ConsoleWriteDump(path.c_str());
+  // A dump that cannot be written is skipped: it never changes how the run ends.
+  if (!path.empty() && !dumpDropped) (void)ConsoleWriteDump(path.c_str());
 }

@@ -51,7 +51,7 @@ void ConsoleDropDump();
 /// Writes the screen dump format of the model to host file `path`, replaced whole or not at
 /// all (in its reserved room, where DumpReserve took one for `path`), or to a device or pipe as
 /// a stream; false when it fails, the file as it was.
-bool ConsoleWriteDump(const char* path);
+[[nodiscard]] bool ConsoleWriteDump(const char* path);
 /// The screen dump's bytes for the model as it stands.
 std::string ConsoleDumpBytes();
 

@@ -21,7 +21,7 @@ void DumpDrop();
 /// Writes the dump `bytes` to `path`: to a device or pipe as a stream, or into a file replaced
 /// whole or not at all, in the room DumpReserve took for `path` where it took one. False when
 /// it fails, the file as it was.
-bool DumpWrite(const char* path, const std::string& bytes);
+[[nodiscard]] bool DumpWrite(const char* path, const std::string& bytes);
 
 /// What a dump written as a stream came to.
 enum class DumpStream {

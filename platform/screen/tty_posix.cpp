@@ -26,6 +26,7 @@ bool TtyFromFd(Tty* tty, int fd) {
 }
 
 void TtyWrite(const Tty& tty, std::string_view bytes) {
+  // The drawing is a courtesy: a terminal that takes no more changes nothing of the run.
   (void)WriteWhole(static_cast<int>(tty.handle), bytes);
 }
 

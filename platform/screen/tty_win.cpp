@@ -42,6 +42,7 @@ bool TtyFromFd(Tty* tty, int fd) {
 }
 
 void TtyWrite(const Tty& tty, std::string_view bytes) {
+  // The drawing is a courtesy: a terminal that takes no more changes nothing of the run.
   if (tty.console)
     (void)WriteConsoleWhole(HandleOf(tty), bytes);
   else
