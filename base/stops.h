@@ -33,7 +33,7 @@ enum class StopKind : unsigned char {
 
 /// A stop that a step found and its caller makes: an outcome, for the driver to turn into the
 /// stop itself, or for the check to put into words.
-struct RunStop {
+struct [[nodiscard]] RunStop {
   StopKind kind = StopKind::kNone;
   int code = 0;                  ///< kRuntimeError: the DOS error number
   const char* location = "";     ///< kRuntimeError: where the runtime error is said to be

@@ -108,7 +108,7 @@ ReportColours ReadColorConfig(std::string_view gtPath) {
   return colours;
 }
 
-int ReadColours(std::string_view gtPath, ReportColours* colours) {
+int TryReadColours(std::string_view gtPath, ReportColours* colours) {
   const Text<255> configName = Join(gtPath, kConfigFileName);
   ConfigReader config;
   if (int err = TextOpenRead(&config.file, configName)) return err;

@@ -32,7 +32,7 @@ ReportColours ReadColorConfig(std::string_view gtPath);
 /// The same colours for a caller that must not stop: fails with the DOS error of the open
 /// (2 for a missing GT.CNF) or of the first read that fails (a signal noted ends a read as a
 /// failed one), leaving *colours as it was.
-[[nodiscard]] int ReadColours(std::string_view gtPath, ReportColours* colours);
+[[nodiscard]] int TryReadColours(std::string_view gtPath, ReportColours* colours);
 /// The SGR sequence for a PC foreground and background colour number (at most 9 characters).
 /// Never fails.
 Text<kColourLength> BuildAnsiColor(uint8_t foreground, uint8_t background);

@@ -151,7 +151,7 @@ TEST_F(ReadColorConfigTest, FileWhoseReadFailsIsLoggedUnderItsOwnName) {
   std::filesystem::create_symlink(kRefusesReads, tmp / "GT.CNF");
   ReportColours colours;
   colours.colorW = "kept";
-  EXPECT_NE(ReadColours(gtPath, &colours), 0);
+  EXPECT_NE(TryReadColours(gtPath, &colours), 0);
   EXPECT_EQ(colours.colorW.str(), "kept");
   EXPECT_STOP_WITH_DUMP(1, dumpPath, (void)ReadColorConfig(gtPath));
   const std::string entry = "Error:  File error:  " + tmp.path + "\\GT.CNF";

@@ -9,6 +9,8 @@
 #include "platform/host/host_fs.h"
 #include "platform/screen/terminal.h"
 
+namespace check {
+
 namespace {
 
 std::string Tagged(const Finding& f) {
@@ -44,7 +46,7 @@ void SayIncorrectWords(Check* c, const std::vector<std::string>& words) {
   const Text<255>* params = c->words.line.params;
   if (!IsVersionWord(params[1]))
     Say(c, Level::kProblem,
-        "the version word " + words[0] + " is none of GT15, GT14, GT16; the run stops with " +
+        "the version word " + words[0] + " is none of " + VersionWords() + "; the run stops with " +
             Quoted(kIncorrectParameter));
   if (!IsModeWord(params[2]))
     Say(c, Level::kProblem,
@@ -81,7 +83,7 @@ void CheckWords(Check* c, const std::vector<std::string>& words, std::string_vie
   c->beforeMail = !c->afterMail;
 }
 
-CheckReport CheckRun(const std::vector<std::string>& words, std::string_view programPath) {
+CheckReport RunAll(const std::vector<std::string>& words, std::string_view programPath) {
   Check c;
   c.user = "user " + HostUserName();
   if (!words.empty() && UpperCased(words[0]) == "--HISTORY") {
@@ -99,6 +101,12 @@ CheckReport CheckRun(const std::vector<std::string>& words, std::string_view pro
   if (c.afterMail) CheckHistory(&c);
   CheckDrives(&c);
   return Report(c);
+}
+
+}  // namespace check
+
+CheckReport CheckRun(const std::vector<std::string>& words, std::string_view programPath) {
+  return check::RunAll(words, programPath);
 }
 
 int CheckExitCode(const CheckReport& report) {

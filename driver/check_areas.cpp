@@ -12,7 +12,8 @@
 #include "msgbase/control_file.h"
 #include "msgbase/marker.h"
 #include "msgbase/netmail.h"
-#include "platform/dosfs/inspect.h"
+
+namespace check {
 
 namespace {
 
@@ -112,7 +113,7 @@ bool LoadSection(Check* c, Section* s) {
   }
   if (!OpenHomeFile(c, "routing file " + name.str(), name, true, &file)) return false;
   ScanSection(&file, s);
-  (void)TextClose(&file);
+  (void)TextClose(&file);  // a file only read: its close tells nothing of the section
   if (s->error) {
     Say(c, Level::kProblem,
         "reading the routing file " + name.str() + " fails; the run stops with " +
@@ -144,7 +145,7 @@ bool SayControlFile(Check* c, const std::string& label, const Text<255>& message
   // The folders above an area are mostly shared: the way there is looked into once.
   const std::size_t cut = messagePath.view().find_last_of("\\/");
   const std::string parent(messagePath.view().substr(0, cut == std::string_view::npos ? 0 : cut));
-  TellTwins(c, label, messagePath, !c->parentsTold.insert(parent).second);
+  TellCaseVariants(c, label, messagePath, !c->parentsTold.insert(parent).second);
   const Text<255> controlName = Join(messagePath, c->words.controlFileName);
   if (reading.fault == ControlFault::kNoFile) {
     std::string why;
@@ -159,7 +160,7 @@ bool SayControlFile(Check* c, const std::string& label, const Text<255>& message
     SayArea(c, Level::kProblem, label + ": no control file: " + why + "; the run stops with " + stop);
     return false;
   }
-  TellTwins(c, label, controlName, true);
+  TellCaseVariants(c, label, controlName, true);
   switch (reading.fault) {
     case ControlFault::kNotOpened:
       SayArea(c, Level::kProblem,
@@ -204,10 +205,8 @@ void SayMarking(Check* c, const std::string& label, const Text<255>& messagePath
       break;
   }
   if (!plan.folderRefuses) return;
-  EntryFacts facts;
-  (void)InspectEntry(MarkerName(messagePath, high), &facts);  // for the folder's host name
   SayArea(c, Level::kProblem,
-          label + ": " + c->user + " may not write in the folder " + facts.folder +
+          label + ": " + c->user + " may not write in the folder " + plan.folder +
               "; the run stops with " + StopText(RefusedMarkerStop(plan, messagePath, high)));
 }
 
@@ -249,7 +248,7 @@ void CheckNetmail(Check* c) {
     SayUnopened(c, label, name, stop);
     return;
   }
-  TellTwins(c, label, name, true);
+  TellCaseVariants(c, label, name, true);
   Say(c, Level::kOk, std::string(kNetmailFileName) + ": " + WithHost(name));
   if (stop.kind != StopKind::kNone) {
     Say(c, Level::kProblem,
@@ -304,3 +303,5 @@ void CheckUnmarked(Check* c) {
                 ": no marker (*.HMN), so the report leaves the area out (new since the last "
                 "BEFOREMAIL run?)");
 }
+
+}  // namespace check

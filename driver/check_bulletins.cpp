@@ -7,6 +7,8 @@
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/staged.h"
 
+namespace check {
+
 namespace {
 
 // The location that the runtime errors of creating the bulletins name.
@@ -47,11 +49,16 @@ void CheckBulletin(Check* c, const Text<255>& name) {
             RuntimeErrorStop(code, kBeginBulletins));
     return;
   }
-  TellTwins(c, "bulletin " + name.str(), name, false);
+  TellCaseVariants(c, "bulletin " + name.str(), name, false);
   Say(c, Level::kOk,
       "bulletin: " + WithHost(name) + (willCreate ? ", new; " : ", there; ") + c->user +
           (willCreate ? " may create it" : " may replace it"));
-  if (StagedWaitsElsewhere(name))
+  if (StagedHasNowhereToWait(name))
+    Say(c, Level::kProblem,
+        "bulletin " + name.str() + ": its folder takes no new file, and the host's folder for " +
+            "temporary files takes none either; the run stops with " +
+            RuntimeErrorStop(kDosAccessDenied, kBeginBulletins));
+  else if (StagedWaitsElsewhere(name))
     Say(c, Level::kNote,
         "bulletin " + name.str() + ": its folder takes no new file, so the report waits in a " +
             "temporary file of the host's and is copied into the bulletin at the end of a " +
@@ -67,3 +74,5 @@ void CheckBulletins(Check* c) {
   CheckBulletin(c, names.plain);
   CheckBulletin(c, names.colour);
 }
+
+}  // namespace check

@@ -8,6 +8,8 @@
 #include "platform/core/environment.h"
 #include "platform/dosfs/inspect.h"
 
+namespace check {
+
 namespace {
 
 std::string UseText(const DriveUse& use) {
@@ -90,3 +92,5 @@ void CheckDrives(Check* c) {
       Say(c, &c->drives, Level::kNote,
           name + " is ignored: a drive variable ends in an upper-case letter");
 }
+
+}  // namespace check

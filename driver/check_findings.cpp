@@ -8,6 +8,8 @@
 #include "platform/dosfs/inspect.h"
 #include "platform/run/process.h"
 
+namespace check {
+
 namespace {
 
 // Beyond this many findings about single areas the rest are only counted: a board whose
@@ -61,19 +63,19 @@ void UseDrive(Check* c, std::string_view path, Use use) {
   if (use == Use::kBulletins) d.bulletins = true;
 }
 
-void TellTwins(Check* c, const std::string& label, std::string_view name, bool lastOnly) {
+void TellCaseVariants(Check* c, const std::string& label, std::string_view name, bool lastOnly) {
   std::vector<CaseTwins> found;
   if (FindCaseTwins(name, lastOnly, &found) != kDosOk) return;
-  for (const CaseTwins& twins : found) {
-    std::string key = twins.folder + "/" + UpperCased(twins.names[0]).str();
-    if (!c->twinsTold.insert(key).second) continue;
+  for (const CaseTwins& variants : found) {
+    std::string key = variants.folder + "/" + UpperCased(variants.names[0]).str();
+    if (!c->variantsTold.insert(key).second) continue;
     // The one taken first, then the others in the folder's order.
-    const std::string& chosen = twins.chosen.empty() ? twins.names[0] : twins.chosen;
+    const std::string& chosen = variants.chosen.empty() ? variants.names[0] : variants.chosen;
     std::vector<std::string> names = {chosen};
-    for (const std::string& n : twins.names)
+    for (const std::string& n : variants.names)
       if (n != chosen) names.push_back(n);
     SayArea(c, Level::kWarning,
-            label + ": " + (twins.folder.empty() ? "the current folder" : twins.folder) +
+            label + ": " + (variants.folder.empty() ? "the current folder" : variants.folder) +
                 " holds " + Listed(names) + ", which differ only in letter case; the run takes " +
                 chosen);
   }
@@ -111,3 +113,5 @@ std::string StopText(const RunStop& stop) {
   }
   return "";
 }
+
+}  // namespace check

@@ -15,6 +15,8 @@
 #include "platform/core/text.h"
 #include "platform/dosfs/files.h"
 
+namespace check {
+
 enum class Level { kOk, kNote, kWarning, kProblem };
 
 /// One line of the report, without its level's tag.
@@ -45,7 +47,7 @@ struct Check {
   bool gtHomeFound = false;
   std::string bulletinAsTyped;
   int areaLinesShown = 0, areaLinesHidden = 0;
-  std::set<std::string> twinsTold;
+  std::set<std::string> variantsTold;
   std::set<std::string> parentsTold;
   std::map<char, DriveUse> driveUses;
   std::vector<std::string> unmarked;  ///< areas AFTERMAIL would leave out, by label
@@ -70,7 +72,7 @@ std::string Listed(const std::vector<std::string>& items);
 void UseDrive(Check* c, std::string_view path, Use use);
 /// Tells each set of names on the way to `name` (its last part only, with `lastOnly`) that
 /// differ only in letter case, once per set.
-void TellTwins(Check* c, const std::string& label, std::string_view name, bool lastOnly);
+void TellCaseVariants(Check* c, const std::string& label, std::string_view name, bool lastOnly);
 
 // The run's stops as the report quotes them.
 
@@ -93,7 +95,7 @@ void CheckWords(Check* c, const std::vector<std::string>& words, std::string_vie
 void CheckGtHome(Check* c);
 /// Opens one of the GT home's text files as the run does (OpenAsTheRunDoes, `checkedFirst`
 /// for its search first). False, with the finding said, when the run would stop there.
-bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, bool checkedFirst,
+[[nodiscard]] bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, bool checkedFirst,
                   TextFile* file);
 /// Says why the home file `name` does not open, where the run stops with `stop`.
 void SayUnopened(Check* c, const std::string& label, const Text<255>& name, const RunStop& stop);
@@ -118,5 +120,7 @@ void CheckHistory(Check* c);
 void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words);
 /// The drive variables and the drives the command line uses.
 void CheckDrives(Check* c);
+
+}  // namespace check
 
 #endif  // TABUL_DRIVER_CHECK_FINDINGS_H_

@@ -19,6 +19,8 @@
 #include "platform/core/environment.h"
 #include "platform/host/file_lock.h"
 
+namespace check {
+
 namespace {
 
 // Why the history `name` that is there gave `err` on opening or reading it.
@@ -198,7 +200,7 @@ void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words) {
   } else {
     ReportColours colours;
     const Text<255> config = Join(gtPath, "GT.CNF");
-    if (ReadColours(gtPath, &colours) != kDosOk)
+    if (TryReadColours(gtPath, &colours) != kDosOk)
       Say(c, Level::kProblem,
           "GT.CNF " + config.str() + ": " +
               (FileExists(config) ? WhyUnreadable(config, c->user) : WhyNotThere(config)) +
@@ -208,3 +210,5 @@ void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words) {
   UseDrive(c, base, Use::kBulletins);
   for (const char* suffix : {"", ".CBS", ".HTM"}) CheckPeriodBulletin(c, base + suffix, history);
 }
+
+}  // namespace check

@@ -10,7 +10,9 @@
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
 #include "platform/dosfs/files.h"
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_looks.h"
+
+namespace check {
 
 namespace {
 
@@ -28,8 +30,8 @@ std::string NamedOneLevelDown(const Text<255>& gtPath) {
 // The folder GTPATH leads to: false, with the finding said, when the run would stop there.
 bool CheckGtHomeFolder(Check* c, const std::string& gtEnvironment) {
   const Text<255> config = Join(c->gtPath, kConfigFileName);
-  EntryFacts home;
-  if (InspectEntry(config, &home) == kDosPathNotFound) {
+  const EntryLook home = LookForEntry(config);
+  if (home.trouble == Trouble::kFolderOnTheWay || home.trouble == Trouble::kNameTooLong) {
     Say(c, Level::kProblem,
         "GTPATH " + gtEnvironment + " leads to no folder: " + WhyNotThere(config) +
             NamedOneLevelDown(c->gtPath) + "; the run stops with " + MissingFileStop(config) +
@@ -39,7 +41,7 @@ bool CheckGtHomeFolder(Check* c, const std::string& gtEnvironment) {
   Say(c, Level::kOk,
       "GTPATH " + gtEnvironment + ": the GT home folder is " +
           (home.folder.empty() ? "the current folder" : home.folder));
-  TellTwins(c, "GTPATH", c->gtPath.view().substr(0, c->gtPath.size() - 1), false);
+  TellCaseVariants(c, "GTPATH", c->gtPath.view().substr(0, c->gtPath.size() - 1), false);
   return true;
 }
 
@@ -50,7 +52,7 @@ void CheckConfigFile(Check* c) {
     return;
   (void)TextClose(&file);  // only opened, to word the open's failure
   ReportColours colours;
-  if (ReadColours(c->gtPath, &colours) != kDosOk) {
+  if (TryReadColours(c->gtPath, &colours) != kDosOk) {
     Say(c, Level::kProblem,
         "reading " + std::string(kConfigFileName) + " " + config.str() +
             " fails; the run stops with " + FileErrorStop(config));
@@ -75,7 +77,7 @@ bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, boo
     SayUnopened(c, label, name, stop);
     return false;
   }
-  TellTwins(c, label, name, true);
+  TellCaseVariants(c, label, name, true);
   return true;
 }
 
@@ -112,3 +114,5 @@ void CheckErrorLog(Check* c) {
         "error log " + name.str() + ": " + why +
             "; a stop that logs would end with no message on the screen");
 }
+
+}  // namespace check

@@ -1,12 +1,10 @@
 // Why --check finds a name unusable: where it leads and what the running user may do there.
 #include "driver/check_reasons.h"
 
-#include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/dos_names.h"
-#include "platform/dosfs/files.h"
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_looks.h"
 #include "platform/host/host_fs.h"
 
 namespace {
@@ -37,9 +35,15 @@ std::string DriveVariable(char letter) {
 }
 
 std::string HostOf(std::string_view name) {
-  EntryFacts facts;
-  if (InspectEntry(name, &facts) != kDosOk) return "";
-  return facts.hostPath;
+  const EntryLook look = LookForEntry(name);
+  switch (look.trouble) {
+    case Trouble::kNameTooLong:
+    case Trouble::kFolderOnTheWay:
+    case Trouble::kLookupFailed:
+      return "";
+    default:
+      return look.hostPath;
+  }
 }
 
 std::string WithHost(std::string_view name) {
@@ -58,89 +62,84 @@ std::string UnmappedDrive(std::string_view name) {
 }
 
 std::string WhyNotThere(FileName fileName) {
-  if (FileNameTooLong(fileName)) return kNameTooLong;
-  const std::string_view name = fileName.text;
-  if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
-  EntryFacts facts;
-  int err = InspectEntry(name, &facts);
-  if (err == kDosPathNotFound) return "a folder on the way to it is not there";
-  if (err != kDosOk) return "it cannot be looked up (error " + NumberText(err) + ")";
-  if (!facts.exists) {
-    if (facts.link) return facts.hostPath + " is a symbolic link that leads nowhere";
-    return facts.hostPath + " is not there";
+  const EntryLook look = LookForEntry(fileName);
+  if (look.trouble == Trouble::kNameTooLong) return kNameTooLong;
+  if (std::string unmapped = UnmappedDrive(fileName.text); !unmapped.empty()) return unmapped;
+  switch (look.trouble) {
+    case Trouble::kFolderOnTheWay:
+      return "a folder on the way to it is not there";
+    case Trouble::kLookupFailed:
+      return "it cannot be looked up (error " + NumberText(look.error) + ")";
+    case Trouble::kDanglingLink:
+      return look.hostPath + " is a symbolic link that leads nowhere";
+    case Trouble::kMissing:
+      return look.hostPath + " is not there";
+    case Trouble::kHidden:
+      return kHiddenBecause;
+    case Trouble::kSystem:
+      return kNoFolder;
+    case Trouble::kFolder:
+      return look.hostPath + " is a folder";
+    default:
+      return look.hostPath + " is a file, not a folder";
   }
-  if (facts.attributes & kAttrHidden) return kHiddenBecause;
-  if (facts.attributes & kAttrSystem) return kNoFolder;
-  if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  return facts.hostPath + " is a file, not a folder";
 }
 
 std::string WhyUnreadable(std::string_view name, const std::string& user) {
-  EntryFacts facts;
-  if (InspectEntry(name, &facts) != kDosOk || !facts.exists) return "it is gone";
-  if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  if (facts.attributes & kAttrSystem) return facts.hostPath + kNotOrdinary;
-  if (!facts.readable) return user + " may not read " + facts.hostPath;
-  return facts.hostPath + " cannot be opened";
+  const EntryLook look = LookBeforeRead(name);
+  switch (look.trouble) {
+    case Trouble::kMissing:
+      return "it is gone";
+    case Trouble::kFolder:
+      return look.hostPath + " is a folder";
+    case Trouble::kSystem:
+      return look.hostPath + kNotOrdinary;
+    case Trouble::kNotReadable:
+      return user + " may not read " + look.hostPath;
+    default:
+      return look.hostPath + " cannot be opened";
+  }
 }
-
-namespace {
-
-// Why the lookup of `name` (InspectEntry's error `err`) already tells that the run cannot
-// write it, with the run's error number in *code; empty when it does not.
-std::string WhyNotFound(std::string_view name, int err, const EntryFacts& facts, int* code) {
-  if (err == kDosPathNotFound) {
-    *code = err;
-    if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
-    const std::size_t cut = name.find_last_of("\\/");
-    return cut == std::string_view::npos || cut == 0
-               ? "a folder on the way to it is not there"
-               : "the folder " + std::string(name.substr(0, cut)) + " is not there";
-  }
-  // A name the run cannot create fails before anything is looked at: as the create fails.
-  if ((err == kDosOk && !facts.exists) || (err == kDosFileNotFound && facts.name.empty())) {
-    if (int refused = NewFileNameError(facts.name)) {
-      *code = refused;
-      return facts.name.empty() ? "it names no file" : "its name holds a wildcard (\"*\" or \"?\")";
-    }
-  }
-  if (err != kDosOk) {
-    *code = err;
-    return "it names no file";
-  }
-  return "";
-}
-
-}  // namespace
 
 std::string WhyNotWritable(FileName fileName, const std::string& user, bool* willCreate,
                            int* code) {
-  *willCreate = false;
-  *code = kDosAccessDenied;
-  if (FileNameTooLong(fileName)) {
-    *code = kDosPathNotFound;
-    return kNameTooLong;
-  }
+  const EntryLook look = LookBeforeCreate(fileName);
+  *willCreate = look.willCreate;
+  *code = look.error;
   const std::string_view name = fileName.text;
-  EntryFacts facts;
-  const int err = InspectEntry(name, &facts);
-  if (std::string why = WhyNotFound(name, err, facts, code); !why.empty()) return why;
-  if (facts.link && !facts.linkPermitted)
-    return facts.hostPath + " is a symbolic link owned by " + facts.linkOwner + ", " +
-           (user == "user root" ? std::string("not by root")
-                                : "neither by " + user + " nor by root") +
-           ": TaBuL does not write through it";
-  if (!facts.exists) {
-    if (facts.link) return facts.hostPath + " is a symbolic link that leads nowhere";
-    if (!facts.folderWritable)
+  switch (look.trouble) {
+    case Trouble::kNone:
+      return "";
+    case Trouble::kNameTooLong:
+      return kNameTooLong;
+    case Trouble::kFolderOnTheWay: {
+      if (std::string unmapped = UnmappedDrive(name); !unmapped.empty()) return unmapped;
+      const std::size_t cut = name.find_last_of("\\/");
+      return cut == std::string_view::npos || cut == 0
+                 ? "a folder on the way to it is not there"
+                 : "the folder " + std::string(name.substr(0, cut)) + " is not there";
+    }
+    case Trouble::kWildcard:
+      return "its name holds a wildcard (\"*\" or \"?\")";
+    case Trouble::kForeignLink:
+      return look.hostPath + " is a symbolic link owned by " + look.linkOwner + ", " +
+             (user == "user root" ? std::string("not by root")
+                                  : "neither by " + user + " nor by root") +
+             ": TaBuL does not write through it";
+    case Trouble::kDanglingLink:
+      return look.hostPath + " is a symbolic link that leads nowhere";
+    case Trouble::kFolderLocked:
       return user + " may not create files in " +
-             (facts.folder.empty() ? "the current folder" : facts.folder);
-    *willCreate = true;
-    return "";
+             (look.folder.empty() ? "the current folder" : look.folder);
+    case Trouble::kFolder:
+      return look.hostPath + " is a folder";
+    case Trouble::kSystem:
+      return look.hostPath + kNotOrdinary;
+    case Trouble::kReadOnly:
+      return look.hostPath + " is read-only";
+    case Trouble::kNotWritable:
+      return user + " may not write " + look.hostPath;
+    default:
+      return "it names no file";
   }
-  if (facts.attributes & kAttrDirectory) return facts.hostPath + " is a folder";
-  if (facts.attributes & kAttrSystem) return facts.hostPath + kNotOrdinary;
-  if (facts.attributes & kAttrReadOnly) return facts.hostPath + " is read-only";
-  if (!facts.writable) return user + " may not write " + facts.hostPath;
-  return "";
 }

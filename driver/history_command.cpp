@@ -106,7 +106,7 @@ std::string WriteBulletins(const std::string& name, int days, const std::string&
   }
   ReportColours colours;
   const Text<255> config = Join(gtPath, "GT.CNF");
-  if (ReadColours(gtPath, &colours) != kDosOk) {
+  if (TryReadColours(gtPath, &colours) != kDosOk) {
     // A signal ends a read as a failed one.
     if (SignalsPending()) {
       *code = Stopped();

@@ -90,6 +90,18 @@ int WriteInPlace(const std::string& path, const std::string& bytes) {
   return err != 0 ? err : closed;
 }
 
+// WriteInPlace, tried again for a while where the file is there but would not open or take the
+// bytes (access denied): the emulator may hold it open that moment on a host that shares files
+// sparingly.
+int WriteInPlaceSoon(const std::string& path, const std::string& bytes) {
+  int err = WriteInPlace(path, bytes);
+  for (int tries = 0; err == 5 && tries < 20; ++tries) {
+    HostSleepMs(100);
+    err = WriteInPlace(path, bytes);
+  }
+  return err;
+}
+
 bool Exists(const std::string& path) {
   HostEntry entry;
   return HostStat(path, &entry) == 0 && entry.exists;
@@ -167,7 +179,7 @@ std::string Shown(const std::string& name) {
 
 void Answer(const Request& r, int code, const ServeScreen& screen, const std::string& what,
             int64_t tookMs) {
-  int err = WriteInPlace(r.path, ServeAnswer(code, screen, IdOf(r.name)));
+  int err = WriteInPlaceSoon(r.path, ServeAnswer(code, screen, IdOf(r.name)));
   std::string line = Shown(r.name) + " " + what + ": exit " + std::to_string(code) + " in " +
                      Seconds(tookMs);
   if (err == 2) line += "; the caller had gone, no answer written";
@@ -370,9 +382,11 @@ void RunJob(Server* s, Job job) {
           ": not run, less than 10 s of its caller's wait was left");
       continue;
     }
-    if (WriteInPlace(r.path, ServeRunningText(0)) != 0) {
+    if (int err = WriteInPlaceSoon(r.path, ServeRunningText(0)); err != 0) {
       Log(Shown(r.name) + " " + ServeShownWords(r.asked.words) +
-          ": withdrawn by its caller, not run");
+          (err == 2 ? ": withdrawn by its caller, not run"
+                    : ": not run, it cannot be marked running (DOS error " +
+                          std::to_string(err) + ")"));
       continue;
     }
     waiting.push_back(r);

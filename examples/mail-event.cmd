@@ -28,6 +28,9 @@ rem runtime error; 129 the console closed, 130 Ctrl-C or Ctrl-Break, 143 log-off
 rem The codes of "tabul --check": 0 the run would complete with every area; 1 a problem, the
 rem run would stop; 2 warnings, the run would complete but leave something out.
 setlocal EnableExtensions
+rem A task started with an empty environment has no PATH, and cmd then finds neither
+rem "find" nor "chcp" nor itself (for /f runs its command through CMD.EXE).
+if not defined PATH set "PATH=%SystemRoot%\system32;%SystemRoot%"
 rem Settings, from the environment, with these defaults:
 if not defined TABUL_DRIVE_C set "TABUL_DRIVE_C=C:\DOSBox\c"
 if not defined GTPATH set "GTPATH=C:\GT"

@@ -31,7 +31,7 @@ bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail);
 /// Reads the open gtmdir.bbs `file` up to its first netmail line (TakeNetmailLine) or its end,
 /// as FindNetmailPath does. Fails with the DOS error of an end test or read that fails, the
 /// area as far as it was read in *netmail. Leaves the file open.
-int ScanNetmailLines(TextFile* file, NetmailArea* netmail);
+[[nodiscard]] int ScanNetmailLines(TextFile* file, NetmailArea* netmail);
 
 /// Reads gtPath + kNetmailFileName into *netmail as the run does: the first line whose third
 /// character is "~". Changes nothing and never stops: the stop the run makes there is the

@@ -927,6 +927,8 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
 
   HeldLock* lock = f.lockHeld ? new HeldLock(board.gt) : nullptr;
   RunHandle run = StartTabul(board, plan);
+  // Under a terminal the run is found first, so that the signal follows its moment at once.
+  const int target = f.signal && f.onTerminal ? RunBelow(run.pid) : run.pid;
   if (f.moment == Moment::kWaitingForTheLock) {
     EXPECT_TRUE(WaitUntilWaitingForTheLock(board, run.pid));
   } else if (f.moment == Moment::kBulletinsStaged) {
@@ -935,7 +937,6 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
     EXPECT_TRUE(WaitUntilThere(board.root + "/" + f.there, run.pid));
   }
   if (f.during) f.during(board);
-  const int target = f.signal && f.onTerminal ? RunBelow(run.pid) : run.pid;
   if (f.signal) kill(target, f.signal);
   if (f.secondSignal) kill(target, f.secondSignal);
   if (f.release) lock->Release();
@@ -980,6 +981,14 @@ TEST_F(BoardTest, CheckSaysWhereTheReportWaitsForAFolderThatRefusesNewFiles) {
       << r.out;
   EXPECT_NE(r.out.find("problem  bulletin C:\\GT\\NEWS.CBS"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("bulletin C:\\GT\\NEWS.CBS: its folder"), std::string::npos) << r.out;
+  // With nowhere to keep the report, the run stops before it writes, and the check says so.
+  plan.env["TMPDIR"] = board.root + "/.harness/no-such-folder";
+  r = RunTabul(board, plan);
+  EXPECT_NE(r.out.find("problem  bulletin C:\\GT\\NEWS: its folder takes no new file, and the "
+                       "host's folder for temporary files takes none either; the run stops with "
+                       "\"Runtime error 005 at BeginBulletins.\"\n"),
+            std::string::npos)
+      << r.out;
 }
 
 // Runs started together on one board take turns: each ends as it would alone.

@@ -1,4 +1,4 @@
-// What --check learns of a name without changing anything: where it leads, who may use it.
+// Host facts behind a name, learnt without changing anything: where it leads, who may use it.
 #include "platform/dosfs/inspect.h"
 
 #include "platform/core/dos_error.h"

@@ -1,5 +1,5 @@
-// Host facts behind DOS names, for a check that must change nothing: where a name leads, who
-// may write there, entries that differ only in letter case, host folders as given.
+// Host facts behind DOS names, learnt without changing anything: where a name leads, who may
+// write there, entries that differ only in letter case, host folders as given.
 //
 // Every function here only looks: it opens, creates, erases and locks nothing.
 #ifndef TABUL_PLATFORM_DOSFS_INSPECT_H_

@@ -175,6 +175,10 @@ bool StagedWaitsElsewhere(FileName name) {
          !HostMayAccess(HostFolderArg(FolderOf(target)), kHostMayWrite | kHostMaySearch);
 }
 
+bool StagedHasNowhereToWait(FileName name) {
+  return StagedWaitsElsewhere(name) && !HostTempFolderTakesFiles();
+}
+
 int StagedCommit() {
   SignalsHold();
   int err = kDosOk;

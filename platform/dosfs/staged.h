@@ -31,6 +31,11 @@ constexpr char kStagedSuffix[] = ".TaBuL-new";
 /// host's and go into the target only at the commit. Changes nothing. Never fails: false.
 bool StagedWaitsElsewhere(FileName name);
 
+/// True when TextCreateStaged(name) would meet a folder that refuses a new file beside an
+/// existing target, and the host's folder for temporary files takes none either: the create
+/// then fails with 5, the target as it was. Changes nothing. Never fails: false.
+bool StagedHasNowhereToWait(FileName name);
+
 /// Puts every temporary file made since the last commit in place, in the order they were
 /// made, after their TextFile has been closed: renamed over its target, or where the folder
 /// refuses that (or refused the temporary file beside it), copied into the target in place.

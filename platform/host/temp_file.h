@@ -12,4 +12,8 @@
 /// error of the host's refusal.
 [[nodiscard]] int HostCreateTempFile(HostFile* file, std::string* path);
 
+/// Whether the host's folder for temporary files is there and takes new files from the running
+/// user, as HostCreateTempFile needs; changes nothing. Never fails: false.
+bool HostTempFolderTakesFiles();
+
 #endif  // TABUL_PLATFORM_HOST_TEMP_FILE_H_

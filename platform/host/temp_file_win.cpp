@@ -26,3 +26,12 @@ int HostCreateTempFile(HostFile* file, std::string* path) {
   *path = BytesFromUtf16(std::u16string(wide.begin(), wide.end()));
   return kDosOk;
 }
+
+bool HostTempFolderTakesFiles() {
+  wchar_t folder[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+  if (n == 0 || n > MAX_PATH) return false;
+  const std::wstring wide(folder, n);
+  return HostMayAccess(BytesFromUtf16(std::u16string(wide.begin(), wide.end())),
+                       kHostMayWrite | kHostMaySearch);
+}
