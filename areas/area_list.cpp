@@ -31,8 +31,7 @@ SectionLine NextLine(TextFile* routingFile, SectionScan* scan) {
 }
 
 // Opens the routing file and leaves it on the line after the heading (or at its end).
-void FindDistributionSection(TextFile* routingFile, SectionScan* scan,
-                             const Text<255>& routingName) {
+void FindDistributionSection(TextFile* routingFile, SectionScan* scan, const DosText& routingName) {
   if (!FileExists(routingName)) FatalMissingFile(routingName);
   CheckFileError(TextOpenRead(routingFile, routingName), routingName);
   while (!scan->sectionFound && NextLine(routingFile, scan).kind != SectionLineKind::kFileEnd) {

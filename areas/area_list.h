@@ -62,8 +62,8 @@ struct SectionScan {
 /// One line of a scan.
 struct SectionLine {
   SectionLineKind kind = SectionLineKind::kFileEnd;
-  Text<255> text;  ///< the line as read; an area line (or END) its first kAreaLineLength
-  int error = 0;   ///< the DOS error of kFailed, 0 otherwise
+  DosText text;   ///< the line as read; an area line (or END) its first kAreaLineLength
+  int error = 0;  ///< the DOS error of kFailed, 0 otherwise
 };
 
 /// Reads the next line of the open routing file `file` as the loader takes it: up to the

@@ -12,7 +12,7 @@
 namespace {
 
 // Write-once configuration: the GT home, set by start-up before anything can be logged.
-Text<255> logHome;
+DosText logHome;
 
 }  // namespace
 
@@ -21,11 +21,11 @@ void SetErrorLogHome(std::string_view gtPath) {
 }
 
 void LogError(std::string_view message) {
-  const Text<255> logName = Join(logHome, kErrorLogName);
+  const DosText logName = Join(logHome, kErrorLogName);
   TextFile log;
   int error = FileExists(logName) ? TextAppend(&log, logName) : TextCreate(&log, logName);
   if (error != kDosOk) return;
-  std::string entry = "Error:  " + Text<255>(message).str();
+  std::string entry = "Error:  " + DosText(message).str();
   // The log is a courtesy: a failing write or close must not hide the stop that follows.
   ConsoleWriteLn();
   (void)TextWriteLn(&log);

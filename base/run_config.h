@@ -15,12 +15,12 @@ struct StartTime {
 
 /// One run's settings; start-up builds it and nothing changes it afterwards.
 struct RunConfig {
-  Text<255> gtPath;  ///< the GT home directory, ending in "\"
+  DosText gtPath;  ///< the GT home directory, ending in "\"
   RunMode mode = RunMode::kAfterMail;
-  Text<255> routingName;      ///< the routing file, relative to gtPath
-  Text<255> controlFileName;  ///< "\MESSAGE.CTL" or "\GTMESSAG.CTL"
-  Text<255> plainBulletinName;
-  Text<255> colourBulletinName;
+  DosText routingName;      ///< the routing file, relative to gtPath
+  DosText controlFileName;  ///< "\MESSAGE.CTL" or "\GTMESSAG.CTL"
+  DosText plainBulletinName;
+  DosText colourBulletinName;
   StartTime start;
 };
 

@@ -10,36 +10,36 @@
 #include "platform/run/process.h"
 #include "platform/screen/console.h"
 
-Text<255> ResolveFirstMatch(FileName name) {
+DosText ResolveFirstMatch(FileName name) {
   std::string found;
   if (FindFirst(name, kAttrAnyFile, &found) != kDosOk) FatalMissingFile(name.text);
-  return Text<255>(found);
+  return DosText(found);
 }
 
 void FatalMissingFile(std::string_view name) {
   ConsoleWrite(std::string("\a") + kFileNotFound);
-  ConsoleWriteLn(Text<255>(name));
+  ConsoleWriteLn(DosText(name));
   Halt(1);
 }
 
 RunStop InvalidPathAt(std::string_view messagePath) {
   RunStop stop;
   stop.kind = StopKind::kInvalidPath;
-  stop.name = Text<255>(messagePath);
+  stop.name = DosText(messagePath);
   return stop;
 }
 
 RunStop MissingFileAt(std::string_view name) {
   RunStop stop;
   stop.kind = StopKind::kMissingFile;
-  stop.name = Text<255>(name);
+  stop.name = DosText(name);
   return stop;
 }
 
 RunStop FileErrorAt(std::string_view name) {
   RunStop stop;
   stop.kind = StopKind::kFileError;
-  stop.name = Text<255>(name);
+  stop.name = DosText(name);
   return stop;
 }
 
@@ -69,7 +69,7 @@ void EndRunAt(const RunStop& stop) {
       return;
     case StopKind::kInvalidPath: {
       // Logged and shown with the bell in front.
-      Text<255> text("\a");
+      DosText text("\a");
       text.Append(kInvalidMessagePath);
       text.Append(stop.name);
       LogError(text);
@@ -92,6 +92,6 @@ void EndRunAt(const RunStop& stop) {
 
 void CheckFileError(int error, std::string_view name) {
   if (error == kDosOk) return;
-  LogError(Join(kFileError, Text<255>(name)));
+  LogError(Join(kFileError, DosText(name)));
   Halt(1);
 }

@@ -35,9 +35,9 @@ enum class StopKind : unsigned char {
 /// stop itself, or for the check to put into words.
 struct [[nodiscard]] RunStop {
   StopKind kind = StopKind::kNone;
-  int code = 0;                  ///< kRuntimeError: the DOS error number
-  const char* location = "";     ///< kRuntimeError: where the runtime error is said to be
-  Text<255> name;                ///< what the stop's line names (not kRuntimeError)
+  int code = 0;               ///< kRuntimeError: the DOS error number
+  const char* location = "";  ///< kRuntimeError: where the runtime error is said to be
+  DosText name;               ///< what the stop's line names (not kRuntimeError)
 };
 
 /// The stop of an area whose folder is not found.
@@ -61,7 +61,7 @@ void EndRunAt(const RunStop& stop);
 
 /// The bare name of the first entry matching `name`; when none is found, stops through
 /// FatalMissingFile(name).
-Text<255> ResolveFirstMatch(FileName name);
+DosText ResolveFirstMatch(FileName name);
 /// Shows BEL, kFileNotFound and `name`, ends the line, stops with exit code 1.
 [[noreturn]] void FatalMissingFile(std::string_view name);
 /// Returns when `error` (the DOS error number of a lenient operation on `name`) is 0;

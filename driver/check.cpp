@@ -43,7 +43,7 @@ CheckReport Report(const Check& c) {
 }
 
 void SayIncorrectWords(Check* c, const std::vector<std::string>& words) {
-  const Text<255>* params = c->words.line.params;
+  const DosText* params = c->words.line.params;
   if (!IsVersionWord(params[1]))
     Say(c, Level::kProblem,
         "the version word " + words[0] + " is none of " + VersionWords() + "; the run stops with " +

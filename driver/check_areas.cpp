@@ -23,7 +23,7 @@ struct Section {
   bool found = false, ended = false;
   long total = 0;           // areas listed, the ones beyond the memory's room included
   std::string nearHeading;  // the first line before the heading that holds its words
-  int error = 0;  // the failed read's
+  int error = 0;            // the failed read's
   std::vector<AreaRecord> records;
   std::vector<Text<kAreaLineLength>> lines;
 };
@@ -96,15 +96,14 @@ bool SaySection(Check* c, const Section& s) {
           (s.total == 1 ? "" : "s") +
           (s.ended ? "" : " (no END line: the section runs to the end of the file)") +
           "; the memory holds up to " + NumberText(kAreaCapacity) +
-          (fits ? ""
-                : ", so the run stops with " + StopText(AreaListFullStop())));
+          (fits ? "" : ", so the run stops with " + StopText(AreaListFullStop())));
   return fits;
 }
 
 // Reads the section as LoadAreaList does and cuts the entries as ParseAreaEntries does.
 // False when the run would stop while loading.
 bool LoadSection(Check* c, Section* s) {
-  const Text<255> name = Join(c->gtPath, c->words.routingName);
+  const DosText name = Join(c->gtPath, c->words.routingName);
   TextFile file;
   if (c->words.routingName.empty()) {
     Say(c, Level::kProblem,
@@ -128,7 +127,7 @@ bool LoadSection(Check* c, Section* s) {
 
 // The area's control file as the plan read it: false, with the finding said, when the run
 // would stop there.
-bool SayControlFile(Check* c, const std::string& label, const Text<255>& messagePath,
+bool SayControlFile(Check* c, const std::string& label, const DosText& messagePath,
                     const ControlReading& reading) {
   const std::string stop = StopText(ControlStop(reading, messagePath, c->words.controlFileName));
   if (reading.fault == ControlFault::kNoFolder) {
@@ -146,7 +145,7 @@ bool SayControlFile(Check* c, const std::string& label, const Text<255>& message
   const std::size_t cut = messagePath.view().find_last_of("\\/");
   const std::string parent(messagePath.view().substr(0, cut == std::string_view::npos ? 0 : cut));
   TellCaseVariants(c, label, messagePath, !c->parentsTold.insert(parent).second);
-  const Text<255> controlName = Join(messagePath, c->words.controlFileName);
+  const DosText controlName = Join(messagePath, c->words.controlFileName);
   if (reading.fault == ControlFault::kNoFile) {
     std::string why;
     if (reading.folderIsFile) {
@@ -157,7 +156,8 @@ bool SayControlFile(Check* c, const std::string& label, const Text<255>& message
       if (HoldsControlFile(messagePath, other.controlFileName))
         why += std::string("; the folder holds ") + (other.controlFileName + 1) + ": " + other.hint;
     }
-    SayArea(c, Level::kProblem, label + ": no control file: " + why + "; the run stops with " + stop);
+    SayArea(c, Level::kProblem,
+            label + ": no control file: " + why + "; the run stops with " + stop);
     return false;
   }
   TellCaseVariants(c, label, controlName, true);
@@ -183,7 +183,7 @@ bool SayControlFile(Check* c, const std::string& label, const Text<255>& message
 }
 
 // The markers BEFOREMAIL erases and the one it makes for `high`, as the plan found them.
-void SayMarking(Check* c, const std::string& label, const Text<255>& messagePath,
+void SayMarking(Check* c, const std::string& label, const DosText& messagePath,
                 const MarkerPlan& plan, int16_t high) {
   const RunStop stop = MarkerStop(plan, messagePath, high);
   switch (plan.fault) {
@@ -191,7 +191,9 @@ void SayMarking(Check* c, const std::string& label, const Text<255>& messagePath
       const OldMarker& stays = plan.old[plan.stays];
       SayArea(c, Level::kProblem,
               label + ": the old marker " + stays.name + " " +
-                  (stays.look.folder ? "is a folder" : stays.look.readOnly ? "is read-only" : "is gone") +
+                  (stays.look.folder     ? "is a folder"
+                   : stays.look.readOnly ? "is read-only"
+                                         : "is gone") +
                   " and cannot be erased; the run stops with " + StopText(stop));
       return;
     }
@@ -212,7 +214,7 @@ void SayMarking(Check* c, const std::string& label, const Text<255>& messagePath
 
 }  // namespace
 
-void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath) {
+void CheckArea(Check* c, const std::string& label, const DosText& messagePath) {
   ++c->areasChecked;
   const RunMode mode = c->beforeMail ? RunMode::kBeforeMail : RunMode::kAfterMail;
   const AreaPlan plan = PlanArea(messagePath, c->words.controlFileName, mode, true);
@@ -230,7 +232,7 @@ void CheckRoutingAreas(Check* c) {
   if (!LoadSection(c, &section)) return;
   for (std::size_t i = 0; i < section.records.size(); ++i) {
     const AreaRecord& area = section.records[i];
-    const Text<255> path(area.path);
+    const DosText path(area.path);
     UseDrive(c, path, Use::kArea);
     std::string label = "area " + NumberText(static_cast<int64_t>(i + 1));
     if (!area.description.empty()) label += " " + Quoted(area.description);
@@ -240,7 +242,7 @@ void CheckRoutingAreas(Check* c) {
 }
 
 void CheckNetmail(Check* c) {
-  const Text<255> name = Join(c->gtPath, kNetmailFileName);
+  const DosText name = Join(c->gtPath, kNetmailFileName);
   const std::string label = std::string(kNetmailFileName) + " " + name.str();
   NetmailArea netmail;
   const RunStop stop = FindNetmailPath(c->gtPath, &netmail);
@@ -257,7 +259,7 @@ void CheckNetmail(Check* c) {
     return;
   }
   if (!c->wordsValid) return;
-  const Text<255> messagePath =
+  const DosText messagePath =
       NetmailFolder(netmail, c->beforeMail ? RunMode::kBeforeMail : RunMode::kAfterMail);
   const std::string noLine =
       std::string(kNetmailFileName) +

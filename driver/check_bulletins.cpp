@@ -39,7 +39,7 @@ void SayBulletinNames(Check* c, const BulletinNames& names) {
   }
 }
 
-void CheckBulletin(Check* c, const Text<255>& name) {
+void CheckBulletin(Check* c, const DosText& name) {
   bool willCreate = false;
   int code = kDosOk;
   const std::string why = WhyNotWritable(name, c->user, &willCreate, &code);

@@ -43,7 +43,7 @@ struct Check {
   RunWords words;                         ///< the run's own reading of its words
   bool wordsValid = false;
   bool beforeMail = false, afterMail = false;
-  Text<255> gtPath;
+  DosText gtPath;
   bool gtHomeFound = false;
   std::string bulletinAsTyped;
   int areaLinesShown = 0, areaLinesHidden = 0;
@@ -95,16 +95,16 @@ void CheckWords(Check* c, const std::vector<std::string>& words, std::string_vie
 void CheckGtHome(Check* c);
 /// Opens one of the GT home's text files as the run does (OpenAsTheRunDoes, `checkedFirst`
 /// for its search first). False, with the finding said, when the run would stop there.
-[[nodiscard]] bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, bool checkedFirst,
-                  TextFile* file);
+[[nodiscard]] bool OpenHomeFile(Check* c, const std::string& label, const DosText& name,
+                                bool checkedFirst, TextFile* file);
 /// Says why the home file `name` does not open, where the run stops with `stop`.
-void SayUnopened(Check* c, const std::string& label, const Text<255>& name, const RunStop& stop);
+void SayUnopened(Check* c, const std::string& label, const DosText& name, const RunStop& stop);
 /// The routing file, its section and every area in it.
 void CheckRoutingAreas(Check* c);
 /// gtmdir.bbs and the netmail area.
 void CheckNetmail(Check* c);
 /// Looks at one area as ReadHighMessage and then MarkArea or the marker reading would.
-void CheckArea(Check* c, const std::string& label, const Text<255>& messagePath);
+void CheckArea(Check* c, const std::string& label, const DosText& messagePath);
 /// The one line for all areas in place, when none of them had a finding.
 void SayAreasInPlace(Check* c);
 /// The areas AFTERMAIL would leave out for want of a marker.

@@ -9,8 +9,8 @@
 #include "driver/startup.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
-#include "platform/dosfs/files.h"
 #include "platform/dosfs/entry_looks.h"
+#include "platform/dosfs/files.h"
 
 namespace check {
 
@@ -19,7 +19,7 @@ namespace {
 constexpr char kNothingChecked[] = ", and nothing in the GT home can be checked";
 
 // A drive variable that names the GT home itself rather than the drive is a common slip.
-std::string NamedOneLevelDown(const Text<255>& gtPath) {
+std::string NamedOneLevelDown(const DosText& gtPath) {
   const char letter = DriveOf(gtPath);
   const std::string config = std::string(1, letter) + ":\\" + kConfigFileName;
   if (!letter || !FileExists(config)) return "";
@@ -29,7 +29,7 @@ std::string NamedOneLevelDown(const Text<255>& gtPath) {
 
 // The folder GTPATH leads to: false, with the finding said, when the run would stop there.
 bool CheckGtHomeFolder(Check* c, const std::string& gtEnvironment) {
-  const Text<255> config = Join(c->gtPath, kConfigFileName);
+  const DosText config = Join(c->gtPath, kConfigFileName);
   const EntryLook home = LookForEntry(config);
   if (home.trouble == Trouble::kFolderOnTheWay || home.trouble == Trouble::kNameTooLong) {
     Say(c, Level::kProblem,
@@ -46,7 +46,7 @@ bool CheckGtHomeFolder(Check* c, const std::string& gtEnvironment) {
 }
 
 void CheckConfigFile(Check* c) {
-  const Text<255> config = Join(c->gtPath, kConfigFileName);
+  const DosText config = Join(c->gtPath, kConfigFileName);
   TextFile file;
   if (!OpenHomeFile(c, std::string(kConfigFileName) + " " + config.str(), config, true, &file))
     return;
@@ -63,14 +63,14 @@ void CheckConfigFile(Check* c) {
 
 }  // namespace
 
-void SayUnopened(Check* c, const std::string& label, const Text<255>& name, const RunStop& stop) {
+void SayUnopened(Check* c, const std::string& label, const DosText& name, const RunStop& stop) {
   const std::string why = stop.kind == StopKind::kMissingFile || !FileExists(name)
                               ? WhyNotThere(name)
                               : WhyUnreadable(name, c->user);
   Say(c, Level::kProblem, label + ": " + why + "; the run stops with " + StopText(stop));
 }
 
-bool OpenHomeFile(Check* c, const std::string& label, const Text<255>& name, bool checkedFirst,
+bool OpenHomeFile(Check* c, const std::string& label, const DosText& name, bool checkedFirst,
                   TextFile* file) {
   const RunStop stop = OpenAsTheRunDoes(file, name, checkedFirst);
   if (stop.kind != StopKind::kNone) {
@@ -101,7 +101,7 @@ void CheckGtHome(Check* c) {
 }
 
 void CheckErrorLog(Check* c) {
-  const Text<255> name = Join(c->gtPath, kErrorLogName);
+  const DosText name = Join(c->gtPath, kErrorLogName);
   bool willCreate = false;
   int code = kDosOk;
   std::string why = WhyNotWritable(name, c->user, &willCreate, &code);

@@ -59,7 +59,8 @@ const BoardKind& OtherBoardKind(std::string_view controlFileName) {
 
 std::string VersionWords() {
   std::string words;
-  for (const BoardKind& kind : kBoardKinds) words += (words.empty() ? "" : ", ") + std::string(kind.versionWord);
+  for (const BoardKind& kind : kBoardKinds)
+    words += (words.empty() ? "" : ", ") + std::string(kind.versionWord);
   return words;
 }
 
@@ -100,7 +101,7 @@ RunWords ReadRunWords(std::string_view programPath, const std::vector<std::strin
     return run;
   }
   run.line = ReadCommandLine(words);
-  const Text<255>* params = run.line.params;
+  const DosText* params = run.line.params;
   run.mode = params[2] == "AFTERMAIL" ? RunMode::kAfterMail : RunMode::kBeforeMail;
   run.routingName = params[3];
   const BoardKind* kind = BoardKindOf(params[1]);

@@ -50,7 +50,7 @@ enum class WordsVerdict {
 
 /// The arguments of a run as they are read.
 struct CommandLine {
-  Text<255> params[6];     ///< params[1] to params[5]: arguments 1 to 5, upper-cased
+  DosText params[6];       ///< params[1] to params[5]: arguments 1 to 5, upper-cased
   uint8_t gtVersion = 15;  ///< its kind's, otherwise 15
   WordsVerdict verdict = WordsVerdict::kGood;
 };
@@ -60,9 +60,9 @@ struct RunWords {
   bool development = false;  ///< argument 0 is kDevelopmentLauncher: the words count for nothing
   CommandLine line;          ///< the words as read; untouched for a development run
   RunMode mode = RunMode::kAfterMail;
-  Text<255> routingName;       ///< params[3]
-  Text<255> controlFileName;   ///< kControlFileName or kGt14ControlFileName
-  Text<255> bulletinArgument;  ///< params[4]
+  DosText routingName;       ///< params[3]
+  DosText controlFileName;   ///< kControlFileName or kGt14ControlFileName
+  DosText bulletinArgument;  ///< params[4]
 };
 
 /// True for the version words of kBoardKinds, exactly. Never fails.

@@ -9,8 +9,8 @@
 #include "platform/run/process.h"
 #include "platform/screen/console.h"
 
-BulletinNames NameBulletins(const Text<255>& bulletinArgument) {
-  Text<255> bulletinBase(bulletinArgument);
+BulletinNames NameBulletins(const DosText& bulletinArgument) {
+  DosText bulletinBase(bulletinArgument);
   int dot = bulletinBase.Pos('.');
   if (dot > 0) bulletinBase.Truncate(dot - 1);
   // ".33" would otherwise leave a bulletin without a name.
@@ -31,8 +31,8 @@ void LockBoard(std::string_view gtPath) {
   Halt(1);
 }
 
-Text<255> GtHomeOf(std::string_view gtPathValue) {
-  Text<255> gtPath(gtPathValue);
+DosText GtHomeOf(std::string_view gtPathValue) {
+  DosText gtPath(gtPathValue);
   if (!gtPath.empty() && gtPath.At(gtPath.size()) != '\\') gtPath.Append('\\');
   return gtPath;
 }

@@ -14,13 +14,13 @@ constexpr const char kSetGtPath[] = "Please set the GTPATH before running ";
 
 /// The names of both bulletins.
 struct BulletinNames {
-  Text<255> plain;
-  Text<255> colour;
+  DosText plain;
+  DosText colour;
 };
 
 /// The GT home as the run names it: GTPATH's value `gtPathValue`, ending in "\\". Empty when
 /// the value is. Never fails.
-Text<255> GtHomeOf(std::string_view gtPathValue);
+DosText GtHomeOf(std::string_view gtPathValue);
 /// The start-up: console, GTPATH, window, command line, file names, the board's lock, date and
 /// time; names the error log's home. Stops with exit code 1 when GTPATH is missing or empty, in
 /// ParseCommandLine and in LockBoard.
@@ -38,6 +38,6 @@ void RestoreScreen();
 /// Both bulletin names from the bulletin argument: bulletinBase is the argument cut at its
 /// first ".", or "TaBuL" when that leaves nothing; the colour bulletin adds ".CBS". Opens no
 /// file; never fails.
-BulletinNames NameBulletins(const Text<255>& bulletinArgument);
+BulletinNames NameBulletins(const DosText& bulletinArgument);
 
 #endif  // TABUL_DRIVER_STARTUP_H_

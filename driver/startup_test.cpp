@@ -106,7 +106,7 @@ TEST(NameBulletins, CutsAtTheFirstDot) {
       {std::string(255, 'N'), std::string(255, 'N'), std::string(255, 'N')},
   };
   for (const Case& c : cases) {
-    const BulletinNames names = NameBulletins(Text<255>(c.argument));
+    const BulletinNames names = NameBulletins(DosText(c.argument));
     EXPECT_EQ(names.plain.str(), c.plain) << c.argument;
     EXPECT_EQ(names.colour.str(), c.colour) << c.argument;
   }

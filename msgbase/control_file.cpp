@@ -29,15 +29,15 @@ ControlReading Fault(ControlFault fault, int error = 0) {
 
 bool HoldsControlFile(std::string_view messagePath, std::string_view controlFileName) {
   std::string found;
-  return FindFirst(Join(Text<255>(messagePath), controlFileName), kAttrArchive, &found) == kDosOk;
+  return FindFirst(Join(DosText(messagePath), controlFileName), kAttrArchive, &found) == kDosOk;
 }
 
 ControlReading ReadHighMessage(std::string_view messagePathIn, std::string_view controlFileName) {
-  const Text<255> messagePath(messagePathIn);
+  const DosText messagePath(messagePathIn);
   std::string found;
   if (FindFirst(messagePath, kAttrDirectory, &found) != kDosOk)
     return Fault(ControlFault::kNoFolder);
-  const Text<255> controlName = Join(messagePath, controlFileName);
+  const DosText controlName = Join(messagePath, controlFileName);
   if (FindFirst(controlName, kAttrArchive, &found) != kDosOk) {
     ControlReading reading = Fault(ControlFault::kNoFile);
     reading.folderIsFile = !(FileAttributes(messagePath) & kAttrDirectory);
@@ -70,7 +70,7 @@ RunStop ControlStop(const ControlReading& reading, std::string_view messagePath,
     case ControlFault::kNoFolder:
       return InvalidPathAt(messagePath);
     case ControlFault::kNoFile:
-      return MissingFileAt(Join(Text<255>(messagePath), controlFileName));
+      return MissingFileAt(Join(DosText(messagePath), controlFileName));
     default:
       return RuntimeErrorAt(reading.error, kReadHighMessage);
   }

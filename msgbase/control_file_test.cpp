@@ -10,8 +10,8 @@ namespace {
 
 // Reads the control file of `messagePath` and stops where the run would.
 void StopAtControlFile(const std::string& messagePath) {
-  EndRunAt(ControlStop(ReadHighMessage(messagePath, "\\MESSAGE.CTL"), messagePath,
-                       "\\MESSAGE.CTL"));
+  EndRunAt(
+      ControlStop(ReadHighMessage(messagePath, "\\MESSAGE.CTL"), messagePath, "\\MESSAGE.CTL"));
 }
 
 using namespace testsupport;

@@ -12,13 +12,13 @@
 #include "platform/dosfs/staged.h"
 #include "platform/run/process.h"
 
-Text<255> MarkerPattern(std::string_view messagePath) {
+DosText MarkerPattern(std::string_view messagePath) {
   return Join(messagePath, "\\*.HMN");
 }
 
-Text<255> MarkerName(std::string_view messagePath, int16_t high) {
+DosText MarkerName(std::string_view messagePath, int16_t high) {
   // Up to 6 characters, so every 16-bit number, -32768 included, is written whole.
-  Text<255> markerName = Join(messagePath, "\\");
+  DosText markerName = Join(messagePath, "\\");
   markerName.Append(NumberText(high));
   markerName.Append(".HMN");
   return markerName;
@@ -51,7 +51,7 @@ bool ChangesOnce(const std::vector<OldMarker>& old, std::size_t kept) {
 }
 
 // Creates `name` empty. Fails as TextCreate and TextClose do.
-int CreateEmpty(const Text<255>& name) {
+int CreateEmpty(const DosText& name) {
   TextFile markerFile;
   if (int err = TextCreate(&markerFile, name)) return err;
   return TextClose(&markerFile);
@@ -60,7 +60,7 @@ int CreateEmpty(const Text<255>& name) {
 // A folder on a full disk may hold no room for both names at once, which a rename needs: the
 // old marker's room goes to the new one, and back to the old one where the new does not fit.
 // Fails with the new marker's error.
-int ReplaceOnAFullDisk(const Text<255>& oldName, const Text<255>& newName) {
+int ReplaceOnAFullDisk(const DosText& oldName, const DosText& newName) {
   IoCheck(FileErase(oldName), kMarkArea);
   const int err = CreateEmpty(newName);
   if (err) CreateEmpty(oldName);
@@ -70,7 +70,7 @@ int ReplaceOnAFullDisk(const Text<255>& oldName, const Text<255>& newName) {
 // Makes the kept marker `name` an empty plain file without a moment without it: a plain file
 // is emptied where it is (which needs no room on a full disk), anything else (a link, a FIFO)
 // is replaced in one step.
-int EmptyKeptMarker(const Text<255>& name, const EraseLook& look) {
+int EmptyKeptMarker(const DosText& name, const EraseLook& look) {
   if (look.empty) return kDosOk;
   if (look.plainFile && CreateEmpty(name) == kDosOk) return kDosOk;
   return FileCreateEmptyOver(name);
@@ -78,7 +78,7 @@ int EmptyKeptMarker(const Text<255>& name, const EraseLook& look) {
 
 // Makes the new marker `name` in the folder the plan found empty of markers; by its DOS name
 // where that folder is unknown or holds the name after all. Fails as CreateEmpty.
-int CreateNew(const MarkerPlan& plan, const std::string& name, const Text<255>& markerName) {
+int CreateNew(const MarkerPlan& plan, const std::string& name, const DosText& markerName) {
   if (plan.folderFound) {
     const int err = FileCreateNewIn(plan.folder, name);
     if (err != kDosFileExists) return err;
@@ -90,9 +90,9 @@ int CreateNew(const MarkerPlan& plan, const std::string& name, const Text<255>& 
 // gone: the folder was changed under another of its names since the plan (a host path through
 // ".." or a link), whose listing did not follow.
 bool Replace(std::string_view messagePathIn, int16_t high, const MarkerPlan& plan) {
-  const Text<255> messagePath(messagePathIn);
-  const Text<255> folder = Join(messagePath, "\\");
-  const Text<255> markerName = MarkerName(messagePath, high);
+  const DosText messagePath(messagePathIn);
+  const DosText folder = Join(messagePath, "\\");
+  const DosText markerName = MarkerName(messagePath, high);
   const std::string newName = NewName(high);
   if (!plan.listed) {
     CheckFileError(CreateNew(plan, newName, markerName), markerName);
@@ -105,7 +105,7 @@ bool Replace(std::string_view messagePathIn, int16_t high, const MarkerPlan& pla
   const std::size_t kept = MarkerToKeep(old, newName);
   if (kept < old.size()) {
     const OldMarker& keep = old[kept];
-    Text<255> keptName = Join(folder, Text<255>(keep.name));
+    DosText keptName = Join(folder, DosText(keep.name));
     CheckFileError(EmptyKeptMarker(keptName, keep.look), markerName);
     int err = kDosOk;
     if (keep.name != newName && SameNameCaseBlind(keep.name, newName)) {
@@ -115,7 +115,7 @@ bool Replace(std::string_view messagePathIn, int16_t high, const MarkerPlan& pla
       err = FileRename(keptName, between);
       if (err == kDosAccessDenied) IoCheck(err, kMarkArea);
       CheckFileError(err, markerName);
-      keptName = Join(folder, Text<255>(between));
+      keptName = Join(folder, DosText(between));
       err = FileRename(keptName, newName);
     } else {
       err = FileRenameIn(plan.folder, keep.name, newName);
@@ -135,9 +135,9 @@ bool Replace(std::string_view messagePathIn, int16_t high, const MarkerPlan& pla
 }  // namespace
 
 MarkerPlan PlanMarkers(std::string_view messagePathIn, int16_t high, bool foresee) {
-  const Text<255> messagePath(messagePathIn);
-  const Text<255> folder = Join(messagePath, "\\");
-  const Text<255> markerName = MarkerName(messagePath, high);
+  const DosText messagePath(messagePathIn);
+  const DosText folder = Join(messagePath, "\\");
+  const DosText markerName = MarkerName(messagePath, high);
   MarkerPlan plan;
   std::vector<std::string> names;
   plan.folder.clear();
@@ -149,7 +149,7 @@ MarkerPlan PlanMarkers(std::string_view messagePathIn, int16_t high, bool forese
     return plan;
   }
   for (std::string& name : names) {
-    const EraseLook look = LookBeforeErase(Join(folder, Text<255>(name)));
+    const EraseLook look = LookBeforeErase(Join(folder, DosText(name)));
     plan.old.push_back(OldMarker{std::move(name), look});
     if (look.error) {
       plan.fault = MarkerFault::kOldMarkerStays;
@@ -196,14 +196,15 @@ void ReplaceMarker(std::string_view messagePath, int16_t high, const MarkerPlan&
   // change has had the listing read afresh).
   const MarkerPlan again = PlanMarkers(messagePath, high);
   EndRunAt(MarkerStop(again, messagePath, high));
-  if (!Replace(messagePath, high, again)) CheckFileError(kDosFileNotFound, MarkerName(messagePath, high));
+  if (!Replace(messagePath, high, again))
+    CheckFileError(kDosFileNotFound, MarkerName(messagePath, high));
 }
 
 std::optional<int16_t> ReadMarker(std::string_view messagePath) {
-  const Text<255> pattern = MarkerPattern(messagePath);
+  const DosText pattern = MarkerPattern(messagePath);
   std::string found;
   if (FindFirst(pattern, kAttrAnyFile, &found) != kDosOk) return std::nullopt;
-  return MarkerNumber(Text<255>(found));
+  return MarkerNumber(DosText(found));
 }
 
 int16_t MarkerNumber(std::string_view bareName) {

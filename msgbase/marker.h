@@ -18,10 +18,10 @@ constexpr char kMarkArea[] = "MarkArea";
 
 /// The pattern that finds every marker of the area in `messagePath`: messagePath + "\*.HMN".
 /// Never fails.
-Text<255> MarkerPattern(std::string_view messagePath);
+DosText MarkerPattern(std::string_view messagePath);
 /// The full name of the marker for `high` in `messagePath`: messagePath, "\", the number
 /// written whole (down to -32768) and ".HMN". Never fails.
-Text<255> MarkerName(std::string_view messagePath, int16_t high);
+DosText MarkerName(std::string_view messagePath, int16_t high);
 
 /// Where replacing an area's markers ends before anything of the area has changed.
 enum class MarkerFault : unsigned char {
@@ -69,8 +69,9 @@ RunStop RefusedMarkerStop(const MarkerPlan& plan, std::string_view messagePath, 
 
 /// Replaces the old markers of `plan` by one empty marker for `high`, in the folder the plan
 /// found; where `plan.lookAgain`, or where the marker it keeps is gone (the folder changed
-/// under another of its names), it plans again first. Stops where the plan has a fault (MarkerStop), and through the strict erase,
-/// CheckFileError (the marker not created or closed, not renamed) when the act itself fails.
+/// under another of its names), it plans again first. Stops where the plan has a fault
+/// (MarkerStop), and through the strict erase, CheckFileError (the marker not created or closed,
+/// not renamed) when the act itself fails.
 void ReplaceMarker(std::string_view messagePath, int16_t high, const MarkerPlan& plan);
 /// The number of `messagePath`'s marker (the first "*.HMN" entry in directory order); none
 /// when there is no marker. Changes nothing. Never fails: a search that fails finds none.

@@ -4,9 +4,9 @@
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/files.h"
 
-bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail) {
+bool TakeNetmailLine(const DosText& line, NetmailArea* netmail) {
   if (line.size() < 3 || line.At(3) != '~') return false;
-  Text<255> rest = line;
+  DosText rest = line;
   rest.Delete(1, 3);
   int space = rest.Pos(' ');
   if (space == 0) {
@@ -25,14 +25,14 @@ int ScanNetmailLines(TextFile* file, NetmailArea* netmail) {
     bool atEnd = false;
     if (int err = TextEof(file, &atEnd)) return err;
     if (atEnd) return kDosOk;
-    Text<255> line;
+    DosText line;
     if (int err = TextReadLine(file, &line)) return err;
     if (TakeNetmailLine(line, netmail)) return kDosOk;
   }
 }
 
 RunStop FindNetmailPath(std::string_view gtPath, NetmailArea* netmail) {
-  const Text<255> fileName = Join(gtPath, kNetmailFileName);
+  const DosText fileName = Join(gtPath, kNetmailFileName);
   TextFile file;
   if (TextOpenRead(&file, fileName) != kDosOk) return FileErrorAt(fileName);
   int err = ScanNetmailLines(&file, netmail);
@@ -41,7 +41,7 @@ RunStop FindNetmailPath(std::string_view gtPath, NetmailArea* netmail) {
   return err ? RuntimeErrorAt(err, kFindNetmailPath) : RunStop();
 }
 
-Text<255> NetmailFolder(const NetmailArea& netmail, RunMode mode) {
-  if (mode == RunMode::kBeforeMail) return Text<255>(Text<kNetmailPathLength>(netmail.path).view());
+DosText NetmailFolder(const NetmailArea& netmail, RunMode mode) {
+  if (mode == RunMode::kBeforeMail) return DosText(Text<kNetmailPathLength>(netmail.path).view());
   return netmail.path;
 }

@@ -18,15 +18,15 @@ constexpr int kNetmailPathLength = 128;
 
 /// The netmail area as gtmdir.bbs names it.
 struct NetmailArea {
-  Text<255> path;              ///< its directory; empty when the file has no netmail line
-  Text<255> name = "Netmail";  ///< its display name; "Netmail" when the line gives none
+  DosText path;              ///< its directory; empty when the file has no netmail line
+  DosText name = "Netmail";  ///< its display name; "Netmail" when the line gives none
 };
 
 /// The netmail area that one line of gtmdir.bbs names: true, with *netmail filled, when its third
 /// character is "~" (the directory runs from the fourth character to the first space, the
 /// display name follows the spaces after it); false, *netmail unchanged, otherwise. Never
 /// fails.
-bool TakeNetmailLine(const Text<255>& line, NetmailArea* netmail);
+bool TakeNetmailLine(const DosText& line, NetmailArea* netmail);
 
 /// Reads the open gtmdir.bbs `file` up to its first netmail line (TakeNetmailLine) or its end,
 /// as FindNetmailPath does. Fails with the DOS error of an end test or read that fails, the
@@ -41,6 +41,6 @@ RunStop FindNetmailPath(std::string_view gtPath, NetmailArea* netmail);
 
 /// The folder the run takes for `netmail`: BEFOREMAIL keeps its first kNetmailPathLength
 /// characters. Never fails.
-Text<255> NetmailFolder(const NetmailArea& netmail, RunMode mode);
+DosText NetmailFolder(const NetmailArea& netmail, RunMode mode);
 
 #endif  // TABUL_MSGBASE_NETMAIL_H_

@@ -87,8 +87,7 @@ RunStop RunAfterMail(const RunConfig& run, const ReportColours& colours,
   for (std::size_t i = 0; i < plan.ready; ++i, area = area->next) {
     const AreaPlan& planned = plan.areas[i];
     HaltOnSignal();
-    ReportArea(&report, area->path, area->description, planned.control.high,
-               planned.previousHigh);
+    ReportArea(&report, area->path, area->description, planned.control.high, planned.previousHigh);
   }
   if (plan.netmailReady) {
     const AreaPlan& planned = plan.areas.back();
@@ -129,7 +128,7 @@ void ReportArea(AfterMailReport* report, std::string_view messagePath, std::stri
   // Up to 6 characters: every 16-bit count is shown whole.
   const std::string countText = NumberText(count);
   const int16_t length = static_cast<int16_t>(countText.size());
-  const Text<255> name = Join(" ", areaName);
+  const DosText name = Join(" ", areaName);
   const ReportColours& colours = report->colours;
   Bulletins* out = &report->bulletins;
   ++report->reportedEntries;

@@ -20,7 +20,7 @@ void MarkArea(std::string_view messagePath, std::string_view areaName, int16_t h
   ReplaceMarker(messagePath, high, markers);
   const int shown = int{high} - 1;
   if (shown <= 0) return;
-  Text<255> line(NumberText(shown));
+  DosText line(NumberText(shown));
   PadScreen(static_cast<int16_t>(6 - line.size()), ' ');
   line.Append(" ");
   line.Append(areaName);

@@ -15,7 +15,7 @@ namespace {
 // The cursor never passes the window's last column, so a target beyond it would never be
 // reached; such a fill stops there instead of running for ever.
 int16_t ReachableColumn(int16_t column) {
-  int width = console.windowRight - console.windowLeft + 1;
+  const int width = ConsoleWindowWidth();
   return column > width ? static_cast<int16_t>(width) : column;
 }
 

@@ -30,7 +30,8 @@ void MarkSharedFolders(RunPlan* plan) {
   }
   std::sort(byHash.begin(), byHash.end());
   for (std::size_t k = 1; k < byHash.size(); ++k)
-    if (byHash[k].first == byHash[k - 1].first) plan->areas[byHash[k].second].markers.lookAgain = true;
+    if (byHash[k].first == byHash[k - 1].first)
+      plan->areas[byHash[k].second].markers.lookAgain = true;
 }
 
 // The plan of the areas from `firstArea` on, as far as the first stop.

@@ -16,7 +16,7 @@ struct RunPlan {
   std::vector<AreaPlan> areas;  ///< from the first area on, the one that stops the run last
   std::size_t ready = 0;        ///< the areas the act takes, in list order, before the stop
   NetmailArea netmail;
-  Text<255> netmailFolder;  ///< the netmail area's folder as the mode takes it
+  DosText netmailFolder;      ///< the netmail area's folder as the mode takes it
   bool netmailReady = false;  ///< the act takes the netmail area: areas.back() is its plan
   RunStop stop;               ///< where the act ends; kNone for a complete run
   /// The act of every area begins with HaltOnSignal, as the control file's read in its I/O

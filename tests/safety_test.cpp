@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,14 +109,30 @@ bool WaitUntilWaitingForTheLock(const Board& board, int pid) {
   return false;
 }
 
+// The read system calls that process `pid` has made so far; -1 when that cannot be read.
+long ReadCalls(int pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value)
+    if (key == "syscr:") return value;
+  return -1;
+}
+
 // Waits until the run has begun its temporary plain bulletin and has had a moment more to put
 // the status line on the screen: the areas are read (a 10,000-area board for far longer than
-// that moment), then reported.
-bool WaitUntilStaged(const std::string& temp, int pid) {
+// that moment), then reported. With `reader`, the run's own process, the moment lasts until it
+// has begun to read the areas, however slow its screen.
+bool WaitUntilStaged(const std::string& temp, int pid, int reader = 0) {
   for (int tries = 0; tries < 200000; ++tries) {
     struct stat st;
     if (stat(temp.c_str(), &st) == 0) {
       usleep(20000);
+      const long start = reader ? ReadCalls(reader) : -1;
+      for (int i = 0; start >= 0 && i < 20000; ++i, usleep(50)) {
+        const long now = ReadCalls(reader);
+        if (now < 0 || now >= start + 200) break;
+      }
       return true;
     }
     if (kill(pid, 0) != 0) return false;
@@ -931,14 +948,21 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   const int target = f.signal && f.onTerminal ? RunBelow(run.pid) : run.pid;
   if (f.moment == Moment::kWaitingForTheLock) {
     EXPECT_TRUE(WaitUntilWaitingForTheLock(board, run.pid));
+  } else if (f.moment == Moment::kBulletinsStaged && f.onTerminal && target != run.pid) {
+    // The terminal stops reading, so the run's report stalls on it while the bulletins are
+    // staged: the moment lasts however fast the act and however busy the machine.
+    kill(run.pid, SIGSTOP);
+    EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, target));
   } else if (f.moment == Moment::kBulletinsStaged) {
-    EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, run.pid));
+    EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, run.pid,
+                                f.onTerminal && target != run.pid ? target : 0));
   } else if (f.moment == Moment::kFileThere) {
     EXPECT_TRUE(WaitUntilThere(board.root + "/" + f.there, run.pid));
   }
   if (f.during) f.during(board);
   if (f.signal) kill(target, f.signal);
   if (f.secondSignal) kill(target, f.secondSignal);
+  if (f.onTerminal) kill(run.pid, SIGCONT);
   if (f.release) lock->Release();
   RunResult r = FinishTabul(&run);
   delete lock;

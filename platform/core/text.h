@@ -122,6 +122,10 @@ struct FileName {
   }
 };
 
+/// The text that the system's names, lines and messages are held in: at most 255 characters,
+/// as on DOS.
+using DosText = Text<255>;
+
 /// Decimal text of `n`: no fill, a leading "-" when negative.
 inline std::string NumberText(int64_t n) {
   return std::to_string(n);

@@ -42,8 +42,7 @@ EntryLook LookForEntry(FileName name) {
 
 EntryLook LookBeforeRead(FileName name) {
   EntryFacts facts;
-  if (InspectEntry(name, &facts) != kDosOk || !facts.exists)
-    return Found(Trouble::kMissing, facts);
+  if (InspectEntry(name, &facts) != kDosOk || !facts.exists) return Found(Trouble::kMissing, facts);
   if (const Trouble kind = KindOf(facts.attributes); kind != Trouble::kNone)
     return Found(kind, facts);
   return Found(facts.readable ? Trouble::kNotOpened : Trouble::kNotReadable, facts);

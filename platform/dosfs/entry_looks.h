@@ -34,10 +34,10 @@ enum class Trouble : unsigned char {
 /// What a look at a name found.
 struct EntryLook {
   Trouble trouble = Trouble::kNone;
-  int error = 0;         ///< kLookupFailed: the lookup's DOS error; a create: the run's error
-  std::string hostPath;  ///< the entry found, or its folder joined with the name as written
-  std::string folder;    ///< the host folder found for the last component ("" current)
-  std::string linkOwner;  ///< kForeignLink: the link's owner
+  int error = 0;            ///< kLookupFailed: the lookup's DOS error; a create: the run's error
+  std::string hostPath;     ///< the entry found, or its folder joined with the name as written
+  std::string folder;       ///< the host folder found for the last component ("" current)
+  std::string linkOwner;    ///< kForeignLink: the link's owner
   bool willCreate = false;  ///< a create: the file is new
 };
 

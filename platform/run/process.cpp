@@ -35,7 +35,7 @@ std::string RuntimeErrorText(int code, const char* location) {
 
 void RunError(int code, const char* location) {
   const std::string line = RuntimeErrorText(code, location);
-  if (console.windowTop == console.windowBottom) {
+  if (ConsoleWindowHeight() == 1) {
     // In a one-row window the line end would scroll the report away at once, leaving a stop
     // without a word; the report takes the row instead.
     ConsoleGotoXY(1, 1);

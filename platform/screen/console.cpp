@@ -127,6 +127,14 @@ int ConsoleWhereX() {
   return console.cursorColumn - console.windowLeft + 1;
 }
 
+int ConsoleWindowWidth() {
+  return console.windowRight - console.windowLeft + 1;
+}
+
+int ConsoleWindowHeight() {
+  return console.windowBottom - console.windowTop + 1;
+}
+
 void ConsoleTextColour(int colour) {
   if (Frozen()) return;
   console.attr = static_cast<unsigned char>((console.attr & 0x70) | (colour & 0x0F));

@@ -28,6 +28,9 @@ void ConsoleClearEol();
 void ConsoleGotoXY(int column, int row);
 /// The cursor's column within the window, from 1.
 int ConsoleWhereX();
+/// The window's width and height in cells. Never fail.
+int ConsoleWindowWidth();
+int ConsoleWindowHeight();
 /// Replaces the foreground by `colour` (0-15), keeps the background, clears blink.
 void ConsoleTextColour(int colour);
 /// Restores the normal attribute.
