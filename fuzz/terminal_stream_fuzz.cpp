@@ -41,6 +41,7 @@ struct Cell {
 struct Terminal {
   int rows, columns;            // the whole terminal
   int shownRows, shownColumns;  // the part that shows the screen
+  int offset;                   // the screen's rows above the terminal's first
   TerminalStyle style;
   std::vector<std::vector<Cell>> cells;
   int row = 1, column = 1;
@@ -79,7 +80,8 @@ void Control(Terminal* t, std::string_view params, char final) {
   std::vector<int> n = params.empty() ? std::vector<int>() : Numbers(params);
   if (final == 'H') {
     if (n.empty()) n = {1, 1};
-    FUZZ_CHECK(n.size() == 2 && n[0] >= 1 && n[0] <= t->shownRows && n[1] >= 1 &&
+    // A terminal shorter than the screen keeps its last row for the prompt, and is sent there.
+    FUZZ_CHECK(n.size() == 2 && n[0] >= 1 && n[0] <= t->shownRows + (t->offset > 0) && n[1] >= 1 &&
                n[1] <= t->shownColumns);
     t->row = n[0];
     t->column = n[1];
@@ -231,7 +233,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.style.utf8 = !(data[2] & 2);
   t.style.skipFrames = data[2] & 4;
   t.style.freshLine = data[2] & 8;
-  t.shownRows = std::min(t.rows, kScreenRows);
+  // A terminal shorter than the screen shows its last rows but one.
+  t.shownRows = t.rows < kScreenRows ? t.rows - 1 : kScreenRows;
+  t.offset = kScreenRows - t.shownRows;
   t.shownColumns = std::min(t.columns, kScreenColumns);
   t.cells.assign(t.rows, std::vector<Cell>(t.columns, Cell{U'?', 0x42}));
 
@@ -247,20 +251,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   close(stream);
   // A terminal handed back to a shell gets a line end after the cursor, when that is off
   // column 1, and only then; the rest is followed as any other.
-  const bool freshLine = t.style.freshLine && std::min(console.cursorColumn, t.shownColumns) != 1;
+  const bool freshLine =
+      t.style.freshLine && t.offset == 0 && std::min(console.cursorColumn, t.shownColumns) != 1;
   FUZZ_CHECK(bytes.ends_with("\r\n") == freshLine);
   if (freshLine) bytes.resize(bytes.size() - 2);
   Follow(&t, bytes);
 
   FUZZ_CHECK(t.bells == console.bells);
   FUZZ_CHECK(Attr(t) == kDefaultColours && t.top == 0);
-  FUZZ_CHECK(t.row == std::min(console.cursorRow, t.shownRows) &&
-             t.column == std::min(console.cursorColumn, t.shownColumns));
+  if (t.offset > 0)
+    FUZZ_CHECK(t.row == t.shownRows + 1 && t.column == 1);
+  else
+    FUZZ_CHECK(t.row == std::min(console.cursorRow, t.shownRows) &&
+               t.column == std::min(console.cursorColumn, t.shownColumns));
   for (int r = 1; r <= t.rows; ++r)
     for (int c = 1; c <= t.columns; ++c) {
       const Cell& cell = t.cells[r - 1][c - 1];
       if (r <= t.shownRows && c <= t.shownColumns) {
-        const ConsoleCell& model = console.cells[r - 1][c - 1];
+        const ConsoleCell& model = console.cells[r + t.offset - 1][c - 1];
         const char32_t glyph = t.style.utf8 ? Cp437CodePoint(model.ch)
                                             : static_cast<unsigned char>(Cp437Ascii(model.ch));
         FUZZ_CHECK(cell.glyph == glyph);

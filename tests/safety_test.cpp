@@ -948,6 +948,11 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   const int target = f.signal && f.onTerminal ? RunBelow(run.pid) : run.pid;
   if (f.moment == Moment::kWaitingForTheLock) {
     EXPECT_TRUE(WaitUntilWaitingForTheLock(board, run.pid));
+  } else if (f.moment == Moment::kBulletinsStaged && f.onTerminal && target != run.pid) {
+    // The terminal stops reading, so the run's report stalls on it while the bulletins are
+    // staged: the moment lasts however fast the act and however busy the machine.
+    kill(run.pid, SIGSTOP);
+    EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, target));
   } else if (f.moment == Moment::kBulletinsStaged) {
     EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, run.pid,
                                 f.onTerminal && target != run.pid ? target : 0));
@@ -957,6 +962,7 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   if (f.during) f.during(board);
   if (f.signal) kill(target, f.signal);
   if (f.secondSignal) kill(target, f.secondSignal);
+  if (f.onTerminal) kill(run.pid, SIGCONT);
   if (f.release) lock->Release();
   RunResult r = FinishTabul(&run);
   delete lock;

@@ -328,10 +328,44 @@ bool DirListingKept(const std::string& folder) {
   return it != Cache().byFolder.end() && it->second->complete;
 }
 
-int DirList(const std::string& folder) {
-  if (DirListingKept(folder)) return kDosOk;
+int DirStartListing(const std::string& folder) {
+  if (Listing* l = Kept(folder); l && (l->complete || l->reading)) return kDosOk;
   Listing* l = nullptr;
-  return Complete(folder, &l);
+  return Start(folder, &l);
+}
+
+bool DirListingBeingRead(const std::string& folder) {
+  const Listing* l = Cache().readingNow;
+  return l && l->folder == folder;
+}
+
+int DirSeekExact(const std::string& folder, std::string_view name, DirEntry* out, bool* found) {
+  *found = false;
+  if (!DirListingBeingRead(folder)) return kDosOk;
+  Listing* l = Kept(folder);
+  auto take = [&](const Slot& s) {
+    out->name.assign(NameOf(*l, s));
+    out->kind = s.kind;
+    *found = true;
+  };
+  if (const Slot* s = Exact(l, name)) {
+    take(*s);
+    return kDosOk;
+  }
+  for (bool more = true;;) {
+    if (int err = ReadOne(l, &more)) {
+      DirCacheForget(folder);
+      return err;
+    }
+    if (!more) break;
+    const Slot& s = l->entries.back();
+    if (s.length == name.size() && NameOf(*l, s) == name) {
+      take(s);
+      return kDosOk;
+    }
+  }
+  Trim();
+  return kDosOk;
 }
 
 bool DirLastReadIn(const std::string& parent) {

@@ -51,8 +51,16 @@ struct DirEntry {
 
 /// True when a complete listing of `folder` is kept: a name it lacks is not there.
 bool DirListingKept(const std::string& folder);
-/// Reads the whole listing of `folder` unless one is kept. Fails like DirWalkNextMatch.
-[[nodiscard]] int DirList(const std::string& folder);
+/// Starts reading `folder` unless a listing of it is kept or being read, reading none of it
+/// yet: that it opens tells that it is there. Fails like DirWalkNextMatch.
+[[nodiscard]] int DirStartListing(const std::string& folder);
+/// Whether the listing of `folder` is being read now (DirSeekExact reads on in it).
+bool DirListingBeingRead(const std::string& folder);
+/// The entry of `folder` spelt exactly `name`, from the listing being read, read on only as far
+/// as it: *found is false at the folder's end (its listing is then complete) and where no
+/// listing of `folder` is being read. Fails like DirWalkNextMatch.
+[[nodiscard]] int DirSeekExact(const std::string& folder, std::string_view name, DirEntry* out,
+                               bool* found);
 /// True when the folder read from the host last lies directly in `parent` (written as the
 /// resolver writes it): a run reads folder after folder of one parent. Never fails.
 bool DirLastReadIn(const std::string& parent);

@@ -974,6 +974,9 @@ TEST_F(FilesTest, FoldersOfOneParentReadInTurnAnswerAsAskedAlone) {
   Put("MSG/lower/ctl", "");
   Folder("MSG/TWIN");
   Put("MSG/TWIN/CTL", "");
+  Folder("MSG/MIXED");
+  for (int i = 0; i < 40; ++i) Put("MSG/MIXED/F" + std::to_string(i), "");
+  Put("MSG/MIXED/ctl", "");
   const bool posix = testsupport::kHostHasPermissionBits;
   if (posix) {
     ASSERT_EQ(symlink("nowhere", Host("MSG/DANGLING").c_str()), 0);
@@ -982,6 +985,9 @@ TEST_F(FilesTest, FoldersOfOneParentReadInTurnAnswerAsAskedAlone) {
   if (testsupport::kHostHasCaseTwins) {
     Folder("MSG/twin");
     Put("MSG/twin/CTL", "");
+    Folder("MSG/BOTH");
+    Put("MSG/BOTH/ctl", "");
+    Put("MSG/BOTH/CTL", "");
   }
   struct {
     const char* name;
@@ -997,6 +1003,8 @@ TEST_F(FilesTest, FoldersOfOneParentReadInTurnAnswerAsAskedAlone) {
       {"X:\\MSG\\TWIN", 0, "TWIN", "MSG/TWIN/CTL", false},
       {"X:\\MSG\\DANGLING", kDosFileNotFound, "", "", true},
       {"X:\\MSG\\LINKED", 0, "LINKED", "MSG/LINKED/CTL", true},
+      {"X:\\MSG\\MIXED", 0, "MIXED", "MSG/MIXED/ctl", false},
+      {"X:\\MSG\\BOTH", 0, "BOTH", "MSG/BOTH/CTL", true},
   };
   for (const auto& c : cases) {
     if (c.needsHost && !posix) continue;

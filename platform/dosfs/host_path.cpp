@@ -14,13 +14,22 @@ namespace {
 // "\" gets "\" throughout and one given with "/" keeps "/"; the host's own where it has none.
 void AppendPart(std::string* path, std::string_view part) {
   if (!path->empty() && kHostSeparators.find(path->back()) == std::string_view::npos) {
-    const std::size_t last = path->find_last_of(kHostSeparators);
-    *path += last == std::string::npos ? kHostSeparator : (*path)[last];
+    char separator = kHostSeparator;
+    // A host with one separator needs no look back for the one the folder is written with.
+    if (kHostSeparators.size() > 1) {
+      const std::size_t last = path->find_last_of(kHostSeparators);
+      if (last != std::string::npos) separator = (*path)[last];
+    }
+    path->reserve(path->size() + 1 + part.size());
+    *path += separator;
   }
   *path += part;
 }
 
 constexpr std::size_t kResolvedFolderLimit = 1024;
+
+// The room of Step's candidates, reused: a run steps into names by the ten thousand.
+std::vector<DirEntry> stepCandidates;
 constexpr std::size_t kHostNameMax = 255;
 
 // HostStat through the entries looked at lately.
@@ -120,9 +129,12 @@ int TryEntry(const std::string& folder, const DirEntry& e, bool wantFolder, Host
     out->entry.folder = isFolder;
     out->entry.opensAsFile = !isFolder;
     out->kindOnly = true;
-    out->name = e.name;
-    out->path.assign(folder);
-    AppendPart(&out->path, e.name);
+    // The name as asked for is in out->path already (Step).
+    if (out->name != e.name) {
+      out->name = e.name;
+      out->path.assign(folder);
+      AppendPart(&out->path, e.name);
+    }
     out->exists = true;
     *found = true;
     return kDosOk;
@@ -156,7 +168,8 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
   AppendPart(&out->path, part);
   // A kept listing must answer a name too long as the host would.
   if (part.size() > kHostNameMax) return kDosPathNotFound;
-  std::vector<DirEntry> candidates;
+  std::vector<DirEntry>& candidates = stepCandidates;
+  candidates.clear();
   // A folder that cannot be read may still be searched: then the name is asked as spelt.
   bool listed = listFirst && !IsDotName(part) && !DirListingKept(folder) &&
                 DirCandidates(folder, part, &candidates) == kDosOk;
@@ -167,13 +180,23 @@ int Step(const std::string& folder, std::string_view part, bool wantFolder, bool
     // once: opening it says that it is there, as spelt, and its listing answers the questions
     // about the names in it that come next.
     if (kHostListingTellsSpelling && !IsDotName(part) && DirLastReadIn(folder) &&
-        DirList(out->path) == kDosOk) {
+        DirStartListing(out->path) == kDosOk) {
       out->entry = HostEntry{};
       out->entry.exists = true;
       out->entry.folder = true;
       out->kindOnly = true;
       out->exists = true;
       return kDosOk;
+    }
+    // In a folder being read the exact spelling is read for, only as far as it lies.
+    if (kHostListingTellsSpelling && !IsDotName(part) && DirListingBeingRead(folder)) {
+      DirEntry e;
+      bool there = false;
+      if (DirSeekExact(folder, part, &e, &there) == kDosOk && there &&
+          (e.kind == HostKind::kFile || e.kind == HostKind::kFolder)) {
+        if (int err = TryEntry(folder, e, wantFolder, out, &stale, &found)) return err;
+        if (found) return kDosOk;
+      }
     }
     if (int err = StatPath(out->path, &out->entry)) return err;
     if (out->entry.exists && (!wantFolder || out->entry.folder)) {
