@@ -561,10 +561,11 @@ TEST_F(ServeTest, AServerThatCannotServeSaysWhyInOneLine) {
       {{"--serve", "now"}, {}, 64, "tabul: --serve takes no words after it"},
       {{"--SERVE"}, {{"TABUL_SERVE_COMMANDS", "BEFOREMAIL SHELL"}}, 1,
        "tabul --serve: TABUL_SERVE_COMMANDS holds 'SHELL'"},
-      {{"--serve"}, {}, 1, "tabul --serve: another tabul --serve already serves C:\\GT\\TABUL\n"},
       {{"--serve"}, {{"TABUL_SERVE", "D:\\TABUL"}}, 1,
        "tabul --serve: the request folder D:\\TABUL cannot be made (DOS error 3)"},
       {{"--served"}, {}, 64, "tabul: unknown option '--served'"},
+      // Last, since Windows leaves it out: the runs before it keep their numbers on both builds.
+      {{"--serve"}, {}, 1, "tabul --serve: another tabul --serve already serves C:\\GT\\TABUL\n"},
   };
   for (const Case& c : cases) {
     if (c.code == 1 && c.line.find("another") != std::string::npos && ProgramIsWindows())
