@@ -96,7 +96,7 @@ int ColoursOf(ConfigReader* config, ReportColours* colours) {
 }  // namespace
 
 ReportColours ReadColorConfig(std::string_view gtPath) {
-  const Text<255> configName = Join(gtPath, kConfigFileName);
+  const DosText configName = Join(gtPath, kConfigFileName);
   if (!FileExists(configName)) FatalMissingFile(configName);
   ConfigReader config;
   CheckFileError(TextOpenRead(&config.file, configName), configName);
@@ -109,7 +109,7 @@ ReportColours ReadColorConfig(std::string_view gtPath) {
 }
 
 int TryReadColours(std::string_view gtPath, ReportColours* colours) {
-  const Text<255> configName = Join(gtPath, kConfigFileName);
+  const DosText configName = Join(gtPath, kConfigFileName);
   ConfigReader config;
   if (int err = TextOpenRead(&config.file, configName)) return err;
   return ColoursOf(&config, colours);

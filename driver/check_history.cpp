@@ -63,7 +63,7 @@ void CheckHistory(Check* c) {
     Say(c, Level::kWarning,
         "history " + name + ": " + why +
             "; the run puts its bulletins in place, then ends with exit code 1 and " +
-            Quoted("File error:  " + Text<255>(name).str()) + " (logged in tabul.err)");
+            Quoted("File error:  " + DosText(name).str()) + " (logged in tabul.err)");
     return;
   }
   // A night of this board's areas; its journal goes without, where there is no room for it.
@@ -193,13 +193,13 @@ void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words) {
               ", the first); --history skips them and ends with exit code 2");
   }
   if (words.size() < 2) return;
-  const Text<255> gtPath = GtHomeOf(EnvironmentGet("GTPATH"));
+  const DosText gtPath = GtHomeOf(EnvironmentGet("GTPATH"));
   if (gtPath.empty()) {
     Say(c, Level::kProblem,
         "GTPATH is not set: the bulletins take their colours from GT.CNF in the GT home");
   } else {
     ReportColours colours;
-    const Text<255> config = Join(gtPath, "GT.CNF");
+    const DosText config = Join(gtPath, "GT.CNF");
     if (TryReadColours(gtPath, &colours) != kDosOk)
       Say(c, Level::kProblem,
           "GT.CNF " + config.str() + ": " +

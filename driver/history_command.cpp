@@ -67,7 +67,7 @@ int Stopped() {
 // they are put in place leaves the old three (the exit code in *code); the renames hold signals.
 std::string WriteBulletins(const std::string& name, int days, const std::string& bulletin,
                            int* code) {
-  Text<255> gtPath(EnvironmentGet("GTPATH"));
+  DosText gtPath(EnvironmentGet("GTPATH"));
   if (gtPath.empty())
     return "GTPATH is not set: the bulletins take their colours from GT.CNF in the GT home, as "
            "the nightly ones do";
@@ -107,7 +107,7 @@ std::string WriteBulletins(const std::string& name, int days, const std::string&
     return WhyNoHistory(name, err);
   }
   ReportColours colours;
-  const Text<255> config = Join(gtPath, "GT.CNF");
+  const DosText config = Join(gtPath, "GT.CNF");
   if (TryReadColours(gtPath, &colours) != kDosOk) {
     // A signal ends a read as a failed one.
     if (SignalsPending()) {
@@ -121,7 +121,7 @@ std::string WriteBulletins(const std::string& name, int days, const std::string&
   const Text<80> title = WeeklyTitle(summary.days, today);
   const WeeklyBulletins bulletins = LayWeeklyBulletins(summary, colours, title);
   const std::string html = HistoryPage(summary);
-  const Text<255> targets[] = {names.plain, names.colour, Text<255>(wholeNames[2])};
+  const DosText targets[] = {names.plain, names.colour, DosText(wholeNames[2])};
   const std::string* const bytes[] = {&bulletins.plain, &bulletins.colour, &html};
   for (int i = 0; i < 3; ++i) {
     TextFile file;

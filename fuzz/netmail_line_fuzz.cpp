@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NetmailArea netmail;
   FUZZ_CHECK(FindNetmailPath(ScratchFolder(), &netmail).kind == StopKind::kNone);
 
-  const Text<255>& path = netmail.path;
+  const DosText& path = netmail.path;
   FUZZ_CHECK(path.Pos(' ') == 0 && path.Pos('\r') == 0 && path.Pos('\n') == 0);
   FUZZ_CHECK(path.empty() || bytes.find(path.view()) != std::string_view::npos);
   FUZZ_CHECK(netmail.name.At(1) != ' ');

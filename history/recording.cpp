@@ -35,6 +35,6 @@ void StopWhenTheHistoryIsAnOutput(const RunConfig& run) {
     CheckFileError(kDosAccessDenied, history);
   }
   if (run.mode != RunMode::kAfterMail) return;
-  for (const Text<255>* bulletin : {&run.plainBulletinName, &run.colourBulletinName})
+  for (const DosText* bulletin : {&run.plainBulletinName, &run.colourBulletinName})
     if (NamesOneFile(bulletin->view(), history)) CheckFileError(kDosAccessDenied, history);
 }

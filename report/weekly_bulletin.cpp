@@ -74,7 +74,7 @@ WeeklyBulletins LayWeeklyBulletins(const TrafficSummary& summary, const ReportCo
   for (const AreaTraffic& area : summary.areas) {
     const std::string countText = NumberText(area.messages);
     const int length = static_cast<int>(countText.size());
-    const Text<255> name = Join(" ", BulletinText(area.description));
+    const DosText name = Join(" ", BulletinText(area.description));
     if (++entries % 2 == 1) {
       Pad(&l, kLeftCountEnd - length, ' ');
       Put(&l, colorH, countText);

@@ -564,7 +564,7 @@ TEST_F(ServeTest, AServerThatCannotServeSaysWhyInOneLine) {
       {{"--serve"}, {{"TABUL_SERVE", "D:\\TABUL"}}, 1,
        "tabul --serve: the request folder D:\\TABUL cannot be made (DOS error 3)"},
       {{"--served"}, {}, 64, "tabul: unknown option '--served'"},
-      // Last: Windows skips it, so the runs before it keep their numbers on both hosts.
+      // Last, since Windows leaves it out: the runs before it keep their numbers on both builds.
       {{"--serve"}, {}, 1, "tabul --serve: another tabul --serve already serves C:\\GT\\TABUL\n"},
   };
   for (const Case& c : cases) {

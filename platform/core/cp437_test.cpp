@@ -45,7 +45,9 @@ TEST(Cp437PlainText, ControlBytesBecomeWhatTheScreenShows) {
       for (char b : Cp437PlainText(c.text, utf8)) {
         const unsigned char u = static_cast<unsigned char>(b);
         EXPECT_TRUE(u == '\n' || (u >= 0x20 && u != 0x7F)) << c.what << ": byte " << int{u};
-        if (!utf8) EXPECT_LT(u, 0x80) << c.what;
+        if (!utf8) {
+          EXPECT_LT(u, 0x80) << c.what;
+        }
       }
   }
 }

@@ -500,11 +500,11 @@ TEST_F(FilesTest, CutNamesNameNoFile) {
   const std::string longName = dosFolder + std::string(300 - dosFolder.size(), 'y');
   const std::string planted = longName.substr(dosFolder.size(), 255 - dosFolder.size());
   Put(folder + "/" + planted, "planted\r\n");
-  const Text<255> cut(longName);
+  const DosText cut(longName);
   ASSERT_TRUE(cut.cut);
-  const Text<255> joined = Join(Text<255>(longName.substr(0, 250)), ".CBS.TXT");
+  const DosText joined = Join(DosText(longName.substr(0, 250)), ".CBS.TXT");
   ASSERT_TRUE(joined.cut);
-  ASSERT_EQ(FileAttributes(Text<255>(dosFolder + planted)), 0) << "the planted file is there";
+  ASSERT_EQ(FileAttributes(DosText(dosFolder + planted)), 0) << "the planted file is there";
 
   // Every operation, with what it gives for a name that names no file.
   using Operation = std::function<int(FileName)>;
@@ -581,12 +581,12 @@ TEST_F(FilesTest, CutNamesNameNoFile) {
        },
        0},
   };
-  for (const Text<255>& name : {cut, joined}) {
+  for (const DosText& name : {cut, joined}) {
     EXPECT_TRUE(FileNameTooLong(name));
     for (const auto& op : operations) EXPECT_EQ(op.run(name), op.expected) << op.what;
     EXPECT_EQ(StagedCommit(), kDosOk);
   }
-  EXPECT_FALSE(FileNameTooLong(Text<255>(dosFolder + planted)));
+  EXPECT_FALSE(FileNameTooLong(DosText(dosFolder + planted)));
   EXPECT_EQ(Content(folder + "/" + planted), "planted\r\n");
   EXPECT_EQ(Entries(folder), std::vector<std::string>{planted});
 }
@@ -617,7 +617,7 @@ TEST_F(FilesTest, ReadsEndAtTheSizeWhenOpened) {
     std::ofstream more(Host("grows.txt"), std::ios::binary | std::ios::app);
     more << std::string(40000, 'm') << "\r\nthree\r\n";
   }
-  Text<255> line;
+  DosText line;
   std::vector<std::string> lines;
   for (bool eof = false; TextEof(&f, &eof) == 0 && !eof && lines.size() < 10;) {
     ASSERT_EQ(TextReadLine(&f, &line), 0);
