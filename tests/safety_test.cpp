@@ -467,6 +467,10 @@ std::vector<Fault> Faults() {
     WriteRouting(b, lines);
   };
   auto plainBoard = [](const Board& b, RunPlan*) { Populate(b, {}); };
+  auto yesterdaysBoard = [](const Board& b, RunPlan*) {
+    Populate(b, {});
+    Yesterday(b);
+  };
   // Yesterday's bulletins and a report long enough to be stopped while it is written.
   auto bigReport = [=](std::string name, int code) {
     return Fault{std::move(name),
@@ -544,12 +548,19 @@ std::vector<Fault> Faults() {
           .Signal(Moment::kBulletinsStaged, SIGTERM),
       bigReport("TwoSignalsWhileTheBulletinsAreWrittenKeepYesterdays", 130)
           .SignalTwice(Moment::kBulletinsStaged, SIGINT, SIGTERM),
-      bigReport("SignalOnATerminalLeavesItReset", 130)
+      // On a terminal the signals come while the run waits for the board's lock, with its
+      // window and colour set: a moment that lasts, where the act after the plan is too quick
+      // for a signal to be sure of meeting it on a busy machine.
+      Fault{"SignalOnATerminalLeavesItReset", kAfterMail, yesterdaysBoard, 130, {{3, kWaiting}}}
+          .Then(ExpectYesterday)
+          .WithTheLockHeld()
           .OnATerminal()
-          .Signal(Moment::kBulletinsStaged, SIGINT),
-      bigReport("TwoSignalsOnATerminalLeaveItReset", 129)
+          .Signal(Moment::kWaitingForTheLock, SIGINT),
+      Fault{"TwoSignalsOnATerminalLeaveItReset", kAfterMail, yesterdaysBoard, 129, {{3, kWaiting}}}
+          .Then(ExpectYesterday)
+          .WithTheLockHeld()
           .OnATerminal()
-          .SignalTwice(Moment::kBulletinsStaged, SIGHUP, SIGTERM),
+          .SignalTwice(Moment::kWaitingForTheLock, SIGHUP, SIGTERM),
       Fault{"FullDiskKeepsTheScreenDump",
             kAfterMail,
             [=](const Board& b, RunPlan*) {
@@ -947,12 +958,7 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   // Under a terminal the run is found first, so that the signal follows its moment at once.
   const int target = f.signal && f.onTerminal ? RunBelow(run.pid) : run.pid;
   if (f.moment == Moment::kWaitingForTheLock) {
-    EXPECT_TRUE(WaitUntilWaitingForTheLock(board, run.pid));
-  } else if (f.moment == Moment::kBulletinsStaged && f.onTerminal && target != run.pid) {
-    // The terminal stops reading, so the run's report stalls on it while the bulletins are
-    // staged: the moment lasts however fast the act and however busy the machine.
-    kill(run.pid, SIGSTOP);
-    EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, target));
+    EXPECT_TRUE(WaitUntilWaitingForTheLock(board, target));
   } else if (f.moment == Moment::kBulletinsStaged) {
     EXPECT_TRUE(WaitUntilStaged(board.gt + "/NEWS" + kTemp, run.pid,
                                 f.onTerminal && target != run.pid ? target : 0));
@@ -962,7 +968,6 @@ TEST_P(FaultTest, ScreenExitCodeAndFilesAfterTheRun) {
   if (f.during) f.during(board);
   if (f.signal) kill(target, f.signal);
   if (f.secondSignal) kill(target, f.secondSignal);
-  if (f.onTerminal) kill(run.pid, SIGCONT);
   if (f.release) lock->Release();
   RunResult r = FinishTabul(&run);
   delete lock;
