@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kPollMs = 250;          // how often an idle server looks at the folder
-constexpr int kRefreshMs = 5000;      // how often a running request shows the server alive
+constexpr int kPollMs = 250;           // how often an idle server looks at the folder
+constexpr int kRefreshMs = 5000;       // how often a running request shows the server alive
 constexpr int kWithdrawGraceMs = 300;  // lets a withdrawal that read "not running" finish
-constexpr int kKillAfterMs = 30000;   // a run that ignores the signal passed on this long
+constexpr int kKillAfterMs = 30000;    // a run that ignores the signal passed on this long
 constexpr int kCutShortCode = 70;
 constexpr int kRefusedCode = 64;
 
@@ -180,11 +180,12 @@ std::string Shown(const std::string& name) {
 void Answer(const Request& r, int code, const ServeScreen& screen, const std::string& what,
             int64_t tookMs) {
   int err = WriteInPlaceSoon(r.path, ServeAnswer(code, screen, IdOf(r.name)));
-  std::string line = Shown(r.name) + " " + what + ": exit " + std::to_string(code) + " in " +
-                     Seconds(tookMs);
-  if (err == 2) line += "; the caller had gone, no answer written";
-  else if (err != 0) line += "; the answer could not be written (DOS error " +
-                             std::to_string(err) + ")";
+  std::string line =
+      Shown(r.name) + " " + what + ": exit " + std::to_string(code) + " in " + Seconds(tookMs);
+  if (err == 2)
+    line += "; the caller had gone, no answer written";
+  else if (err != 0)
+    line += "; the answer could not be written (DOS error " + std::to_string(err) + ")";
   Log(line);
 }
 
@@ -252,12 +253,11 @@ void Scan(Server* s) {
   }
   s->firstScan = false;
   std::stable_sort(fresh.begin(), fresh.end(),
-            [](const Request& a, const Request& b) { return a.time < b.time; });
+                   [](const Request& a, const Request& b) { return a.time < b.time; });
   for (Request& r : fresh) {
     r.seen = ++s->seen;
-    ServeCommand command = r.asked.refusal.empty()
-                               ? MatchServeRequest(r.asked.words, s->settings)
-                               : ServeCommand::kNone;
+    ServeCommand command = r.asked.refusal.empty() ? MatchServeRequest(r.asked.words, s->settings)
+                                                   : ServeCommand::kNone;
     if (command == ServeCommand::kNone) {
       Refuse(r, ServeRefusalLine(r.asked, s->settings));
       continue;
@@ -316,8 +316,8 @@ int RunChild(Server* s, const std::vector<std::string>& words, std::string* dump
   (void)HostClose(outFile);  // the child holds its own handle; this one only passed it on
   int code = 1;
   if (err != 0) {
-    *printed = "the server could not start " + s->program + " (DOS error " +
-               std::to_string(err) + ")\n";
+    *printed =
+        "the server could not start " + s->program + " (DOS error " + std::to_string(err) + ")\n";
   } else {
     int64_t lastRefresh = HostMonotonicMs(), lastScan = lastRefresh, signalledAt = 0;
     int refreshes = 0;
@@ -367,8 +367,8 @@ void KeepScreen(const Server& s, const std::string& dump, const char* which) {
   if (err == 0) {
     Log("its screen is kept in " + path);
     PruneScreens(s.settings.logDir);
-  }
-  else Log("its screen could not be kept in " + path + " (DOS error " + std::to_string(err) + ")");
+  } else
+    Log("its screen could not be kept in " + path + " (DOS error " + std::to_string(err) + ")");
 }
 
 // Starts the first job whose callers still wait, and answers it.
@@ -384,9 +384,9 @@ void RunJob(Server* s, Job job) {
     }
     if (int err = WriteInPlaceSoon(r.path, ServeRunningText(0)); err != 0) {
       Log(Shown(r.name) + " " + ServeShownWords(r.asked.words) +
-          (err == 2 ? ": withdrawn by its caller, not run"
-                    : ": not run, it cannot be marked running (DOS error " +
-                          std::to_string(err) + ")"));
+          (err == 2
+               ? ": withdrawn by its caller, not run"
+               : ": not run, it cannot be marked running (DOS error " + std::to_string(err) + ")"));
       continue;
     }
     waiting.push_back(r);
@@ -395,13 +395,15 @@ void RunJob(Server* s, Job job) {
   HostSleepMs(kWithdrawGraceMs);
   std::vector<Request> still;
   for (Request& r : waiting) {
-    if (Exists(r.path)) still.push_back(r);
-    else Log(Shown(r.name) + " " + ServeShownWords(r.asked.words) +
-             ": withdrawn by its caller, not run");
+    if (Exists(r.path))
+      still.push_back(r);
+    else
+      Log(Shown(r.name) + " " + ServeShownWords(r.asked.words) +
+          ": withdrawn by its caller, not run");
   }
   if (still.empty()) return;
-  const bool isRun = job.command == ServeCommand::kBeforeMail ||
-                     job.command == ServeCommand::kAfterMail;
+  const bool isRun =
+      job.command == ServeCommand::kBeforeMail || job.command == ServeCommand::kAfterMail;
   const std::vector<std::string> words = ServeCommandWords(job.command, s->settings);
   int64_t started = HostMonotonicMs();
   std::string dump, printed;
@@ -469,8 +471,9 @@ bool IsDosPath(const std::string& path) {
 
 int RunServer(int wordsAfter) {
   if (wordsAfter > 0) {
-    (void)StandardErrorWrite("tabul: --serve takes no words after it; its settings come from "
-                             "the environment (try 'tabul --help')\n");
+    (void)StandardErrorWrite(
+        "tabul: --serve takes no words after it; its settings come from "
+        "the environment (try 'tabul --help')\n");
     return kRefusedCode;
   }
   // The words answered on standard output end at once on a signal; the server passes it on to

@@ -101,8 +101,10 @@ ServeRequest ParseServeRequest(std::string_view bytes) {
   int wait = 0;
   bool digits = !waitLine.empty() && waitLine.size() <= 3;
   for (char c : waitLine) {
-    if (c < '0' || c > '9') digits = false;
-    else wait = wait * 10 + (c - '0');
+    if (c < '0' || c > '9')
+      digits = false;
+    else
+      wait = wait * 10 + (c - '0');
   }
   if (end == std::string_view::npos || !digits || wait < 1 || wait > kServeWaitLimit) {
     request.refusal = "a request without its wait of 1 to 600 seconds";
@@ -151,9 +153,8 @@ std::string ServeShownWords(const std::vector<std::string>& words, std::size_t l
 }
 
 std::string ServeRefusalLine(const ServeRequest& request, const ServeSettings& s) {
-  std::string asked = request.refusal.empty()
-                          ? "TABUL " + ServeShownWords(request.words)
-                          : request.refusal;
+  std::string asked =
+      request.refusal.empty() ? "TABUL " + ServeShownWords(request.words) : request.refusal;
   std::string runs;
   for (int i = 0; i < kServeCommands; ++i) {
     if (!s.allowed[i]) continue;
@@ -241,8 +242,8 @@ ServeScreen ServeScreenFromText(std::string_view text) {
 
 std::string ServeAnswer(int exitCode, const ServeScreen& screen, std::string_view id) {
   char head[32];
-  std::snprintf(head, sizeof head, "ANSWER %03d %02d %02d\r\n", exitCode & 0xFF,
-                screen.cursorRow, screen.cursorColumn);
+  std::snprintf(head, sizeof head, "ANSWER %03d %02d %02d\r\n", exitCode & 0xFF, screen.cursorRow,
+                screen.cursorColumn);
   std::string answer = head;
   answer.append(screen.cells.data(), screen.cells.size());
   answer += "END ";

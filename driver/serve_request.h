@@ -27,7 +27,7 @@ struct ServeSettings {
   std::string gtPath = "C:\\GT";
   std::string history;  ///< TABUL_HISTORY for the runs; empty: none kept; "~/" the home
   std::string weekly;   ///< the weekly bulletin after a good AFTERMAIL; empty: none
-  std::string logDir = kDefaultLogDir;  ///< where a failed run's screen is kept; "~/" the home
+  std::string logDir = kDefaultLogDir;   ///< where a failed run's screen is kept; "~/" the home
   std::string folder = "C:\\GT\\TABUL";  ///< the request folder, as the board sees it
   bool allowed[kServeCommands] = {true, true, true, true};
   std::string problem;  ///< a setting the server cannot start with; empty when none

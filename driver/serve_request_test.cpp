@@ -57,10 +57,10 @@ std::map<std::string, std::string> Defaults(const std::string& file) {
 
 TEST(ServeRequest, TheServerTheMailEventAndTheSettingsFileShareTheirDefaults) {
   const ServeSettings s = Settings({});
-  const std::map<std::string, std::string> own = {
-      {"GTPATH", s.gtPath}, {"GT", s.gt},          {"ROUTING", s.routing},
-      {"BULLETIN", s.bulletin}, {"LOGDIR", s.logDir}, {"HISTORY", s.history},
-      {"WEEKLY", s.weekly}};
+  const std::map<std::string, std::string> own = {{"GTPATH", s.gtPath},   {"GT", s.gt},
+                                                  {"ROUTING", s.routing}, {"BULLETIN", s.bulletin},
+                                                  {"LOGDIR", s.logDir},   {"HISTORY", s.history},
+                                                  {"WEEKLY", s.weekly}};
   for (const char* file : {"examples/mail-event", "examples/tabul-settings"}) {
     const std::map<std::string, std::string> theirs = Defaults(file);
     ASSERT_GE(theirs.size(), 7u) << file;
@@ -90,8 +90,8 @@ TEST(ServeRequest, OnlyTheListedCommandsMatchWordByWordCaseBlind) {
   } cases[] = {
       {"GT15 BEFOREMAIL ROUTING.BBS", ServeCommand::kBeforeMail, ServeCommand::kBeforeMail,
        ServeCommand::kBeforeMail},
-      {"  gt15\tbeforemail routing.bbs\x1A", ServeCommand::kBeforeMail,
-       ServeCommand::kBeforeMail, ServeCommand::kBeforeMail},
+      {"  gt15\tbeforemail routing.bbs\x1A", ServeCommand::kBeforeMail, ServeCommand::kBeforeMail,
+       ServeCommand::kBeforeMail},
       {"GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS", ServeCommand::kAfterMail,
        ServeCommand::kAfterMail, ServeCommand::kNone},
       {"--CHECK GT15 AFTERMAIL ROUTING.BBS c:\\gt\\bull\\news", ServeCommand::kCheck,
@@ -100,8 +100,8 @@ TEST(ServeRequest, OnlyTheListedCommandsMatchWordByWordCaseBlind) {
        ServeCommand::kNone},
       {"GT15 AFTERMAIL ROUTING.BBS C:\\GT\\GT.CNF", ServeCommand::kNone, ServeCommand::kNone,
        ServeCommand::kNone},
-      {"GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS P", ServeCommand::kNone,
-       ServeCommand::kNone, ServeCommand::kNone},
+      {"GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS P", ServeCommand::kNone, ServeCommand::kNone,
+       ServeCommand::kNone},
       {"GT14 BEFOREMAIL ROUTING.BBS", ServeCommand::kNone, ServeCommand::kNone,
        ServeCommand::kNone},
       {"--check GT15 BEFOREMAIL ROUTING.BBS", ServeCommand::kNone, ServeCommand::kNone,
@@ -144,15 +144,20 @@ TEST(ServeRequest, MalformedRequestsAreRefusedBeforeTheirWords) {
 
 TEST(ServeRequest, TheRefusalNamesWhatWasAskedAndWhatRuns) {
   const ServeSettings s = Settings({{"TABUL_SERVE_COMMANDS", "BEFOREMAIL HISTORY"}});
-  ServeRequest r = ParseServeRequest("60\r\nGT15 AFTERMAIL ROUTING.BBS C:\\GT\\GT.CNF\x9B" "2J\r\n");
+  ServeRequest r = ParseServeRequest(
+      "60\r\nGT15 AFTERMAIL ROUTING.BBS C:\\GT\\GT.CNF\x9B"
+      "2J\r\n");
   EXPECT_EQ(ServeRefusalLine(r, s),
             "TaBuL on the host refused TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\GT.CNF\\x9B2J: "
             "this board's server runs TABUL GT15 BEFOREMAIL ROUTING.BBS");
 }
 
 TEST(ServeRequest, TextBecomesAScreenWithoutControlBytes) {
-  ServeScreen screen = ServeScreenFromText("ab\x07\r\n" + std::string(85, 'x') + "\n\xE2\x96\x92\n");
-  EXPECT_EQ(std::string(&screen.cells[0], 8), std::string("a\x07" "b\x07?\x07 \x07", 8));
+  ServeScreen screen =
+      ServeScreenFromText("ab\x07\r\n" + std::string(85, 'x') + "\n\xE2\x96\x92\n");
+  EXPECT_EQ(std::string(&screen.cells[0], 8), std::string("a\x07"
+                                                          "b\x07?\x07 \x07",
+                                                          8));
   EXPECT_EQ(screen.cells[160 + 79 * 2], 'x');
   EXPECT_EQ(screen.cells[320 + 4 * 2], 'x');
   EXPECT_EQ(screen.cells[320 + 5 * 2], ' ');
@@ -164,8 +169,8 @@ TEST(ServeRequest, TextBecomesAScreenWithoutControlBytes) {
   std::string many;
   for (int i = 1; i <= 30; ++i) many += "line " + std::to_string(i) + "\n";
   screen = ServeScreenFromText(many);
-  EXPECT_EQ(std::string(&screen.cells[0], 1) + screen.cells[2] + screen.cells[4] +
-                screen.cells[6] + screen.cells[8] + screen.cells[10],
+  EXPECT_EQ(std::string(&screen.cells[0], 1) + screen.cells[2] + screen.cells[4] + screen.cells[6] +
+                screen.cells[8] + screen.cells[10],
             "line 7");
   EXPECT_EQ(screen.cursorRow, 25);
 }

@@ -159,8 +159,8 @@ std::string TrafficText(const TrafficSummary& s, bool utf8) {
     std::string spark = a.dead ? "dead" : Sparkline(a.buckets, utf8, covered);
     spark += std::string(sparkWidth - static_cast<std::size_t>(ShownWidth(spark)), ' ');
     const std::string row = RightAligned(NumberText(a.messages), 8) + " " +
-                            RightAligned(Decimal(static_cast<double>(a.messages) / days), 8) +
-                            " " + RightAligned(share, 7) + "  " + last + "  " + spark + "  ";
+                            RightAligned(Decimal(static_cast<double>(a.messages) / days), 8) + " " +
+                            RightAligned(share, 7) + "  " + last + "  " + spark + "  ";
     const int room = kTableWidth - ShownWidth(row);
     out += row + CutToWidth(ShownText(a.description, utf8), room, utf8) + "\n";
   }

@@ -45,8 +45,8 @@ std::string PeriodLine(const TrafficSummary& summary);
 /// line, then one line per area (its messages in the period, per day of the period that the
 /// history covers, its share of the total, its last day with traffic, a sparkline of at most
 /// kSparkCells cells, or "dead" in its place without traffic in a period the history covers
-/// whole, its description cut to the room left), the totals and the dead areas; a period without records in one
-/// line after the first. UTF-8 with `utf8`, ASCII otherwise. Never fails.
+/// whole, its description cut to the room left), the totals and the dead areas; a period without
+/// records in one line after the first. UTF-8 with `utf8`, ASCII otherwise. Never fails.
 std::string TrafficText(const TrafficSummary& summary, bool utf8);
 
 /// The lines that tell which lines of `historyName` were skipped (the first few by number,

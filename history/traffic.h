@@ -30,7 +30,7 @@ struct AreaTraffic {
   int64_t messages = 0;     ///< its traffic in the period
   int64_t lastTrafficDay = kNoDay;  ///< the latest day of the history with traffic other than 0
   std::vector<int64_t> buckets;     ///< traffic per cell of TrafficSummary::bucketDays days
-  bool dead = false;  ///< no traffic in a period the history covers whole
+  bool dead = false;                ///< no traffic in a period the history covers whole
 };
 
 /// A line of the history that was skipped.
@@ -41,9 +41,9 @@ struct SkippedLine {
 
 /// What the history adds up to.
 struct TrafficSummary {
-  int days = 0;                      ///< the period's length
-  int64_t firstDay = 0, today = 0;   ///< the period, as DayNumber counts
-  int bucketDays = 1;                ///< days per bucket, the last ending today, the oldest maybe short
+  int days = 0;                     ///< the period's length
+  int64_t firstDay = 0, today = 0;  ///< the period, as DayNumber counts
+  int bucketDays = 1;  ///< days per bucket, the last ending today, the oldest maybe short
   std::vector<AreaTraffic> areas;    ///< every area with a record in the period, in order
   std::vector<int64_t> dailyTotals;  ///< the traffic of each day of the period, oldest first
   int64_t total = 0;

@@ -108,13 +108,14 @@ void Chart(Markup* m, const TrafficSummary& s) {
   MarkupClose(m);
   MarkupLine(m);
   const std::string box = "0 0 " + NumberText(s.days) + " " + Fixed(kChartHeight, 0);
-  MarkupOpen(m, "svg",
-             {{"xmlns", "http://www.w3.org/2000/svg"},
-              {"class", "bars"},
-              {"viewBox", box},
-              {"preserveAspectRatio", "none"},
-              {"role", "img"},
-              {"aria-label", "Messages a day, " + DayText(s.firstDay) + " to " + DayText(s.today)}});
+  MarkupOpen(
+      m, "svg",
+      {{"xmlns", "http://www.w3.org/2000/svg"},
+       {"class", "bars"},
+       {"viewBox", box},
+       {"preserveAspectRatio", "none"},
+       {"role", "img"},
+       {"aria-label", "Messages a day, " + DayText(s.firstDay) + " to " + DayText(s.today)}});
   MarkupLine(m);
   const std::string right = NumberText(s.days);
   // The days before the history began are shaded: no record is not no traffic.
@@ -167,7 +168,8 @@ void Chart(Markup* m, const TrafficSummary& s) {
   MarkupLine(m);
   MarkupOpen(m, "div", {{"class", s.days == 1 ? "dates one" : "dates"}});
   MarkupElement(m, "span", {}, DayText(s.firstDay));
-  if (s.days >= 3) MarkupElement(m, "span", {{"class", "middle"}}, DayText(s.firstDay + s.days / 2));
+  if (s.days >= 3)
+    MarkupElement(m, "span", {{"class", "middle"}}, DayText(s.firstDay + s.days / 2));
   if (s.days > 1) MarkupElement(m, "span", {}, DayText(s.today));
   MarkupClose(m);
   MarkupClose(m);  // plot
@@ -266,7 +268,8 @@ std::string HistoryPage(const TrafficSummary& s) {
   MarkupLine(&m);
   MarkupEmpty(&m, "meta", {{"charset", "utf-8"}});
   MarkupLine(&m);
-  MarkupEmpty(&m, "meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
+  MarkupEmpty(&m, "meta",
+              {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
   MarkupLine(&m);
   MarkupElement(&m, "title", {}, heading + ", " + DayText(s.today));
   MarkupLine(&m);

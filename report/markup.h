@@ -26,7 +26,8 @@ struct Attribute {
 std::string MarkupEscaped(std::string_view text);
 
 /// Opens element `tag` with `attributes`. Never fails.
-void MarkupOpen(Markup* page, std::string_view tag, std::initializer_list<Attribute> attributes = {});
+void MarkupOpen(Markup* page, std::string_view tag,
+                std::initializer_list<Attribute> attributes = {});
 /// Closes the innermost open element; nothing when none is open. Never fails.
 void MarkupClose(Markup* page);
 /// Closes every open element, innermost first. Never fails.
@@ -37,7 +38,8 @@ void MarkupText(Markup* page, std::string_view text);
 void MarkupElement(Markup* page, std::string_view tag, std::initializer_list<Attribute> attributes,
                    std::string_view text);
 /// Writes an element without content: `<tag .../>`. Never fails.
-void MarkupEmpty(Markup* page, std::string_view tag, std::initializer_list<Attribute> attributes = {});
+void MarkupEmpty(Markup* page, std::string_view tag,
+                 std::initializer_list<Attribute> attributes = {});
 /// Writes the program's own style sheet `css` inside a style element. A browser reads a page
 /// named .HTM as HTML, where a style's content is not unescaped, so it is written as it stands:
 /// `<` and `&`, which could end it or mean a reference as XML, are left out. Never fails.

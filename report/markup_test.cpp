@@ -16,10 +16,13 @@ TEST(Markup, TextsAndValuesAreEscapedAndForbiddenCharactersLeftOut) {
            {"<script>&amp;", "&lt;script&gt;&amp;amp;"},
            {"\"quoted\" 'single'", "&quot;quoted&quot; &#39;single&#39;"},
            {"tab\tline\ncr\r", "tab\tline\ncr\r"},
-           {std::string("nul\0bel\x07" "esc\x1b", 12), "nulbelesc"},
-           {"\xEF\xBF\xBE\xEF\xBF\xBF", ""},        // U+FFFE, U+FFFF
-           {"\xED\xA0\x80", ""},                    // a surrogate, no UTF-8
-           {"\xFF\xC3(", "("},                      // bytes that are no UTF-8
+           {std::string("nul\0bel\x07"
+                        "esc\x1b",
+                        12),
+            "nulbelesc"},
+           {"\xEF\xBF\xBE\xEF\xBF\xBF", ""},  // U+FFFE, U+FFFF
+           {"\xED\xA0\x80", ""},              // a surrogate, no UTF-8
+           {"\xFF\xC3(", "("},                // bytes that are no UTF-8
            {"\xC3\xA4\xE2\x98\xBA\xF0\x9F\x93\xAC", "\xC3\xA4\xE2\x98\xBA\xF0\x9F\x93\xAC"},
        }) {
     EXPECT_EQ(MarkupEscaped(c.text), c.escaped) << c.text;

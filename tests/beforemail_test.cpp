@@ -59,13 +59,14 @@ TEST_F(BeforeMailTest, ThreeAreasEndWithExactlyOneMarkerEach) {
 }
 
 // Two routing lines naming one folder, spelt otherwise, and the netmail area in it too: each
-// marks it in turn, and it ends with the one marker of its number, as if each had been the only one.
+// marks it in turn, and it ends with the one marker of its number, as if each had been the only
+// one.
 TEST_F(BeforeMailTest, AreasThatShareAFolderLeaveItOneMarker) {
   AreaPlan netmail{"A", "", 40, 3, {"5.HMN", "17.HMN"}};
   Populate(board, {{"A", "Alpha", 40, 3, {"5.HMN", "17.HMN"}}}, &netmail);
   WriteRouting(board, {RoutingLine("A", "Alpha"), RoutingLine("a", "Again")});
-  RunResult r = RunTabul(board, BeforeMail({AreaRel("A", "42.HMN")},
-                                           {AreaRel("A", "5.HMN"), AreaRel("A", "17.HMN")}));
+  RunResult r = RunTabul(
+      board, BeforeMail({AreaRel("A", "42.HMN")}, {AreaRel("A", "5.HMN"), AreaRel("A", "17.HMN")}));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(RowIs(r.dump, 1, "   41 Alpha", kYellow, kYellow));
   EXPECT_TRUE(RowIs(r.dump, 2, "   41 Again", kYellow, kYellow));

@@ -892,9 +892,12 @@ TEST_F(CheckTest, ControlBytesOfBoardFilesAreShownNeverSent) {
     for (std::size_t i = 0; i < r.out.size(); ++i) {
       const unsigned char b = static_cast<unsigned char>(r.out[i]);
       EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << int{b} << " at " << i;
-      if (!utf8) EXPECT_LT(b, 0x80) << "at " << i;
-      if (utf8 && b == 0xC2 && i + 1 < r.out.size())
+      if (!utf8) {
+        EXPECT_LT(b, 0x80) << "at " << i;
+      }
+      if (utf8 && b == 0xC2 && i + 1 < r.out.size()) {
         EXPECT_GE(static_cast<unsigned char>(r.out[i + 1]), 0xA0) << "a C1 control at " << i;
+      }
     }
   }
 }

@@ -86,12 +86,14 @@ const std::string kEarlier = "2026-12-24T03:15,C:\\GT\\MSG\\GENERAL,General Chat
 INSTANTIATE_TEST_SUITE_P(
     Appends, RecordingTest,
     ::testing::Values(
-        Recording{"NewFileGetsTheHeader", std::nullopt, kHeader + kNightLines},
-        Recording{"EmptyFileGetsTheHeader", "", kHeader + kNightLines},
-        Recording{"LinesGoAfterTheLastOne", kHeader + kEarlier, kHeader + kEarlier + kNightLines},
+        Recording{"NewFileGetsTheHeader", std::nullopt, kHeader + kNightLines, std::nullopt},
+        Recording{"EmptyFileGetsTheHeader", "", kHeader + kNightLines, std::nullopt},
+        Recording{"LinesGoAfterTheLastOne", kHeader + kEarlier, kHeader + kEarlier + kNightLines,
+                  std::nullopt},
         // A night cut short by a crash, or an editor that left no line end.
         Recording{"CutLineIsEndedFirst", kHeader + kEarlier + "2026-12-25T03:15,C:\\GT\\MSG\\GEN",
-                  kHeader + kEarlier + "2026-12-25T03:15,C:\\GT\\MSG\\GEN\n" + kNightLines}),
+                  kHeader + kEarlier + "2026-12-25T03:15,C:\\GT\\MSG\\GEN\n" + kNightLines,
+                  std::nullopt}),
     LabelName());
 
 using HistoryTest = BoardTest;
@@ -898,7 +900,9 @@ TEST_P(HistoryAsBulletinTest, WeeklyBulletinsRefuseToReplaceTheHistory) {
   Populate(board, {});
   const std::string history = std::string(kHeader) + kEarlier;
   WriteFile(board.gt + "/" + c.file, history);
-  if (!c.link.empty()) ASSERT_EQ(symlink(c.file.c_str(), (board.gt + "/" + c.link).c_str()), 0);
+  if (!c.link.empty()) {
+    ASSERT_EQ(symlink(c.file.c_str(), (board.gt + "/" + c.link).c_str()), 0);
+  }
   RunPlan plan = History({"7", c.bulletin});
   plan.env["TABUL_HISTORY"] = c.name;
   RunResult r = RunTabul(board, plan);

@@ -63,12 +63,11 @@ std::string BusyMonth() {
 }
 
 // The first night of a new board: most areas quiet, which is no reason to call them dead.
-const std::string kOneNight =
-    std::string(kHeader) +
-    "2026-12-25T03:15,C:\\GT\\MSG\\GENERAL,General Chat,100,119,19\n"
-    "2026-12-25T03:15,C:\\GT\\MSG\\QUIET,Quiet Area,5,5,0\n"
-    "2026-12-25T03:15,C:\\GT\\MSG\\FILES,Files,5,5,0\n"
-    "2026-12-25T03:15,C:\\GT\\MSG\\NETMAIL,Netmail,9,12,3\n";
+const std::string kOneNight = std::string(kHeader) +
+                              "2026-12-25T03:15,C:\\GT\\MSG\\GENERAL,General Chat,100,119,19\n"
+                              "2026-12-25T03:15,C:\\GT\\MSG\\QUIET,Quiet Area,5,5,0\n"
+                              "2026-12-25T03:15,C:\\GT\\MSG\\FILES,Files,5,5,0\n"
+                              "2026-12-25T03:15,C:\\GT\\MSG\\NETMAIL,Netmail,9,12,3\n";
 
 struct Fixture {
   const char* label;
@@ -80,9 +79,8 @@ void PrintTo(const Fixture& c, std::ostream* os) {
   *os << c.label;
 }
 
-const Fixture kFixtures[] = {{"Week", kWeek, "7"},
-                             {"BusyMonth", BusyMonth(), "30"},
-                             {"OneNight", kOneNight, "7"}};
+const Fixture kFixtures[] = {
+    {"Week", kWeek, "7"}, {"BusyMonth", BusyMonth(), "30"}, {"OneNight", kOneNight, "7"}};
 
 // The output of `command` (run by the shell) and its exit code.
 int Capture(const std::string& command, std::string* out) {
@@ -227,9 +225,9 @@ TEST_P(PageTest, TextFitsFromAPhonesWidthToADesktops) {
   const std::string measure = ReadFile(std::string(TABUL_SOURCE_DIR) + "/tests/page_measure.js");
   for (int width : {320, 360, 1000}) {
     SCOPED_TRACE(std::to_string(width) + " px");
-    const std::string dom =
-        Browser("--allow-file-access-from-files --hide-scrollbars --dump-dom --window-size=1000,900",
-                Framed(width, measure));
+    const std::string dom = Browser(
+        "--allow-file-access-from-files --hide-scrollbars --dump-dom --window-size=1000,900",
+        Framed(width, measure));
     if (!skipped.empty()) GTEST_SKIP() << skipped;
     const std::string start = "<pre id=\"measure\">";
     const std::size_t from = dom.rfind(start);

@@ -323,7 +323,7 @@ struct Fault {
   int exitCode;
   std::map<int, std::string> screen;  ///< rows and their text; every other row blank
   std::set<std::string> created = {}, removed = {}, changed = {};
-  std::function<void(const Board&)> after = nullptr;  ///< more about the files after the run
+  std::function<void(const Board&)> after = nullptr;   ///< more about the files after the run
   std::function<void(const Board&)> during = nullptr;  ///< done at `moment`, before any signal
   long bells = 0;
   bool unprivileged = false;  ///< run as the user nobody

@@ -4,10 +4,9 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -170,8 +169,10 @@ void Snapshot(const std::string& dir, const std::string& skip,
     if (path == skip) continue;
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) Snapshot(path, skip, files);
-    else (*files)[path] = ReadFile(path);
+    if (S_ISDIR(st.st_mode))
+      Snapshot(path, skip, files);
+    else
+      (*files)[path] = ReadFile(path);
   }
   closedir(d);
 }
@@ -184,8 +185,7 @@ std::map<std::string, std::string> BoardFiles(const Board& board) {
 
 void SampleBoard(const Board& board) {
   AreaPlan netmail{"NET", "", 7, 1, {"7.HMN"}};
-  Populate(board, {{"A", "Alpha", 40, 3, {"39.HMN"}}, {"B", "Beta", 20, 1, {"20.HMN"}}},
-           &netmail);
+  Populate(board, {{"A", "Alpha", 40, 3, {"39.HMN"}}, {"B", "Beta", 20, 1, {"20.HMN"}}}, &netmail);
   MakeDir(board.gt + "/BULL");
 }
 
@@ -247,8 +247,8 @@ TEST_F(ServeTest, ANightIsAnsweredWithEachRunsScreenAndCode) {
   EXPECT_TRUE(Exists(board.gt + "/BULL/NEWS.CBS"));
   EXPECT_NE(after.Text().find("Total Messages Received:  0"), std::string::npos) << after.Text();
 
-  Answer check = AwaitAnswer(
-      Ask(server, "1ABC0003", "--CHECK GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS"));
+  Answer check =
+      AwaitAnswer(Ask(server, "1ABC0003", "--CHECK GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS"));
   EXPECT_EQ(check.code, 0);
   EXPECT_NE(check.Text().find("TaBuL v.08 checks the run"), std::string::npos) << check.Text();
 
@@ -312,8 +312,8 @@ TEST_F(ServeTest, RefusedAndUnreadableRequestsGet64AndLeaveTheBoardAsItWas) {
   // (Wine shows a link as the file it leads to, and has no FIFOs).
   if (!ProgramIsWindows()) {
     WriteFile(board.root + "/elsewhere", "120\r\nGT15 BEFOREMAIL ROUTING.BBS\r\n");
-    ASSERT_EQ(
-        symlink((board.root + "/elsewhere").c_str(), (server.folder + "/1LINK.REQ").c_str()), 0);
+    ASSERT_EQ(symlink((board.root + "/elsewhere").c_str(), (server.folder + "/1LINK.REQ").c_str()),
+              0);
     ASSERT_EQ(mkfifo((server.folder + "/1FIFO.REQ").c_str(), 0600), 0);
   }
   MakeDir(server.folder + "/1DIR.REQ");
@@ -387,16 +387,19 @@ TEST_F(ServeTest, ARequestWhoseCallerHasGivenUpIsNeverRun) {
   ASSERT_TRUE(AwaitRunning(first));
   std::string withdrawn = Ask(server, "1W2", "GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS");
   // Its caller waits 11 s, and 2 of them have gone: less than 10 s are left at its start.
-  std::string late = Ask(server, "1W3", "--check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS", 11);
+  std::string late =
+      Ask(server, "1W3", "--check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS", 11);
   struct timeval past[2] = {{time(nullptr) - 2, 0}, {time(nullptr) - 2, 0}};
   ASSERT_EQ(utimes(late.c_str(), past), 0);
   std::this_thread::sleep_for(milliseconds(1500));  // the server has seen both
   ASSERT_EQ(unlink(withdrawn.c_str()), 0);
   lock.Release();
   EXPECT_EQ(AwaitAnswer(first).code, 0);
-  ASSERT_TRUE(AwaitLog(server, "1W2.REQ GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS: withdrawn by its caller"))
+  ASSERT_TRUE(AwaitLog(
+      server, "1W2.REQ GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS: withdrawn by its caller"))
       << ReadFile(server.log);
-  ASSERT_TRUE(AwaitLog(server, "1W3.REQ --check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS: not run"))
+  ASSERT_TRUE(
+      AwaitLog(server, "1W3.REQ --check GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS: not run"))
       << ReadFile(server.log);
   EXPECT_FALSE(Exists(board.gt + "/BULL/NEWS"));
   // The late one is left as its caller wrote it, for the caller to take back.
@@ -406,7 +409,8 @@ TEST_F(ServeTest, ARequestWhoseCallerHasGivenUpIsNeverRun) {
   std::string racing = Ask(server, "1W4", "GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS");
   ASSERT_TRUE(AwaitRunning(racing));
   ASSERT_EQ(unlink(racing.c_str()), 0);
-  ASSERT_TRUE(AwaitLog(server, "1W4.REQ GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS: withdrawn by its caller"))
+  ASSERT_TRUE(AwaitLog(
+      server, "1W4.REQ GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS: withdrawn by its caller"))
       << ReadFile(server.log);
   EXPECT_FALSE(Exists(board.gt + "/BULL/NEWS"));
   EXPECT_FALSE(Exists(racing));
@@ -559,9 +563,13 @@ TEST_F(ServeTest, AServerThatCannotServeSaysWhyInOneLine) {
     std::string line;
   } cases[] = {
       {{"--serve", "now"}, {}, 64, "tabul: --serve takes no words after it"},
-      {{"--SERVE"}, {{"TABUL_SERVE_COMMANDS", "BEFOREMAIL SHELL"}}, 1,
+      {{"--SERVE"},
+       {{"TABUL_SERVE_COMMANDS", "BEFOREMAIL SHELL"}},
+       1,
        "tabul --serve: TABUL_SERVE_COMMANDS holds 'SHELL'"},
-      {{"--serve"}, {{"TABUL_SERVE", "D:\\TABUL"}}, 1,
+      {{"--serve"},
+       {{"TABUL_SERVE", "D:\\TABUL"}},
+       1,
        "tabul --serve: the request folder D:\\TABUL cannot be made (DOS error 3)"},
       {{"--served"}, {}, 64, "tabul: unknown option '--served'"},
       // Last, since Windows leaves it out: the runs before it keep their numbers on both builds.
@@ -643,12 +651,12 @@ TEST_F(ServeTest, TheBoardsOwnEventBatchCallsTaBuLThroughTheServer) {
   ASSERT_EQ(probe, 0) << said;
 
   AreaPlan netmail{"NET", "", 7, 1, {"7.HMN"}};
-  Populate(board, {{"A", "Alpha", 40, 3, {"39.HMN"}}, {"B", "Beta", 20, 1, {"20.HMN"}}},
-           &netmail);
+  Populate(board, {{"A", "Alpha", 40, 3, {"39.HMN"}}, {"B", "Beta", 20, 1, {"20.HMN"}}}, &netmail);
   MakeDir(board.gt + "/BULL");
   MakeDir(board.c + "/NOSERVE");
   WriteFile(board.c + "/IN/R3.BIN", std::string(3 * 128, '\x01'));
-  WriteFile(board.c + "/TABUL.COM", ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/TABUL.COM"));
+  WriteFile(board.c + "/TABUL.COM",
+            ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/TABUL.COM"));
   WriteFile(board.c + "/ERRLEVEL.COM",
             ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/ERRLEVEL.COM"));
   // The BeforeMail screen that the night's first call is to show, from a copy of the board.
@@ -663,33 +671,24 @@ TEST_F(ServeTest, TheBoardsOwnEventBatchCallsTaBuLThroughTheServer) {
   const std::string history = board.root + "/history/traffic.csv";
   Start({{"HISTORY", history}});
   const std::string gtCnf = ReadFile(board.gt + "/GT.CNF");
-  WriteFile(board.c + "/NIGHT.BAT",
-            Lines({"SET TABUL_VIDEO=C:\\V1.BIN",
-                   "CALL TABUL GT15 BEFOREMAIL ROUTING.BBS",
-                   "C:\\ERRLEVEL C:\\L1.TXT",
-                   "COPY /B C:\\GT\\MSG\\A\\MESSAGE.CTL+C:\\IN\\R3.BIN",
-                   "SET TABUL_VIDEO=C:\\V2.BIN",
-                   "CALL TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS",
-                   "C:\\ERRLEVEL C:\\L2.TXT",
-                   "TYPE C:\\GT\\BULL\\NEWS > C:\\T1.TXT",
-                   "TYPE C:\\GT\\BULL\\NEWS.CBS > C:\\T2.TXT",
-                   // The bulletin folder gone: the run stops with runtime error 003.
-                   "DEL C:\\GT\\BULL\\NEWS",
-                   "DEL C:\\GT\\BULL\\NEWS.CBS",
-                   "RMDIR C:\\GT\\BULL",
-                   "SET TABUL_VIDEO=C:\\V3.BIN",
-                   "CALL TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS",
-                   "C:\\ERRLEVEL C:\\L3.TXT",
-                   // Another bulletin: refused.
-                   "SET TABUL_VIDEO=C:\\V4.BIN",
-                   "CALL TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\GT.CNF",
-                   "C:\\ERRLEVEL C:\\L4.TXT",
-                   // No server serves this folder.
-                   "SET TABUL=C:\\NOSERVE",
-                   "SET TABUL_WAIT=3",
-                   "SET TABUL_VIDEO=C:\\V5.BIN",
-                   "CALL TABUL GT15 BEFOREMAIL ROUTING.BBS > C:\\NOANSWER.TXT",
-                   "C:\\ERRLEVEL C:\\L5.TXT"}));
+  WriteFile(
+      board.c + "/NIGHT.BAT",
+      Lines({"SET TABUL_VIDEO=C:\\V1.BIN", "CALL TABUL GT15 BEFOREMAIL ROUTING.BBS",
+             "C:\\ERRLEVEL C:\\L1.TXT", "COPY /B C:\\GT\\MSG\\A\\MESSAGE.CTL+C:\\IN\\R3.BIN",
+             "SET TABUL_VIDEO=C:\\V2.BIN",
+             "CALL TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS", "C:\\ERRLEVEL C:\\L2.TXT",
+             "TYPE C:\\GT\\BULL\\NEWS > C:\\T1.TXT", "TYPE C:\\GT\\BULL\\NEWS.CBS > C:\\T2.TXT",
+             // The bulletin folder gone: the run stops with runtime error 003.
+             "DEL C:\\GT\\BULL\\NEWS", "DEL C:\\GT\\BULL\\NEWS.CBS", "RMDIR C:\\GT\\BULL",
+             "SET TABUL_VIDEO=C:\\V3.BIN",
+             "CALL TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS", "C:\\ERRLEVEL C:\\L3.TXT",
+             // Another bulletin: refused.
+             "SET TABUL_VIDEO=C:\\V4.BIN", "CALL TABUL GT15 AFTERMAIL ROUTING.BBS C:\\GT\\GT.CNF",
+             "C:\\ERRLEVEL C:\\L4.TXT",
+             // No server serves this folder.
+             "SET TABUL=C:\\NOSERVE", "SET TABUL_WAIT=3", "SET TABUL_VIDEO=C:\\V5.BIN",
+             "CALL TABUL GT15 BEFOREMAIL ROUTING.BBS > C:\\NOANSWER.TXT",
+             "C:\\ERRLEVEL C:\\L5.TXT"}));
   auto started = std::chrono::steady_clock::now();
   int rc = RunDosBatch(board, "C:\\NIGHT.BAT", &said);
   double seconds =
@@ -710,7 +709,8 @@ TEST_F(ServeTest, TheBoardsOwnEventBatchCallsTaBuLThroughTheServer) {
   ASSERT_EQ(video2.size(), 4000u);
   bool found = false;
   for (int row = 1; row <= 25; ++row)
-    if (VideoRow(video2, row).find("Total Messages Received:  3") != std::string::npos) found = true;
+    if (VideoRow(video2, row).find("Total Messages Received:  3") != std::string::npos)
+      found = true;
   EXPECT_TRUE(found);
   EXPECT_NE(ReadFile(history).find("Alpha"), std::string::npos);
 
@@ -732,7 +732,7 @@ TEST_F(ServeTest, TheBoardsOwnEventBatchCallsTaBuLThroughTheServer) {
             "TaBuL does not answer: is tabul --serve running on the host?\r\n");
   EXPECT_FALSE(Exists(board.c + "/V5.BIN"));
   EXPECT_EQ(Entries(board.c + "/NOSERVE"), std::vector<std::string>{});  // taken back
-  EXPECT_EQ(Entries(server.folder), std::vector<std::string>{});  // every answer taken
+  EXPECT_EQ(Entries(server.folder), std::vector<std::string>{});         // every answer taken
   EXPECT_LT(seconds, 100);
 
   // Two emulators on the same drives call at once, each from a node of its own.

@@ -117,7 +117,9 @@ TEST_F(SysopWordsTest, HelpGivesSynopsisArgumentsEnvironmentAndExitCodes) {
   for (const std::string& piece : ProgramIsWindows() ? onLinux : onWindows)
     EXPECT_EQ(help.find(piece), std::string::npos) << piece;
   for (const char* piece : {"/srv/", "SIGHUP", "SIGINT", "SIGTERM", "controlling", "locale"})
-    if (ProgramIsWindows()) EXPECT_EQ(help.find(piece), std::string::npos) << piece;
+    if (ProgramIsWindows()) {
+      EXPECT_EQ(help.find(piece), std::string::npos) << piece;
+    }
 
   // Every exit code of the README's table is in the help text's list of exit codes.
   const std::string exitCodes = help.substr(help.find("Exit codes:"));

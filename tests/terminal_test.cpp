@@ -413,8 +413,11 @@ INSTANTIATE_TEST_SUITE_P(
         Size{"AfterMailOn80x24", 80, 24, {"GT15", "AFTERMAIL", "ROUTING.BBS", "NEWS"}, 0},
         Size{"BeforeMailOn60x20", 60, 20, {"GT15", "BEFOREMAIL", "ROUTING.BBS"}, 0},
         Size{"UsageOn60x20", 60, 20, {}, 1},
-        Size{"StopInTheTitleRowOn80x24", 80, 24,
-             {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\NOPE\\NEWS"}, 3},
+        Size{"StopInTheTitleRowOn80x24",
+             80,
+             24,
+             {"GT15", "AFTERMAIL", "ROUTING.BBS", "C:\\NOPE\\NEWS"},
+             3},
         Size{"Larger", 100, 30, {"GT15", "BEFOREMAIL", "ROUTING.BBS"}, 0}),
     LabelName());
 

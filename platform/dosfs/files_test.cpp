@@ -991,9 +991,9 @@ TEST_F(FilesTest, FoldersOfOneParentReadInTurnAnswerAsAskedAlone) {
   }
   struct {
     const char* name;
-    int err;             // of FindFirst(name, 0x10)
-    const char* found;   // what it finds
-    const char* ctl;     // the host path of its CTL, "" for none
+    int err;            // of FindFirst(name, 0x10)
+    const char* found;  // what it finds
+    const char* ctl;    // the host path of its CTL, "" for none
     bool needsHost;
   } const cases[] = {
       {"X:\\MSG\\FOLDER", 0, "FOLDER", "MSG/FOLDER/CTL", false},

@@ -63,7 +63,7 @@ struct ListingCache {
   long folderReads = 0;
   Listing* readingNow = nullptr;  ///< the one listing with its folder open
   long lastId = 0;
-  std::string lastRead;  ///< the folder whose reading started last
+  std::string lastRead;             ///< the folder whose reading started last
   std::vector<uint32_t> spellings;  ///< the answer of the last spelling lookup, room reused
 };
 

@@ -31,8 +31,8 @@ int ChildStart(const std::string& program, const std::vector<std::string>& args,
   block += L'\0';
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, OPEN_EXISTING, 0, nullptr);
   HANDLE out = nul;
   if (output != kNoHostFile) {
     HANDLE given = reinterpret_cast<HANDLE>(output);
@@ -47,10 +47,10 @@ int ChildStart(const std::string& program, const std::vector<std::string>& args,
   start.hStdOutput = out;
   start.hStdError = out;
   PROCESS_INFORMATION info{};
-  BOOL made = CreateProcessW(WidePath(program).c_str(), wideLine.data(), nullptr, nullptr, TRUE,
-                             CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW |
-                                 CREATE_UNICODE_ENVIRONMENT,
-                             block.data(), nullptr, &start, &info);
+  BOOL made =
+      CreateProcessW(WidePath(program).c_str(), wideLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
+                     block.data(), nullptr, &start, &info);
   DWORD err = made ? 0 : GetLastError();
   if (out != nul) CloseHandle(out);
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);

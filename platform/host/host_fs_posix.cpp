@@ -108,8 +108,7 @@ int HostDirNext(HostDirStream* dir, std::string_view* name, HostKind* kind, bool
     dir->at += e->d_reclen;
     std::string_view n(e->d_name);
     // Most names do not start with a dot: one comparison tells them.
-    if (n.empty() || (n[0] == '.' && (n.size() == 1 || (n.size() == 2 && n[1] == '.'))))
-      continue;
+    if (n.empty() || (n[0] == '.' && (n.size() == 1 || (n.size() == 2 && n[1] == '.')))) continue;
     *name = n;
     *kind = KindOfType(e->d_type);
     *more = true;

@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include "platform/core/environment.h"
-#include "platform/host/write_whole_posix.h"
 #include "platform/host/standard_output.h"
+#include "platform/host/write_whole_posix.h"
 
 bool StandardOutputWrite(std::string_view text) {
   return WriteWhole(STDOUT_FILENO, text);

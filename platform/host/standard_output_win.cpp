@@ -2,8 +2,8 @@
 // a file or pipe.
 #include <windows.h>
 
-#include "platform/host/write_whole_win.h"
 #include "platform/host/standard_output.h"
+#include "platform/host/write_whole_win.h"
 
 namespace {
 

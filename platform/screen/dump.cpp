@@ -28,8 +28,7 @@ bool MayReplace(const std::string& path, std::string* target, HostEntry* entry) 
   std::string temp;
   if (CheckLinkForWriting(path) != kDosOk || !StagedPaths(path, target, &temp)) return false;
   if (HostStat(*target, entry) != kDosOk) return false;
-  return !entry->exists ||
-         (entry->opensAsFile && !entry->readOnly && HostMayOpenToWrite(*target));
+  return !entry->exists || (entry->opensAsFile && !entry->readOnly && HostMayOpenToWrite(*target));
 }
 
 // The dump written into its reserved room and put in place of `target`. False, with the room

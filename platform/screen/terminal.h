@@ -32,13 +32,13 @@ struct TerminalView {
   /// last rows but one, as a DOS screen of that many rows would have scrolled, and keeps its
   /// own last row for the prompt.
   int rows, offset;
-  int columns;  ///< the screen's columns shown, cut at the terminal's width
-  bool wider;                               ///< the terminal has columns beyond the screen's
-  int attr;                                 ///< attribute the terminal draws in; -1 unknown
+  int columns;                  ///< the screen's columns shown, cut at the terminal's width
+  bool wider;                   ///< the terminal has columns beyond the screen's
+  int attr;                     ///< attribute the terminal draws in; -1 unknown
   int cursorRow, cursorColumn;  ///< where the next glyph lands (screen rows); 0 unknown
   int regionTop, regionBottom;  ///< scroll region set on the terminal (screen rows); 0 none
-  int scrolledSinceWrite;  ///< rows the terminal scrolled itself since the last write
-  bool redrawAtWrite;      ///< a window scrolled by its height since: drawn afresh at the next
+  int scrolledSinceWrite;       ///< rows the terminal scrolled itself since the last write
+  bool redrawAtWrite;           ///< a window scrolled by its height since: drawn afresh at the next
   TerminalStyle style;
 };
 
