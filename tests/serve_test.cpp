@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/dos_batch.h"
 #include "tests/harness.h"
 
 namespace harness {
@@ -595,30 +596,10 @@ TEST_F(ServeTest, AServerThatCannotServeSaysWhyInOneLine) {
 namespace harness {
 namespace {
 
-// Runs the DOS batch `dosName` in DOSBox through scripts/dos-batch with drive C: mounted: the
-// exit code of dos-batch (77: DOSBox cannot start here), its messages in `messages`.
+// Runs the DOS batch `dosName` in DOSBox through scripts/dos-batch with drive C: mounted.
 int RunDosBatch(const Board& board, const std::string& dosName, std::string* messages) {
-  static const TempFolder installed{"dos-batch"};
-  static const bool copied = [] {
-    WriteFile(installed.path + "/dos-batch",
-              ReadFile(std::string(TABUL_SOURCE_DIR) + "/scripts/dos-batch"));
-    chmod((installed.path + "/dos-batch").c_str(), 0755);
-    WriteFile(installed.path + "/ERRLEVEL.COM",
-              ReadFile(std::string(TABUL_INSTALL_BUILD_DIR) + "/dos/ERRLEVEL.COM"));
-    return true;
-  }();
-  (void)copied;
-  std::string command = "env -i PATH=/usr/bin:/bin TABUL_DRIVE_C=" + ShellQuote(board.c) +
-                        " DOS_BATCH_TIMEOUT=120 " + ShellQuote(installed.path + "/dos-batch") +
-                        " " + ShellQuote(dosName) + " </dev/null 2>&1";
-  messages->clear();
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) messages->append(buf, n);
-  int rc = pclose(p);
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return harness::RunDosBatch("TABUL_DRIVE_C=" + ShellQuote(board.c), dosName, messages,
+                              "DOS_BATCH_TIMEOUT=120");
 }
 
 // The cells of a screen dump as video memory holds them.
