@@ -1,10 +1,9 @@
-// Adding up the history: each record's traffic, the areas of the period and their order.
+// Adding up the history from its end: each record's traffic once its previous one is read,
+// the areas of the period and their order, and where the reading may stop.
 #include "history/traffic.h"
 
 #include <algorithm>
-#include <unordered_map>
 
-#include "history/reader.h"
 #include "platform/core/dos_error.h"
 
 namespace {
@@ -13,7 +12,7 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// `path` against an area's key, its folder in upper case (ASCII letters only, as DOS folds).
+// `path` against an area's key, its folder in upper case.
 bool SameFolder(const std::string& key, std::string_view path) {
   if (key.size() != path.size()) return false;
   for (std::size_t i = 0; i < path.size(); ++i)
@@ -21,103 +20,156 @@ bool SameFolder(const std::string& key, std::string_view path) {
   return true;
 }
 
-struct AreaState {
-  std::string key;
-  AreaTraffic traffic;
-  bool inPeriod = false;
-  bool hadTraffic = false;  // in the period
-  bool counted = false;     // a previous record is known
-  int64_t previousFrom = 0, previousMessages = 0;
-  int64_t lastSeen = -1;             // the index of its latest record
-  int64_t run = -1, placeInRun = 0;  // the latest run it is in, and its place there
-  int next = -1;                     // the area whose record followed its latest one
-};
-
-struct Summing {
-  TrafficSummary* summary;
-  std::vector<AreaState> areas;
-  std::unordered_map<std::string, int> byKey;
-  std::string key;  // room for the folded folder of a record
-  std::string runTime;
-  int64_t run = -1, placeInRun = 0, index = 0;
-  int previous = -1;
-};
-
-// The area of `path`: nights list their areas in the same order, so the area that followed
-// the previous record's area last time is tried before the table.
-int AreaOf(Summing* s, std::string_view path) {
-  if (s->previous >= 0) {
-    const int guess = s->areas[s->previous].next;
-    if (guess >= 0 && SameFolder(s->areas[guess].key, path)) return guess;
+// The area of `path`, added when `add`; -1 for one not known and not added. Nights list their
+// areas in the same order, so the area that came before the last record's area last time is
+// tried before the table.
+int AreaOf(TrafficFold* f, std::string_view path, bool add) {
+  if (f->last >= 0) {
+    const int guess = f->areas[static_cast<std::size_t>(f->last)].before;
+    if (guess >= 0 && SameFolder(f->areas[static_cast<std::size_t>(guess)].key, path)) return guess;
   }
-  s->key.resize(path.size());
-  std::transform(path.begin(), path.end(), s->key.begin(), Upper);
-  const auto [at, added] = s->byKey.try_emplace(s->key, static_cast<int>(s->areas.size()));
+  f->key.resize(path.size());
+  std::transform(path.begin(), path.end(), f->key.begin(), Upper);
+  if (!add) {
+    const auto at = f->byKey.find(f->key);
+    return at == f->byKey.end() ? -1 : at->second;
+  }
+  const auto [at, added] = f->byKey.try_emplace(f->key, static_cast<int>(f->areas.size()));
   if (added) {
-    s->areas.emplace_back();
-    s->areas.back().key = s->key;
+    f->areas.emplace_back();
+    f->areas.back().key = f->key;
   }
   return at->second;
 }
 
-void Add(Summing* s, const HistoryFields& f) {
-  TrafficSummary* sum = s->summary;
-  if (f.time != s->runTime) {
-    s->runTime.assign(f.time);
-    ++s->run;
-    s->placeInRun = 0;
-  }
-  const int index = AreaOf(s, f.path);
-  if (s->previous >= 0) s->areas[s->previous].next = index;
-  s->previous = index;
-  AreaState& a = s->areas[index];
+// The pending record's traffic, now that its previous record is known (or known to be none).
+void Settle(TrafficFold* f, AreaSum* a, bool previous, int64_t previousFrom,
+            int64_t previousMessages) {
+  TrafficSummary& s = f->summary;
   const int64_t traffic =
-      f.messages - (a.counted && a.previousFrom == f.from ? a.previousMessages : 0);
-  a.counted = true;
-  a.previousFrom = f.from;
-  a.previousMessages = f.messages;
-  a.lastSeen = s->index++;
-  if (a.run != s->run) {
-    a.run = s->run;
-    a.placeInRun = s->placeInRun++;
-  }
-  if (a.traffic.path != f.path) a.traffic.path.assign(f.path);
-  if (a.traffic.description != f.area) a.traffic.description.assign(f.area);
-  if (traffic != 0) a.traffic.lastTrafficDay = std::max(a.traffic.lastTrafficDay, f.day);
-  ++sum->records;
-  sum->firstRecordDay =
-      sum->firstRecordDay == kNoDay ? f.day : std::min(sum->firstRecordDay, f.day);
-  sum->lastRecordDay = std::max(sum->lastRecordDay, f.day);
-  if (f.day < sum->firstDay || f.day > sum->today) return;
-  if (!a.inPeriod) {
-    a.inPeriod = true;
-    a.traffic.buckets.assign(static_cast<std::size_t>(BucketCount(*sum)), 0);
-  }
-  a.traffic.messages += traffic;
-  a.traffic.buckets[static_cast<std::size_t>(BucketOf(*sum, f.day))] += traffic;
-  sum->dailyTotals[static_cast<std::size_t>(f.day - sum->firstDay)] += traffic;
-  sum->total += traffic;
-  if (traffic != 0) a.hadTraffic = true;
+      a->pendingMessages - (previous && previousFrom == a->pendingFrom ? previousMessages : 0);
+  a->pending = false;
+  if (traffic != 0) a->traffic.lastTrafficDay = std::max(a->traffic.lastTrafficDay, a->pendingDay);
+  if (!a->pendingInPeriod) return;
+  a->traffic.messages += traffic;
+  a->traffic.buckets[static_cast<std::size_t>(BucketOf(s, a->pendingDay))] += traffic;
+  s.dailyTotals[static_cast<std::size_t>(a->pendingDay - s.firstDay)] += traffic;
+  s.total += traffic;
+  if (traffic != 0) a->hadTraffic = true;
 }
 
-void Order(Summing* s) {
-  std::vector<AreaState*> latest, others;
-  // A history younger than the period cannot tell a quiet area from one not yet seen long.
-  const bool whole = !HistoryIsYoung(*s->summary);
-  for (AreaState& a : s->areas) {
-    if (!a.inPeriod) continue;
-    a.traffic.dead = whole && !a.hadTraffic;
-    (a.run == s->run ? latest : others).push_back(&a);
-  }
-  std::sort(latest.begin(), latest.end(),
-            [](const AreaState* x, const AreaState* y) { return x->placeInRun < y->placeInRun; });
-  std::sort(others.begin(), others.end(),
-            [](const AreaState* x, const AreaState* y) { return x->lastSeen > y->lastSeen; });
-  for (auto* list : {&latest, &others})
-    for (AreaState* a : *list) s->summary->areas.push_back(std::move(a->traffic));
+// Whether a listed area still needs older records: its record in the period waits for its
+// previous one, or no day with traffic is known yet.
+bool NeedsMore(const AreaSum& a) {
+  return (a.pending && a.pendingInPeriod) || a.traffic.lastTrafficDay == kNoDay;
 }
 
 }  // namespace
+
+TrafficFold StartTraffic(int days, int64_t today, bool bounded) {
+  TrafficFold f;
+  TrafficSummary& s = f.summary;
+  s.days = days;
+  s.today = today;
+  s.firstDay = today - days + 1;
+  s.bucketDays = (days + kSparkCells - 1) / kSparkCells;
+  s.dailyTotals.assign(static_cast<std::size_t>(days), 0);
+  f.bounded = bounded;
+  f.boundDay = s.firstDay - kLookBackDays;
+  return f;
+}
+
+FoldNeed AddRecord(TrafficFold* f, const ReadRecord& read) {
+  TrafficSummary& s = f->summary;
+  const HistoryRecord& r = read.record;
+  if (f->bounded && read.day > f->lastDay) return FoldNeed::kWholeFile;
+  f->lastDay = read.day;
+  if (f->inLatestRun) {
+    if (s.records == 0)
+      f->latestRunTime.assign(r.time);
+    else if (r.time != f->latestRunTime)
+      f->inLatestRun = false;
+  }
+  ++s.records;
+  s.firstRecordDay = s.firstRecordDay == kNoDay ? read.day : std::min(s.firstRecordDay, read.day);
+  s.lastRecordDay = std::max(s.lastRecordDay, read.day);
+  const bool inPeriod = read.day >= s.firstDay && read.day <= s.today;
+  if (f->bounded && !inPeriod && !f->passed) {
+    // Every area of the period is known now: the rest only completes theirs.
+    f->passed = true;
+    f->open = 0;
+    for (const AreaSum& a : f->areas) f->open += NeedsMore(a);
+  }
+  // Beyond the bound a record only tells that the history is older than the period.
+  if (f->bounded && read.day < f->boundDay) return FoldNeed::kDone;
+  const int index = AreaOf(f, r.path, !(f->bounded && f->passed));
+  if (f->last >= 0) f->areas[static_cast<std::size_t>(f->last)].before = index;
+  f->last = index;
+  if (index < 0) return f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
+  AreaSum& a = f->areas[static_cast<std::size_t>(index)];
+  const bool needed = NeedsMore(a);
+  if (f->bounded && f->passed && !needed) return f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
+  if (a.pending)
+    Settle(f, &a, true, r.from, r.messages);
+  else if (a.traffic.path.empty()) {
+    a.traffic.path.assign(r.path);
+    a.traffic.description.assign(r.area);
+  }
+  a.pending = true;
+  a.pendingFrom = r.from;
+  a.pendingMessages = r.messages;
+  a.pendingDay = read.day;
+  a.pendingInPeriod = inPeriod;
+  if (inPeriod && !a.inPeriod) {
+    a.inPeriod = true;
+    a.traffic.buckets.assign(static_cast<std::size_t>(BucketCount(s)), 0);
+  }
+  if (f->inLatestRun) {
+    a.inLatestRun = true;
+    a.placeInRun = f->runPlace++;
+  }
+  if (f->bounded && f->passed && needed && !NeedsMore(a)) --f->open;
+  return f->bounded && f->passed && f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
+}
+
+void AddSkipped(TrafficFold* f, int64_t fromEnd, std::string_view why, bool future) {
+  TrafficSummary& s = f->summary;
+  ++s.skippedCount;
+  if (future) ++s.futureCount;
+  // Read from the end: the ones kept are the first of the file's order among those read.
+  if (s.skipped.size() == static_cast<std::size_t>(kSkippedLinesShown))
+    s.skipped.erase(s.skipped.begin());
+  s.skipped.push_back(SkippedLine{0, fromEnd, std::string(why)});
+}
+
+TrafficSummary FinishTraffic(TrafficFold* f, int64_t lines) {
+  TrafficSummary& s = f->summary;
+  s.readWhole = lines >= 0;
+  for (AreaSum& a : f->areas) {
+    // At the file's start a record has no previous one; beyond the bound, one in the period
+    // counts as having none, and one before it tells nothing.
+    if (a.pending && (s.readWhole || a.pendingInPeriod)) Settle(f, &a, false, 0, 0);
+    if (!s.readWhole && a.traffic.lastTrafficDay == kNoDay)
+      a.traffic.lastTrafficBefore = f->boundDay;
+  }
+  std::reverse(s.skipped.begin(), s.skipped.end());
+  if (s.readWhole)
+    for (SkippedLine& line : s.skipped) line.line = lines - line.fromEnd + 1;
+  std::vector<AreaSum*> latest, others;
+  // A history younger than the period cannot tell a quiet area from one not yet seen long.
+  const bool whole = !HistoryIsYoung(s);
+  for (AreaSum& a : f->areas) {
+    if (!a.inPeriod) continue;
+    a.traffic.dead = whole && !a.hadTraffic;
+    (a.inLatestRun ? latest : others).push_back(&a);
+  }
+  std::stable_sort(latest.begin(), latest.end(), [](const AreaSum* x, const AreaSum* y) {
+    return x->placeInRun > y->placeInRun;
+  });
+  for (auto* list : {&latest, &others})
+    for (AreaSum* a : *list) s.areas.push_back(std::move(a->traffic));
+  return std::move(s);
+}
 
 int64_t CoveredFrom(const TrafficSummary& summary) {
   if (summary.firstRecordDay == kNoDay || summary.firstRecordDay > summary.today) return kNoDay;
@@ -143,46 +195,71 @@ int BucketOf(const TrafficSummary& summary, int64_t day) {
   return BucketCount(summary) - 1 - static_cast<int>((summary.today - day) / per);
 }
 
-namespace {
+int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSummary* summary) {
+  // Bounded first; days out of order send it back to read the whole file.
+  for (bool bounded : {true, false}) {
+    TrafficFold fold = StartTraffic(days, today, bounded);
+    HistoryReader reader;
+    if (int err = HistoryOpen(name, &reader)) return err;
+    reader.latestDay = today;
+    ReadRecord read;
+    int64_t lines = -1;
+    bool again = false;
+    for (bool reading = true; reading;) {
+      switch (HistoryPrevious(&reader, &read)) {
+        case HistoryRead::kEnd:
+          lines = HistoryLines(reader);
+          reading = false;
+          break;
+        case HistoryRead::kFailed:
+          HistoryClose(&reader);
+          return reader.error;
+        case HistoryRead::kUnreadable:
+          AddSkipped(&fold, read.fromEnd, reader.why, reader.future);
+          break;
+        case HistoryRead::kRecord: {
+          const FoldNeed need = AddRecord(&fold, read);
+          again = need == FoldNeed::kWholeFile;
+          reading = need == FoldNeed::kMore;
+          break;
+        }
+      }
+    }
+    HistoryClose(&reader);
+    if (again) continue;
+    *summary = FinishTraffic(&fold, lines);
+    return kDosOk;
+  }
+  return kDosOk;  // never reached: the whole file's fold always finishes
+}
 
-int Summarise(std::string_view name, int days, int64_t today, int64_t latestDay,
-              TrafficSummary* summary) {
-  *summary = TrafficSummary{};
-  summary->days = days;
-  summary->today = today;
-  summary->firstDay = today - days + 1;
-  summary->bucketDays = (days + kSparkCells - 1) / kSparkCells;
-  summary->dailyTotals.assign(static_cast<std::size_t>(days), 0);
+int SurveyHistory(std::string_view name, int64_t today, HistorySurvey* survey) {
+  *survey = HistorySurvey{};
   HistoryReader reader;
   if (int err = HistoryOpen(name, &reader)) return err;
-  reader.latestDay = latestDay;
-  Summing s{summary, {}, {}, {}, {}};
-  HistoryFields fields;
-  for (HistoryRead read; (read = HistoryNext(&reader, &fields)) != HistoryRead::kEnd;) {
-    if (read == HistoryRead::kFailed) {
+  reader.latestDay = today;
+  ReadRecord read;
+  for (HistoryRead got; (got = HistoryPrevious(&reader, &read)) != HistoryRead::kEnd;) {
+    if (got == HistoryRead::kFailed) {
       HistoryClose(&reader);
       return reader.error;
     }
-    if (read == HistoryRead::kRecord) {
-      Add(&s, fields);
+    if (got == HistoryRead::kRecord) {
+      ++survey->records;
+      survey->firstRecordDay =
+          survey->firstRecordDay == kNoDay ? read.day : std::min(survey->firstRecordDay, read.day);
+      survey->lastRecordDay = std::max(survey->lastRecordDay, read.day);
       continue;
     }
-    if (reader.future) ++summary->futureCount;
-    if (summary->skippedCount++ < kSkippedLinesShown)
-      summary->skipped.push_back(SkippedLine{fields.line, reader.why});
+    ++survey->skippedCount;
+    if (reader.future) ++survey->futureCount;
+    if (survey->skipped.size() == static_cast<std::size_t>(kSkippedLinesShown))
+      survey->skipped.erase(survey->skipped.begin());
+    survey->skipped.push_back(SkippedLine{0, read.fromEnd, reader.why});
   }
+  const int64_t lines = HistoryLines(reader);
   HistoryClose(&reader);
-  Order(&s);
+  std::reverse(survey->skipped.begin(), survey->skipped.end());
+  for (SkippedLine& line : survey->skipped) line.line = lines - line.fromEnd + 1;
   return kDosOk;
-}
-
-}  // namespace
-
-int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSummary* summary) {
-  return Summarise(name, days, today, today, summary);
-}
-
-int SurveyHistory(std::string_view name, int64_t today, TrafficSummary* summary) {
-  // A period long before any record: it holds none, and no area is kept.
-  return Summarise(name, 1, -(int64_t{1} << 40), today, summary);
 }

@@ -1,9 +1,9 @@
 // The period's bulletins in the nightly layout: the screen's column rule without a screen.
 #include "report/weekly_bulletin.h"
 
-#include "history/history_text.h"
 #include "platform/screen/console.h"
 #include "report/after_mail.h"
+#include "report/history_text.h"
 
 namespace {
 
