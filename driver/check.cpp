@@ -5,7 +5,7 @@
 #include "driver/startup.h"
 #include "platform/core/cp437.h"
 #include "platform/core/text.h"
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_facts.h"
 #include "platform/host/host_fs.h"
 #include "platform/screen/terminal.h"
 

@@ -6,7 +6,7 @@
 #include "driver/check_findings.h"
 #include "driver/check_reasons.h"
 #include "platform/core/environment.h"
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_facts.h"
 #include "platform/host/host_fs.h"
 
 namespace check {

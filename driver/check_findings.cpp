@@ -5,7 +5,7 @@
 #include "base/stops.h"
 #include "driver/check_reasons.h"
 #include "platform/core/dos_error.h"
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_facts.h"
 #include "platform/host/host_fs.h"
 #include "platform/run/process.h"
 

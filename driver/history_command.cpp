@@ -15,7 +15,7 @@
 #include "platform/core/signals.h"
 #include "platform/core/text.h"
 #include "platform/dosfs/files.h"
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_facts.h"
 #include "platform/dosfs/lock.h"
 #include "platform/dosfs/staged.h"
 #include "platform/host/file_lock.h"

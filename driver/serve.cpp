@@ -26,6 +26,9 @@ constexpr int kWithdrawGraceMs = 300;  // lets a withdrawal that read "not runni
 constexpr int kKillAfterMs = 30000;    // a run that ignores the signal passed on this long
 constexpr int kCutShortCode = 70;
 constexpr int kRefusedCode = 64;
+// An answer still there this long after it was written has no caller left: the longest wait
+// has long run out, and the caller deletes what it takes.
+constexpr int64_t kAnswerKeptNs = int64_t{2} * kServeWaitLimit * 1000000000;
 
 void Log(const std::string& line) {
   (void)StandardErrorWrite("tabul --serve: " + line + "\n");
@@ -165,7 +168,8 @@ struct Server {
   ServeSettings settings;
   std::string folder;  // the request folder on the host
   std::string program;
-  std::map<std::string, bool> known;  // names in the folder already taken in hand
+  std::map<std::string, bool> known;        // names in the folder already taken in hand
+  std::map<std::string, int64_t> answered;  // of those, answers not yet taken, and when written
   uint64_t seen = 0;
   std::vector<Job> queue;
   bool folderGone = false;
@@ -177,9 +181,10 @@ std::string Shown(const std::string& name) {
   return ServeShownWords({name});
 }
 
-void Answer(const Request& r, int code, const ServeScreen& screen, const std::string& what,
-            int64_t tookMs) {
+void Answer(Server* s, const Request& r, int code, const ServeScreen& screen,
+            const std::string& what, int64_t tookMs) {
   int err = WriteInPlaceSoon(r.path, ServeAnswer(code, screen, IdOf(r.name)));
+  if (err == 0) s->answered[r.name] = HostNowNs();
   std::string line =
       Shown(r.name) + " " + what + ": exit " + std::to_string(code) + " in " + Seconds(tookMs);
   if (err == 2)
@@ -189,8 +194,8 @@ void Answer(const Request& r, int code, const ServeScreen& screen, const std::st
   Log(line);
 }
 
-void Refuse(const Request& r, const std::string& lineText) {
-  Answer(r, kRefusedCode, ServeScreenFromText(lineText + "\n"),
+void Refuse(Server* s, const Request& r, const std::string& lineText) {
+  Answer(s, r, kRefusedCode, ServeScreenFromText(lineText + "\n"),
          "refused " + (r.asked.refusal.empty() ? ServeShownWords(r.asked.words) : r.asked.refusal),
          0);
 }
@@ -220,6 +225,18 @@ void Scan(Server* s) {
   for (auto it = s->known.begin(); it != s->known.end();)
     it = std::find(names.begin(), names.end(), it->first) == names.end() ? s->known.erase(it)
                                                                          : std::next(it);
+  const int64_t now = HostNowNs();
+  for (auto it = s->answered.begin(); it != s->answered.end();) {
+    if (!s->known.count(it->first)) {
+      it = s->answered.erase(it);
+    } else if (now - it->second > kAnswerKeptNs && HostErase(HostJoin(s->folder, it->first)) == 0) {
+      Log(Shown(it->first) + ": its caller never took the answer; removed");
+      s->known.erase(it->first);
+      it = s->answered.erase(it);
+    } else {
+      ++it;
+    }
+  }
   std::vector<Request> fresh;
   for (const std::string& name : names) {
     if (s->known.count(name)) continue;
@@ -235,14 +252,18 @@ void Scan(Server* s) {
         continue;
       }
       r.asked.refusal = "a request that cannot be read";
-      Refuse(r, ServeRefusalLine(r.asked, s->settings));
+      Refuse(s, r, ServeRefusalLine(r.asked, s->settings));
       continue;
     }
     ServeFileState state = ServeFileStateOf(bytes);
-    if (state == ServeFileState::kAnswered) continue;
+    if (state == ServeFileState::kAnswered) {
+      int64_t written = 0;
+      if (HostFileTime(r.path, &written) == 0) s->answered[name] = written;
+      continue;
+    }
     if (state == ServeFileState::kRunning) {
       if (!s->firstScan) continue;
-      Answer(r, kCutShortCode,
+      Answer(s, r, kCutShortCode,
              ServeScreenFromText("the run was cut short on the host; see its log\n"),
              "left running by an earlier server", 0);
       continue;
@@ -259,7 +280,7 @@ void Scan(Server* s) {
     ServeCommand command = r.asked.refusal.empty() ? MatchServeRequest(r.asked.words, s->settings)
                                                    : ServeCommand::kNone;
     if (command == ServeCommand::kNone) {
-      Refuse(r, ServeRefusalLine(r.asked, s->settings));
+      Refuse(s, r, ServeRefusalLine(r.asked, s->settings));
       continue;
     }
     auto same = std::find_if(s->queue.begin(), s->queue.end(),
@@ -419,7 +440,7 @@ void RunJob(Server* s, Job job) {
   for (std::size_t i = 0; i < still.size(); ++i) {
     std::string asked = ServeShownWords(still[i].asked.words);
     if (i > 0) asked += " (shares the answer of " + Shown(still[0].name) + ")";
-    Answer(still[i], code, screen, asked, took);
+    Answer(s, still[i], code, screen, asked, took);
   }
   if (isRun && code != 0)
     KeepScreen(*s, dump, job.command == ServeCommand::kBeforeMail ? "before" : "after");

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -434,6 +435,26 @@ TEST_F(ServeTest, ARequestLeftRunningByAKilledServerIsAnsweredWith70) {
   EXPECT_EQ(a.Row(1), "the run was cut short on the host; see its log");
   EXPECT_EQ(a.row, 2);
   EXPECT_TRUE(AwaitLog(server, "1K1.REQ left running by an earlier server: exit 70"));
+}
+
+// An answer that no caller took (its DOS session died) does not stay in the request folder for
+// ever; one just written stays for its caller.
+TEST_F(ServeTest, AnAnswerNoCallerTookIsRemovedOnceEveryWaitHasRunOut) {
+  SampleBoard(board);
+  Start();
+  const std::string old =
+      Ask(server, "1OLD", "--CHECK GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS");
+  ASSERT_TRUE(AwaitAnswer(old).ok);
+  const std::string kept =
+      Ask(server, "1NEW", "--CHECK GT15 AFTERMAIL ROUTING.BBS C:\\GT\\BULL\\NEWS");
+  ASSERT_TRUE(AwaitAnswer(kept).ok);
+  StopServer(&server);
+  const timeval longAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimes(old.c_str(), longAgo), 0);
+  Start();
+  EXPECT_TRUE(AwaitLog(server, "1OLD.REQ: its caller never took the answer; removed"));
+  EXPECT_FALSE(Exists(old));
+  EXPECT_TRUE(Exists(kept));
 }
 
 TEST_F(ServeTest, ARunWaitsForTheBoardsLockAsARunDoes) {

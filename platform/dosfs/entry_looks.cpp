@@ -4,7 +4,7 @@
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/files.h"
 #include "platform/dosfs/host_path.h"
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_facts.h"
 
 namespace {
 

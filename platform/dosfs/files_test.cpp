@@ -27,7 +27,7 @@
 #include "platform/dosfs/dir_cache.h"
 #include "platform/dosfs/file_moves.h"
 #include "platform/dosfs/host_path.h"
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_facts.h"
 #include "platform/dosfs/lookup_state.h"
 #include "platform/dosfs/staged.h"
 #include "platform/dosfs/whole_lines.h"

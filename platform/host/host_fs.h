@@ -1,6 +1,6 @@
 // The host's file system beneath the DOS rules: entries, folder listings and open files, each
 // failure as a DOS error number (dos_error.h). Paths are host paths, "" the current directory.
-// The file layer above (files, dir_cache, host_path, staged, inspect) stands on this alone, so
+// The file layer above (files, dir_cache, host_path, staged, entry_facts) stands on this alone, so
 // that it is the same on every host.
 //
 // On Windows: a path's bytes are read as utf16.h says, and one beyond the classic length limit

@@ -2,8 +2,8 @@
 // write there, entries that differ only in letter case, host folders as given.
 //
 // Every function here only looks: it opens, creates, erases and locks nothing.
-#ifndef TABUL_PLATFORM_DOSFS_INSPECT_H_
-#define TABUL_PLATFORM_DOSFS_INSPECT_H_
+#ifndef TABUL_PLATFORM_DOSFS_ENTRY_FACTS_H_
+#define TABUL_PLATFORM_DOSFS_ENTRY_FACTS_H_
 
 #include <string>
 #include <string_view>
@@ -67,4 +67,4 @@ struct HostFolderFacts {
 /// not there.
 HostFolderFacts InspectHostFolder(const std::string& path);
 
-#endif  // TABUL_PLATFORM_DOSFS_INSPECT_H_
+#endif  // TABUL_PLATFORM_DOSFS_ENTRY_FACTS_H_

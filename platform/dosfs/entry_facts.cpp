@@ -1,5 +1,5 @@
 // Host facts behind a name, learnt without changing anything: where it leads, who may use it.
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_facts.h"
 
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/dir_cache.h"

@@ -1,5 +1,5 @@
 // Tests of the facts --check learns of a name.
-#include "platform/dosfs/inspect.h"
+#include "platform/dosfs/entry_facts.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
