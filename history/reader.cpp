@@ -39,7 +39,33 @@ bool ReadBefore(HistoryReader* r) {
   return true;
 }
 
-// Where the line ending at `end` starts, after the LF before it; npos when none is held.
+// One pass back over a line from its end: where it starts (after the LF before it, npos when
+// none is held), where its last commas are, how many it has, whether it holds a quote.
+struct LineScan {
+  std::size_t start = std::string::npos;
+  std::size_t commas[kHistoryColumnCount - 1] = {};  // the last one first
+  int count = 0;
+  bool quote = false;
+};
+
+LineScan ScanLine(const char* p, std::size_t end) {
+  LineScan s;
+  for (std::size_t i = end; i > 0; --i) {
+    const char c = p[i - 1];
+    if (c == '\n') {
+      s.start = i;
+      return s;
+    }
+    if (c == ',') {
+      if (s.count < kHistoryColumnCount - 1) s.commas[s.count] = i - 1;
+      ++s.count;
+    } else if (c == '"') {
+      s.quote = true;
+    }
+  }
+  return s;
+}
+
 std::size_t LineStart(const char* p, std::size_t end) {
   const std::size_t lf = std::string_view(p, end).rfind('\n');
   return lf == std::string_view::npos ? lf : lf + 1;
@@ -101,24 +127,6 @@ bool ParseNumber(std::string_view s, int64_t* value, bool* outOfRange) {
   }
   *value = i0 ? -v : v;
   return true;
-}
-
-// Splits an unquoted line at its commas; false unless it has exactly the columns' count.
-bool SplitPlain(std::string_view line, std::string_view fields[], int* count) {
-  *count = 0;
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  for (;;) {
-    const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-    if (*count == kHistoryColumnCount) {
-      ++*count;
-      return false;
-    }
-    const char* stop = comma ? static_cast<const char*>(comma) : end;
-    fields[(*count)++] = std::string_view(p, static_cast<std::size_t>(stop - p));
-    if (!comma) return *count == kHistoryColumnCount;
-    p = stop + 1;
-  }
 }
 
 // The RFC 4180 reading of a line with quotes: fields unquoted into `room`.
@@ -233,8 +241,8 @@ HistoryRead HistoryPrevious(HistoryReader* r, ReadRecord* read) {
     // Every line but perhaps the file's last ends in the LF at the end of what is left.
     std::size_t end = r->tail;
     if (r->buffer[end - 1] == '\n') --end;
-    std::size_t start = LineStart(r->buffer.data(), end);
-    while (start == std::string::npos && r->bufferAt > 0) {
+    LineScan scan = ScanLine(r->buffer.data(), end);
+    while (scan.start == std::string::npos && r->bufferAt > 0) {
       if (end >= kLongestRecord) {
         read->fromEnd = r->nextFromEnd++;
         r->tail = end;
@@ -245,10 +253,11 @@ HistoryRead HistoryPrevious(HistoryReader* r, ReadRecord* read) {
       const std::size_t before = r->tail;
       if (!ReadBefore(r)) return HistoryRead::kFailed;
       end += r->tail - before;
-      start = LineStart(r->buffer.data(), end);
+      scan = ScanLine(r->buffer.data(), end);
     }
-    if (start == std::string::npos) start = 0;
-    std::string_view line(r->buffer.data() + start, end - start);
+    const std::size_t start = scan.start == std::string::npos ? 0 : scan.start;
+    const char* const p = r->buffer.data();
+    std::string_view line(p + start, end - start);
     const bool first = r->bufferAt == 0 && start == 0;
     r->tail = start;
     read->fromEnd = r->nextFromEnd++;
@@ -259,15 +268,24 @@ HistoryRead HistoryPrevious(HistoryReader* r, ReadRecord* read) {
     if (first && line.substr(0, 3) == kByteOrderMark) line.remove_prefix(3);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line == kHistoryHeader) continue;
-    std::string_view f[kHistoryColumnCount + 1];
-    int count = 0;
-    if (std::memchr(line.data(), '"', line.size()) == nullptr) {
-      if (!SplitPlain(line, f, &count)) {
-        r->why = FieldCountWhy(count);
+    std::string_view f[kHistoryColumnCount];
+    if (!scan.quote) {
+      // The commas found on the way back cut the fields; none of them lies in a CR or BOM.
+      if (scan.count != kHistoryColumnCount - 1) {
+        r->why = FieldCountWhy(scan.count + 1);
         return HistoryRead::kUnreadable;
+      }
+      const char* from = line.data();
+      for (int k = 0; k < kHistoryColumnCount; ++k) {
+        const char* to = k == kHistoryColumnCount - 1
+                             ? line.data() + line.size()
+                             : p + scan.commas[kHistoryColumnCount - 2 - k];
+        f[k] = std::string_view(from, static_cast<std::size_t>(to - from));
+        from = to + 1;
       }
     } else {
       std::string room[kHistoryColumnCount + 1];
+      int count = 0;
       r->why.clear();
       if (!SplitQuoted(line, room, &count, &r->why)) {
         if (r->why.empty()) r->why = FieldCountWhy(count);
