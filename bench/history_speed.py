@@ -135,6 +135,7 @@ def main():
             print(f"needs {need}", file=sys.stderr)
             return 2
     work = a.work or tempfile.mkdtemp(prefix="tabul-history-bench.")
+    os.makedirs(work, exist_ok=True)
     try:
         runner = os.path.join(work, "runner")
         subprocess.run([os.environ.get("CC", "cc"), "-O2", "-o", runner,

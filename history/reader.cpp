@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t kBlock = 1 << 20;
 // A record longer than this is no record: it is passed over rather than held.
 constexpr std::size_t kLongestRecord = 16 << 20;
+// What a record usually takes at most, kept beside a block.
+constexpr std::size_t kLineRoom = 64 << 10;
 
 // Reads the bytes before the buffer in front of what is left of it: a block, or as much as
 // the part kept already, so a long line costs reads in proportion to its length. False after a
@@ -230,6 +232,8 @@ int HistoryOpen(std::string_view name, HistoryReader* reader) {
   *reader = HistoryReader{};
   if (int err = OpenHistoryToRead(name, &reader->source)) return err;
   reader->bufferAt = reader->source.size;
+  // Room for a block and the line cut at its start, so the buffer never doubles for one.
+  reader->buffer.reserve(kBlock + kLineRoom);
   return kDosOk;
 }
 

@@ -12,12 +12,39 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// `path` against an area's key, its folder in upper case.
-bool SameFolder(const std::string& key, std::string_view path) {
-  if (key.size() != path.size()) return false;
-  for (std::size_t i = 0; i < path.size(); ++i)
-    if (Upper(path[i]) != key[i]) return false;
+// Whether `a` and `b` name one folder: the same but for ASCII letter case, as DOS folds.
+bool SameFolder(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
   return true;
+}
+
+// FNV-1a of the folder in upper case.
+uint32_t FolderHash(std::string_view path) {
+  uint32_t h = 2166136261u;
+  for (char c : path) {
+    h ^= static_cast<unsigned char>(Upper(c));
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// The slot of the table that holds `path`'s area, or the free one where it would go.
+std::size_t Slot(const TrafficFold& f, std::string_view path) {
+  const std::size_t mask = f.table.size() - 1;
+  for (std::size_t at = FolderHash(path) & mask;; at = (at + 1) & mask) {
+    const int index = f.table[at];
+    if (index < 0 || SameFolder(f.traffic[static_cast<std::size_t>(index)].path, path)) return at;
+  }
+}
+
+// The table twice as large, once it is half full, so a look-up stays short.
+void Grow(TrafficFold* f) {
+  std::vector<int> old(f->table.empty() ? 1024 : f->table.size() * 2, -1);
+  old.swap(f->table);
+  for (int index : old)
+    if (index >= 0) f->table[Slot(*f, f->traffic[static_cast<std::size_t>(index)].path)] = index;
 }
 
 // The area of `path`, added when `add`; -1 for one not known and not added. Nights list their
@@ -26,42 +53,47 @@ bool SameFolder(const std::string& key, std::string_view path) {
 int AreaOf(TrafficFold* f, std::string_view path, bool add) {
   if (f->last >= 0) {
     const int guess = f->areas[static_cast<std::size_t>(f->last)].before;
-    if (guess >= 0 && SameFolder(f->areas[static_cast<std::size_t>(guess)].key, path)) return guess;
+    if (guess >= 0 && SameFolder(f->traffic[static_cast<std::size_t>(guess)].path, path))
+      return guess;
   }
-  f->key.resize(path.size());
-  std::transform(path.begin(), path.end(), f->key.begin(), Upper);
-  if (!add) {
-    const auto at = f->byKey.find(f->key);
-    return at == f->byKey.end() ? -1 : at->second;
+  if (f->table.empty()) Grow(f);
+  std::size_t at = Slot(*f, path);
+  if (f->table[at] >= 0 || !add) return f->table[at];
+  if (2 * (f->areas.size() + 1) > f->table.size()) {
+    Grow(f);
+    at = Slot(*f, path);
   }
-  const auto [at, added] = f->byKey.try_emplace(f->key, static_cast<int>(f->areas.size()));
-  if (added) {
-    f->areas.emplace_back();
-    f->areas.back().key = f->key;
-  }
-  return at->second;
+  f->table[at] = static_cast<int>(f->areas.size());
+  f->areas.emplace_back();
+  f->traffic.emplace_back();
+  f->traffic.back().path.assign(path);
+  return f->table[at];
 }
 
-// The pending record's traffic, now that its previous record is known (or known to be none).
-void Settle(TrafficFold* f, AreaSum* a, bool previous, int64_t previousFrom,
+// The pending record's traffic of area `index`, now that its previous record is known (or
+// known to be none).
+void Settle(TrafficFold* f, std::size_t index, bool previous, int64_t previousFrom,
             int64_t previousMessages) {
   TrafficSummary& s = f->summary;
+  AreaSum& a = f->areas[index];
+  AreaTraffic& t = f->traffic[index];
   const int64_t traffic =
-      a->pendingMessages - (previous && previousFrom == a->pendingFrom ? previousMessages : 0);
-  a->pending = false;
-  if (traffic != 0) a->traffic.lastTrafficDay = std::max(a->traffic.lastTrafficDay, a->pendingDay);
-  if (!a->pendingInPeriod) return;
-  a->traffic.messages += traffic;
-  a->traffic.buckets[static_cast<std::size_t>(BucketOf(s, a->pendingDay))] += traffic;
-  s.dailyTotals[static_cast<std::size_t>(a->pendingDay - s.firstDay)] += traffic;
+      a.pendingMessages - (previous && previousFrom == a.pendingFrom ? previousMessages : 0);
+  a.pending = false;
+  if (traffic != 0) t.lastTrafficDay = std::max(t.lastTrafficDay, a.pendingDay);
+  if (!a.pendingInPeriod) return;
+  t.messages += traffic;
+  t.buckets[static_cast<std::size_t>(BucketOf(s, a.pendingDay))] += traffic;
+  s.dailyTotals[static_cast<std::size_t>(a.pendingDay - s.firstDay)] += traffic;
   s.total += traffic;
-  if (traffic != 0) a->hadTraffic = true;
+  if (traffic != 0) a.hadTraffic = true;
 }
 
 // Whether a listed area still needs older records: its record in the period waits for its
 // previous one, or no day with traffic is known yet.
-bool NeedsMore(const AreaSum& a) {
-  return (a.pending && a.pendingInPeriod) || a.traffic.lastTrafficDay == kNoDay;
+bool NeedsMore(const TrafficFold& f, std::size_t index) {
+  const AreaSum& a = f.areas[index];
+  return (a.pending && a.pendingInPeriod) || f.traffic[index].lastTrafficDay == kNoDay;
 }
 
 }  // namespace
@@ -98,22 +130,24 @@ FoldNeed AddRecord(TrafficFold* f, const ReadRecord& read) {
     // Every area of the period is known now: the rest only completes theirs.
     f->passed = true;
     f->open = 0;
-    for (const AreaSum& a : f->areas) f->open += NeedsMore(a);
+    for (std::size_t i = 0; i < f->areas.size(); ++i) f->open += NeedsMore(*f, i);
   }
   // Beyond the bound a record only tells that the history is older than the period.
   if (f->bounded && read.day < f->boundDay) return FoldNeed::kDone;
-  const int index = AreaOf(f, r.path, !(f->bounded && f->passed));
-  if (f->last >= 0) f->areas[static_cast<std::size_t>(f->last)].before = index;
-  f->last = index;
-  if (index < 0) return f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
-  AreaSum& a = f->areas[static_cast<std::size_t>(index)];
-  const bool needed = NeedsMore(a);
+  const int found = AreaOf(f, r.path, !(f->bounded && f->passed));
+  if (f->last >= 0) f->areas[static_cast<std::size_t>(f->last)].before = found;
+  f->last = found;
+  if (found < 0) return f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
+  const std::size_t index = static_cast<std::size_t>(found);
+  const bool needed = NeedsMore(*f, index);
   if (f->bounded && f->passed && !needed) return f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
-  if (a.pending)
-    Settle(f, &a, true, r.from, r.messages);
-  else if (a.traffic.path.empty()) {
-    a.traffic.path.assign(r.path);
-    a.traffic.description.assign(r.area);
+  AreaSum& a = f->areas[index];
+  AreaTraffic& t = f->traffic[index];
+  if (a.pending) {
+    Settle(f, index, true, r.from, r.messages);
+  } else {
+    // Its newest record: the description it is shown under (its folder's spelling is in).
+    t.description.assign(r.area);
   }
   a.pending = true;
   a.pendingFrom = r.from;
@@ -122,13 +156,13 @@ FoldNeed AddRecord(TrafficFold* f, const ReadRecord& read) {
   a.pendingInPeriod = inPeriod;
   if (inPeriod && !a.inPeriod) {
     a.inPeriod = true;
-    a.traffic.buckets.assign(static_cast<std::size_t>(BucketCount(s)), 0);
+    t.buckets.assign(static_cast<std::size_t>(BucketCount(s)), 0);
   }
   if (f->inLatestRun) {
     a.inLatestRun = true;
     a.placeInRun = f->runPlace++;
   }
-  if (f->bounded && f->passed && needed && !NeedsMore(a)) --f->open;
+  if (f->bounded && f->passed && needed && !NeedsMore(*f, index)) --f->open;
   return f->bounded && f->passed && f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
 }
 
@@ -145,29 +179,43 @@ void AddSkipped(TrafficFold* f, int64_t fromEnd, std::string_view why, bool futu
 TrafficSummary FinishTraffic(TrafficFold* f, int64_t lines) {
   TrafficSummary& s = f->summary;
   s.readWhole = lines >= 0;
-  for (AreaSum& a : f->areas) {
+  std::vector<int>().swap(f->table);
+  for (std::size_t i = 0; i < f->areas.size(); ++i) {
     // At the file's start a record has no previous one; beyond the bound, one in the period
     // counts as having none, and one before it tells nothing.
-    if (a.pending && (s.readWhole || a.pendingInPeriod)) Settle(f, &a, false, 0, 0);
-    if (!s.readWhole && a.traffic.lastTrafficDay == kNoDay)
-      a.traffic.lastTrafficBefore = f->boundDay;
+    const AreaSum& a = f->areas[i];
+    if (a.pending && (s.readWhole || a.pendingInPeriod)) Settle(f, i, false, 0, 0);
+    if (!s.readWhole && f->traffic[i].lastTrafficDay == kNoDay)
+      f->traffic[i].lastTrafficBefore = f->boundDay;
   }
   std::reverse(s.skipped.begin(), s.skipped.end());
   if (s.readWhole)
     for (SkippedLine& line : s.skipped) line.line = lines - line.fromEnd + 1;
-  std::vector<AreaSum*> latest, others;
+  // The latest run's areas in its order, then the others as first read: the most recent first.
+  std::vector<int> order;
+  for (std::size_t i = 0; i < f->areas.size(); ++i)
+    if (f->areas[i].inPeriod) order.push_back(static_cast<int>(i));
+  const std::vector<AreaSum>& areas = f->areas;
+  std::stable_sort(order.begin(), order.end(), [&areas](int x, int y) {
+    const AreaSum &a = areas[static_cast<std::size_t>(x)], &b = areas[static_cast<std::size_t>(y)];
+    if (a.inLatestRun != b.inLatestRun) return a.inLatestRun;
+    return a.inLatestRun && a.placeInRun > b.placeInRun;
+  });
   // A history younger than the period cannot tell a quiet area from one not yet seen long.
   const bool whole = !HistoryIsYoung(s);
-  for (AreaSum& a : f->areas) {
-    if (!a.inPeriod) continue;
-    a.traffic.dead = whole && !a.hadTraffic;
-    (a.inLatestRun ? latest : others).push_back(&a);
+  // Moved into place, the areas' texts and sums become the summary's without a second copy.
+  std::vector<int> at(f->areas.size()), slotOf(f->areas.size());
+  for (std::size_t i = 0; i < at.size(); ++i) at[i] = slotOf[i] = static_cast<int>(i);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t from = static_cast<std::size_t>(slotOf[static_cast<std::size_t>(order[k])]);
+    std::swap(f->traffic[k], f->traffic[from]);
+    std::swap(at[k], at[from]);
+    slotOf[static_cast<std::size_t>(at[k])] = static_cast<int>(k);
+    slotOf[static_cast<std::size_t>(at[from])] = static_cast<int>(from);
+    f->traffic[k].dead = whole && !areas[static_cast<std::size_t>(order[k])].hadTraffic;
   }
-  std::stable_sort(latest.begin(), latest.end(), [](const AreaSum* x, const AreaSum* y) {
-    return x->placeInRun > y->placeInRun;
-  });
-  for (auto* list : {&latest, &others})
-    for (AreaSum* a : *list) s.areas.push_back(std::move(a->traffic));
+  f->traffic.resize(order.size());
+  s.areas = std::move(f->traffic);
   return std::move(s);
 }
 

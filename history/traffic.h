@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "history/reader.h"
@@ -81,16 +80,15 @@ struct HistorySurvey {
   int64_t futureCount = 0;  ///< of the skipped lines, records dated after today
 };
 
-/// One area being summed, its newest record first.
+/// How one area is being summed, its newest record first (its texts and sums apart, in
+/// TrafficFold::traffic, so that they become the summary's without a copy).
 struct AreaSum {
-  std::string key;  ///< its folder in upper case (ASCII letters only, as DOS folds)
-  AreaTraffic traffic;
   bool inPeriod = false;
   bool hadTraffic = false;  ///< in the period
   bool pending = false;     ///< a record waits for its previous one to tell its traffic
   bool pendingInPeriod = false;
-  int64_t pendingFrom = 0, pendingMessages = 0, pendingDay = 0;
   bool inLatestRun = false;
+  int64_t pendingFrom = 0, pendingMessages = 0, pendingDay = 0;
   int64_t placeInRun = 0;  ///< from the run's end: the largest is its first in the run
   int before = -1;         ///< the area whose record came before its newest one read
 };
@@ -100,9 +98,9 @@ struct TrafficFold {
   TrafficSummary summary;
   bool bounded = true;  ///< stops when the rules are met; false: the whole file
   int64_t boundDay = 0;
-  std::vector<AreaSum> areas;
-  std::unordered_map<std::string, int> byKey;
-  std::string key;  ///< room for the folded folder of a record
+  std::vector<AreaTraffic> traffic;  ///< each area's, in the order first read
+  std::vector<AreaSum> areas;        ///< beside it
+  std::vector<int> table;            ///< the areas by their folder's hash; -1 for none
   std::string latestRunTime;
   bool inLatestRun = true;
   int64_t runPlace = 0;
