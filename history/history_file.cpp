@@ -75,7 +75,7 @@ void ReadJournal(const std::string& path, std::string* bytes, bool* present) {
   *present = false;
   bytes->clear();
   BlockSource source;
-  if (OpenHostBlockSource(path, true, &source) != kDosOk) return;
+  if (OpenHostBlockSource(path, kNoLockWait, true, &source) != kDosOk) return;
   *present = true;
   if (source.size > kLongestJournal) {
     CloseBlockSource(&source);
@@ -269,7 +269,8 @@ int AppendNight(std::string_view name, std::string_view lines, NightAppend* how)
 int OpenHistoryToRead(std::string_view name, BlockSource* source) {
   HostLookup found;
   if (int err = ResolveName(name, &found)) return err;
-  if (int err = OpenBlockSource(found.path, LockWait(), source)) return err;
+  if (!found.exists) return kDosFileNotFound;
+  if (int err = OpenHostBlockSource(found.path, LockWait(), false, source)) return err;
   std::string bytes;
   bool present = false;
   ReadJournal(found.path + kJournalSuffix, &bytes, &present);

@@ -10,9 +10,15 @@ int OpenBlockSource(std::string_view name, int lockWait, BlockSource* source) {
   HostLookup found;
   if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) return kDosFileNotFound;
+  return OpenHostBlockSource(found.path, lockWait, false, source);
+}
+
+int OpenHostBlockSource(const std::string& path, int lockWait, bool refuseLink,
+                        BlockSource* source) {
+  *source = BlockSource{};
   HostFile fd = kNoHostFile;
   HostEntry opened;
-  if (int err = HostOpen(found.path, HostOpenMode::kRead, &fd, &opened)) return err;
+  if (int err = HostOpen(path, HostOpenMode::kRead, &fd, &opened, refuseLink)) return err;
   int64_t size = opened.size;
   if (lockWait >= 0) {
     bool unsupported = false;
@@ -26,16 +32,6 @@ int OpenBlockSource(std::string_view name, int lockWait, BlockSource* source) {
   }
   source->file = fd;
   source->size = size;
-  return kDosOk;
-}
-
-int OpenHostBlockSource(const std::string& path, bool refuseLink, BlockSource* source) {
-  *source = BlockSource{};
-  HostFile fd = kNoHostFile;
-  HostEntry opened;
-  if (int err = HostOpen(path, HostOpenMode::kRead, &fd, &opened, refuseLink)) return err;
-  source->file = fd;
-  source->size = opened.size;
   return kDosOk;
 }
 

@@ -25,10 +25,10 @@ constexpr int kNoLockWait = -1;
 /// lock for the whole wait.
 [[nodiscard]] int OpenBlockSource(std::string_view name, int lockWait, BlockSource* source);
 
-/// Opens the host file at `path` (as the host spells it) for reading, without a lock; with
-/// `refuseLink`, not through a symbolic link. Fails with 2 when it is missing, 5 for a link
-/// refused and as OpenBlockSource otherwise.
-[[nodiscard]] int OpenHostBlockSource(const std::string& path, bool refuseLink,
+/// Opens the host file at `path` (as the host spells it, found already) as OpenBlockSource
+/// does; with `refuseLink`, not through a symbolic link. Fails with 2 when it is missing, 5 for
+/// a link refused, and as OpenBlockSource otherwise.
+[[nodiscard]] int OpenHostBlockSource(const std::string& path, int lockWait, bool refuseLink,
                                       BlockSource* source);
 
 /// Reads up to `max` bytes from offset `at`, never past source.size; *got is less than `max`
