@@ -7,72 +7,39 @@
 #include "platform/dosfs/staged.h"
 #include "platform/run/process.h"
 #include "platform/screen/console.h"
+#include "report/output.h"
 #include "report/run_plan.h"
-
-const char kSignOff[] = "TaBuL - traffic counted, see you soon!";
 
 namespace {
 
 constexpr char kLocation[] = "RunAfterMail";
 
-static_assert(kSignOffColumn + sizeof(kSignOff) - 2 == 79, "the sign-off ends on column 79");
-
-void AppendTwoDigits(Text<80>* title, uint16_t n) {
-  if (n < 10) *title += "0";
-  *title += NumberText(n);
-}
-
 }  // namespace
-
-Text<80> ReportDate(const StartTime& start) {
-  Text<80> date(NumberText(start.month));
-  date += "/";
-  AppendTwoDigits(&date, start.day);
-  date += "/";
-  date += NumberText(start.year < 2000 ? start.year - 1900 : start.year - 2000);
-  return date;
-}
-
-Text<80> BuildReportTitle(const StartTime& start) {
-  Text<80> title = "Message Traffic Report of incoming EchoMail  ";
-  title += ReportDate(start);
-  title += "  ";
-  title += NumberText(start.hour);
-  title += ":";
-  AppendTwoDigits(&title, start.minute);
-  return title;
-}
 
 void BeginBulletins(AfterMailReport* report, const RunConfig& run) {
   Bulletins* out = &report->bulletins;
   // Yesterday's bulletins stay until this run is complete.
   IoCheck(TextCreateStaged(&out->plain, run.plainBulletinName), "BeginBulletins");
   IoCheck(TextCreateStaged(&out->colour, run.colourBulletinName), "BeginBulletins");
-  IoCheck(TextWriteLn(&out->plain), "BeginBulletins");
-  IoCheck(TextWriteLn(&out->colour, report->colours.colorW), "BeginBulletins");
-  WriteAll(out, "", report->reportTitle);
+  report->sink.files = out;
+  report->sink.screen = true;
+  LayTitle(&report->sink, report->value);
   ConsoleWrite("   TaBuL AfterMail");
-  for (int i = 0; i < 2; ++i) {
-    IoCheck(TextWriteLn(&out->plain), "BeginBulletins");
-    IoCheck(TextWriteLn(&out->colour), "BeginBulletins");
-  }
+  LayHeadEnd(&report->sink);
 }
 
 RunStop RunAfterMail(const RunConfig& run, const ReportColours& colours,
                      const AreaRecord* firstArea) {
   ConsoleClear();
   AfterMailReport report;
-  report.colours = colours;
+  report.value.colours = colours;
   report.history = StartHistoryNight(run.start);
-  const Text<kColourLength>& colorW = colours.colorW;
-  const Text<kColourLength>& colorH = colours.colorH;
-  Bulletins* out = &report.bulletins;
 
   ConsoleTextColour(11);
   ConsoleWindow(1, 1, 80, 1);
   ConsoleGotoXY(1, 1);
   ConsoleClearEol();
-  report.reportTitle = BuildReportTitle(run.start);
+  report.value.title = BuildReportTitle(run.start);
   BeginBulletins(&report, run);
 
   WriteStatusLine(20);
@@ -99,21 +66,10 @@ RunStop RunAfterMail(const RunConfig& run, const ReportColours& colours,
   }
   if (plan.stop.kind != StopKind::kNone) return plan.stop;
 
-  if (report.reportedEntries % 2 == 1) WriteAllLine(out, "", "");
-  WriteAllLine(out, "", "");
+  LayClose(&report.sink, report.value);
 
-  const std::string countText = NumberText(report.totalNew);
-  ConsoleTextColour(11);
-  WriteAll(out, colorW, kTotalLabel);
-  WriteAll(out, colorH, countText);
-  WriteAll(out, colorW, "");
-  PadAll(out, kSignOffColumn, ' ');
-  WriteAll(out, colorH, kSignOff);
-  WriteAllLine(out, kAnsiReset, "");
-  WriteAllLine(out, "", "");
-
-  IoCheck(TextClose(&out->plain), kLocation);
-  IoCheck(TextClose(&out->colour), kLocation);
+  IoCheck(TextClose(&report.bulletins.plain), kLocation);
+  IoCheck(TextClose(&report.bulletins.colour), kLocation);
   IoCheck(StagedCommit(), kLocation);
   // Signals are held from the commit on, so a night is recorded whole once its report is.
   CheckFileError(RecordHistoryNight(report.history), report.history.fileName);
@@ -124,23 +80,7 @@ void ReportArea(AfterMailReport* report, std::string_view messagePath, std::stri
                 int16_t high, std::optional<int16_t> previousHigh) {
   if (!previousHigh) return;
   const int16_t count = static_cast<int16_t>(static_cast<uint16_t>(high - *previousHigh));
-  report->totalNew += count;
+  report->value.total += count;
   NoteHistoryArea(&report->history, messagePath, areaName, *previousHigh, high, count);
-
-  // Up to 6 characters: every 16-bit count is shown whole.
-  const std::string countText = NumberText(count);
-  const int16_t length = static_cast<int16_t>(countText.size());
-  const DosText name = Join(" ", areaName);
-  const ReportColours& colours = report->colours;
-  Bulletins* out = &report->bulletins;
-  ++report->reportedEntries;
-  if (report->reportedEntries % 2 == 1) {
-    PadAll(out, static_cast<int16_t>(kLeftCountEnd - length), ' ');
-    WriteAll(out, colours.colorH, countText);
-    WriteAll(out, colours.colorW, name);
-  } else {
-    PadAll(out, static_cast<int16_t>(kRightCountEnd - length), ' ');
-    WriteAll(out, colours.colorH, countText);
-    WriteAllLine(out, colours.colorW, name);
-  }
+  LayEntry(&report->sink, report->value.colours, ReportEntry{count, areaName});
 }

@@ -12,29 +12,18 @@
 #include "colours/colour_config.h"
 #include "history/recording.h"
 #include "platform/core/text.h"
-#include "report/output.h"
-
-/// The 38-character sign-off that ends the total line on column 79.
-extern const char kSignOff[];
-/// The total line's label.
-constexpr char kTotalLabel[] = "Total Messages Received:  ";
-/// The report's two columns: a count stands right-aligned just before the column named here,
-/// its name after a space (a left count ends on column 5, a right one on column 46); the
-/// total's sign-off starts on its own column.
-constexpr int16_t kLeftCountEnd = 6;
-constexpr int16_t kRightCountEnd = 47;
-constexpr int16_t kSignOffColumn = 42;
+#include "report/report_layout.h"
+#include "report/report_writer.h"
 
 /// One AFTERMAIL report as it is written.
 struct AfterMailReport {
   Bulletins bulletins;
-  ReportColours colours;
-  Text<80> reportTitle;
-  /// Sum of the counts reported so far; kept wide, so a large import is never shown wrapped.
-  int64_t totalNew = 0;
-  /// Entries actually written; its parity chooses the column and the closing rule, so an
-  /// area without a marker leaves no gap in the rows.
-  int reportedEntries = 0;
+  /// Title, colours and the sum of the counts reported so far (kept wide, so a large import
+  /// is never shown wrapped); the entries are laid as they come and none is kept.
+  Report value;
+  /// The bulletins above and the screen; an area without a marker lays no entry, so it leaves
+  /// no gap in the rows.
+  ReportSink sink;
   /// The night's lines for TABUL_HISTORY, appended once the bulletins are in place.
   HistoryNight history;
 };
@@ -48,14 +37,9 @@ struct AfterMailReport {
 /// be written ends it through CheckFileError with the bulletins in place.
 RunStop RunAfterMail(const RunConfig& run, const ReportColours& colours,
                      const AreaRecord* firstArea);
-/// The date as the report title writes it: month, two-digit day and year within its century
-/// ("12/25/26", "3/07/96"). Never fails.
-Text<80> ReportDate(const StartTime& start);
-/// The report title for the start-up date and time. Never fails.
-Text<80> BuildReportTitle(const StartTime& start);
 /// Creates the plain then the colour bulletin (staged: the existing ones stay until the
-/// commit) and writes the head; the title on the screen. A failed create or write stops
-/// through the I/O check.
+/// commit), points the sink at them and the screen, and lays the head; the title on the
+/// screen with the run's name after it. A failed create or write stops through the I/O check.
 void BeginBulletins(AfterMailReport* report, const RunConfig& run);
 /// Reports one area whose high message number is `high` and whose marker gives `previousHigh`:
 /// nothing when it has no marker, otherwise adds its count to the total and writes one left or

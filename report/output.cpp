@@ -1,10 +1,8 @@
-// The three outputs at once: plain bulletin, colour bulletin and screen.
+// The screen's fill and the status line.
 #include "report/output.h"
 
 #include <string>
 
-#include "platform/core/text.h"
-#include "platform/run/process.h"
 #include "platform/screen/console.h"
 
 const char kBanner[] = " TaBuL - echomail traffic for GT boards ";
@@ -27,26 +25,6 @@ std::string Fill(int16_t column, char fill) {
 }
 
 }  // namespace
-
-void WriteAll(Bulletins* out, std::string_view colour, std::string_view body) {
-  IoCheck(TextWrite(&out->plain, body), "WriteAll");
-  IoCheck(TextWrite(&out->colour, Join(colour, body)), "WriteAll");
-  ConsoleWrite(body);
-}
-
-void WriteAllLine(Bulletins* out, std::string_view colour, std::string_view body) {
-  IoCheck(TextWriteLn(&out->plain, body), "WriteAllLine");
-  IoCheck(TextWriteLn(&out->colour, Join(colour, body)), "WriteAllLine");
-  ConsoleWriteLn(body);
-}
-
-void PadAll(Bulletins* out, int16_t column, char fill) {
-  const std::string pad = Fill(column, fill);
-  if (pad.empty()) return;
-  IoCheck(TextWrite(&out->plain, pad), "PadAll");
-  IoCheck(TextWrite(&out->colour, pad), "PadAll");
-  ConsoleWrite(pad);
-}
 
 void PadScreen(int16_t column, char fill) {
   ConsoleWrite(Fill(column, fill));

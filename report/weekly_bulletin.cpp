@@ -1,45 +1,12 @@
-// The period's bulletins in the nightly layout: the screen's column rule without a screen.
+// The period's bulletins: its traffic as a report, laid as the nightly one is.
 #include "report/weekly_bulletin.h"
 
+#include <vector>
+
 #include "history/history_text.h"
-#include "platform/screen/console.h"
-#include "report/after_mail.h"
+#include "report/report_writer.h"
 
 namespace {
-
-// Both bulletins being laid out, and the column the nightly screen would have reached: its
-// 80-column window wraps, and BEL takes no cell.
-struct Layout {
-  WeeklyBulletins out;
-  int column = 1;
-};
-
-void Advance(Layout* l, std::string_view body) {
-  for (char c : body) {
-    if (c == '\a') continue;
-    if (++l->column > kScreenColumns) l->column = 1;
-  }
-}
-
-void Put(Layout* l, std::string_view colour, std::string_view body) {
-  l->out.plain += body;
-  l->out.colour += Join(colour, body).view();
-  Advance(l, body);
-}
-
-void PutLine(Layout* l, std::string_view colour, std::string_view body) {
-  Put(l, colour, body);
-  l->out.plain += "\r\n";
-  l->out.colour += "\r\n";
-  l->column = 1;
-}
-
-void Pad(Layout* l, int column, char fill) {
-  if (column > kScreenColumns) column = kScreenColumns;
-  if (column <= l->column) return;
-  const std::string pad(static_cast<std::size_t>(column - l->column), fill);
-  Put(l, "", pad);
-}
 
 // A history text as bulletin bytes: code page 437, with "?" for a control byte, so that no
 // glyph in the history comes out as ESC, CR, LF or BEL on a caller's screen.
@@ -62,37 +29,19 @@ Text<80> WeeklyTitle(int days, const StartTime& today) {
 
 WeeklyBulletins LayWeeklyBulletins(const TrafficSummary& summary, const ReportColours& colours,
                                    const Text<80>& title) {
-  Layout l;
-  const std::string_view colorW = colours.colorW.view(), colorH = colours.colorH.view();
-  l.out.plain += "\r\n";
-  l.out.colour += std::string(colorW) + "\r\n";
-  Put(&l, "", title);
-  l.out.plain += "\r\n\r\n";
-  l.out.colour += "\r\n\r\n";
-  l.column = 1;
-  int entries = 0;
-  for (const AreaTraffic& area : summary.areas) {
-    const std::string countText = NumberText(area.messages);
-    const int length = static_cast<int>(countText.size());
-    const DosText name = Join(" ", BulletinText(area.description));
-    if (++entries % 2 == 1) {
-      Pad(&l, kLeftCountEnd - length, ' ');
-      Put(&l, colorH, countText);
-      Put(&l, colorW, name);
-    } else {
-      Pad(&l, kRightCountEnd - length, ' ');
-      Put(&l, colorH, countText);
-      PutLine(&l, colorW, name);
-    }
-  }
-  if (entries % 2 == 1) PutLine(&l, "", "");
-  PutLine(&l, "", "");
-  Put(&l, colorW, kTotalLabel);
-  Put(&l, colorH, NumberText(summary.total));
-  Put(&l, colorW, "");
-  Pad(&l, kSignOffColumn, ' ');
-  Put(&l, colorH, kSignOff);
-  PutLine(&l, kAnsiReset, "");
-  PutLine(&l, "", "");
-  return l.out;
+  std::vector<std::string> names;
+  names.reserve(summary.areas.size());
+  for (const AreaTraffic& area : summary.areas) names.push_back(BulletinText(area.description));
+  Report report;
+  report.title = title;
+  report.colours = colours;
+  report.total = summary.total;
+  report.entries.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    report.entries.push_back(ReportEntry{summary.areas[i].messages, names[i]});
+  WeeklyBulletins bulletins;
+  ReportSink sink;
+  sink.bytes = &bulletins;
+  LayReport(&sink, report);
+  return bulletins;
 }

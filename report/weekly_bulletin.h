@@ -9,21 +9,19 @@
 #include "colours/colour_config.h"
 #include "history/traffic.h"
 #include "platform/core/text.h"
+#include "report/report_writer.h"
 
 /// The bytes of the two bulletins.
-struct WeeklyBulletins {
-  std::string plain;
-  std::string colour;
-};
+using WeeklyBulletins = BulletinBytes;
 
 /// "Message Traffic Report of the last 7 days  " and `today` as the nightly title writes
 /// the date ("of the last day" for a period of 1). Never fails.
 Text<80> WeeklyTitle(int days, const StartTime& today);
 
-/// The period's report exactly as the nightly bulletins lay theirs out (two columns of counts
-/// and names, the total line, the sign-off; CR LF line ends), with the names back in code
-/// page 437 bytes ("?" for a control byte and for a character without a byte), under
-/// `title`. Never fails.
+/// The period's report laid as the nightly bulletins are (LayReport: two columns of counts and
+/// names, the total line, the sign-off; CR LF line ends), with the names back in code page 437
+/// bytes ("?" for a control byte and for a character without a byte), under `title`. Never
+/// fails.
 WeeklyBulletins LayWeeklyBulletins(const TrafficSummary& summary, const ReportColours& colours,
                                    const Text<80>& title);
 
