@@ -3,8 +3,8 @@
 
 #include "platform/core/text.h"
 #include "platform/dosfs/dos_names.h"
-#include "platform/dosfs/host_path.h"
 #include "platform/dosfs/entry_facts.h"
+#include "platform/dosfs/host_path.h"
 #include "platform/host/host_fs.h"
 
 namespace {

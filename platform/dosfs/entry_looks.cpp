@@ -2,9 +2,9 @@
 #include "platform/dosfs/entry_looks.h"
 
 #include "platform/core/dos_error.h"
+#include "platform/dosfs/entry_facts.h"
 #include "platform/dosfs/files.h"
 #include "platform/dosfs/host_path.h"
-#include "platform/dosfs/entry_facts.h"
 
 namespace {
 

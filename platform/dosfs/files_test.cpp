@@ -25,12 +25,13 @@
 
 #include "platform/core/dos_error.h"
 #include "platform/dosfs/dir_cache.h"
+#include "platform/dosfs/entry_facts.h"
 #include "platform/dosfs/file_moves.h"
 #include "platform/dosfs/host_path.h"
-#include "platform/dosfs/entry_facts.h"
 #include "platform/dosfs/lookup_state.h"
 #include "platform/dosfs/staged.h"
 #include "platform/dosfs/whole_lines.h"
+#include "platform/host/child_process.h"
 #include "testsupport/drive_x.h"
 #include "testsupport/host_files.h"
 #include "testsupport/host_skips.h"
@@ -595,7 +596,9 @@ TEST_F(FilesTest, CutNamesNameNoFile) {
 // name past 255 characters is taken whole.
 TEST_F(FilesTest, KeptFilesTakeLongNamesWhole) {
   const std::string folder(200, 'k');
-  Folder(folder);
+  // Made by the host layer: the C library's mkdir on Windows stops at 260 characters, and a
+  // build folder a little deeper puts this one past them.
+  ASSERT_EQ(HostMakeFolders(Host(folder)), kDosOk);
   const std::string name = Host(folder + "/" + std::string(100, 'h') + ".csv");
   ASSERT_GT(name.size(), 255u);
   ASSERT_EQ(AppendWhole(name, "head\n", "line\n"), kDosOk);
