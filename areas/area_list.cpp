@@ -20,7 +20,8 @@ std::string FreeMemory() {
 }
 
 AreaRecord* NewRecord() {
-  return new (MemoryAllocate(sizeof(AreaRecord), kLoadAreaList)) AreaRecord();
+  return new (MemoryAllocateCharged(sizeof(AreaRecord), kAreaRecordCharge, kLoadAreaList))
+      AreaRecord();
 }
 
 // The next line of the scan; a failed read stops the run.
@@ -92,7 +93,7 @@ AreaList LoadAreaList(std::string_view gtPath, std::string_view routingName) {
   for (SectionLine line; (line = NextLine(&routingFile, &scan)).kind == SectionLineKind::kArea;) {
     AreaRecord* record = NewRecord();
     AppendArea(&last, record);
-    record->line = Text<kAreaLineLength>(line.text);
+    record->description = Text<kAreaLineLength>(line.text);
     ConsoleWriteLn("  " + FreeMemory() + " bytes available");
   }
   IoCheck(TextClose(&routingFile), kLoadAreaList);

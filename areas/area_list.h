@@ -11,11 +11,17 @@
 #include "platform/run/memory.h"
 
 struct AreaRecord {
-  Text<80> line;         ///< the section line as read; later the cleaned display name
-  Text<80> path;         ///< the area's directory
-  Text<80> description;  ///< the area's display name
+  /// The area's display name; until ParseAreaEntries cuts it out, the section line as read.
+  Text<80> description;
+  Text<80> path;  ///< the area's directory
   AreaRecord* next;
 };
+
+/// What a record counts in the memory figures: the 256 bytes of a record that kept the section
+/// line beside the display name, which the screens have always shown. Ten thousand areas then
+/// touch 1.7 MiB of the arena instead of 2.5.
+constexpr int32_t kAreaRecordCharge = 256;
+static_assert(sizeof(AreaRecord) <= kAreaRecordCharge, "a record fits what it is charged");
 
 /// A loaded list. Its records lie in the memory arena and go back with the driver's mark.
 struct AreaList {
@@ -39,7 +45,7 @@ constexpr int kAreaLineLength = 80;
 constexpr char kLoadAreaList[] = "LoadAreaList";
 /// The areas the run's memory holds: a record for each and one for the list's sentinel.
 constexpr int32_t kAreaCapacity =
-    static_cast<int32_t>(kArenaSize / MemoryCost(static_cast<int32_t>(sizeof(AreaRecord))) - 1);
+    static_cast<int32_t>(kArenaSize / MemoryCost(kAreaRecordCharge) - 1);
 /// The stop of a section longer than kAreaCapacity: no memory for the next record. Never
 /// fails.
 RunStop AreaListFullStop();

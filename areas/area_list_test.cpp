@@ -29,12 +29,11 @@ class LoadAreaListTest : public GtHomeTest {
   AreaList Load() { return LoadAreaList(gtPath, "ROUTING.BBS"); }
   static std::vector<std::string> LoadedLines(const AreaList& list) {
     std::vector<std::string> lines;
-    for (AreaRecord* r = FirstArea(list); r; r = r->next) lines.push_back(r->line.str());
+    for (AreaRecord* r = FirstArea(list); r; r = r->next) lines.push_back(r->description.str());
     return lines;
   }
-  static int32_t RecordCost() {
-    return (static_cast<int32_t>(sizeof(AreaRecord)) + kArenaGrain - 1) / kArenaGrain * kArenaGrain;
-  }
+  // What every record has always shown in the figures, whatever its size in memory.
+  static int32_t RecordCost() { return 256; }
 
   std::string routing = tmp / "Routing.bbs";
   MemoryMark mark;
@@ -67,7 +66,7 @@ TEST_F(LoadAreaListTest, TakesTheLinesBetweenHeadingAndEnd) {
     const AreaList list = Load();
     ASSERT_NE(list.areaListHead, nullptr);
     EXPECT_EQ(LoadedLines(list), c.areas) << c.file;
-    EXPECT_TRUE(list.areaListHead->line.empty() && list.areaListHead->path.empty());
+    EXPECT_TRUE(list.areaListHead->description.empty() && list.areaListHead->path.empty());
     TearDown();
   }
 }

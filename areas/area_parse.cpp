@@ -12,7 +12,7 @@ bool IsNameCharacter(char c) {
 }  // namespace
 
 void ExtractAreaPath(AreaRecord* area) {
-  Text<80>& line = area->line;
+  Text<80>& line = area->description;
   // The first ":" is taken for the drive's, so the one character before it starts the path;
   // a ":" in the first two places (or none) trims nothing. A path without a drive is cut at
   // whatever ":" comes first all the same, a node number's "12:34" say.
@@ -27,7 +27,7 @@ void ExtractAreaPath(AreaRecord* area) {
 void ParseAreaEntries(const AreaList& list) {
   for (AreaRecord* area = FirstArea(list); area; area = area->next) {
     ExtractAreaPath(area);
-    Text<80>& line = area->line;
+    Text<80>& line = area->description;
     // Everything up to the first "," goes; without one, nothing does, and the path's
     // characters become part of the name.
     line.Delete(1, line.Pos(','));
@@ -43,6 +43,5 @@ void ParseAreaEntries(const AreaList& list) {
       if (IsNameCharacter(c)) cleaned.Append(c);
     }
     line = cleaned;
-    area->description = cleaned;
   }
 }

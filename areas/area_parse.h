@@ -4,10 +4,11 @@
 
 #include "areas/area_list.h"
 
-/// Sets path and description of every record after the sentinel; the sentinel is left as it
-/// is. Never fails.
+/// Sets path of every record after the sentinel and cuts its section line down to the display
+/// name; the sentinel is left as it is. Never fails.
 void ParseAreaEntries(const AreaList& list);
-/// Trims the area's line to begin at its drive letter and sets its path. Never fails.
+/// Trims the area's section line (in its description) to begin at its drive letter and sets
+/// its path. Never fails.
 void ExtractAreaPath(AreaRecord* area);
 
 #endif  // TABUL_AREAS_AREA_PARSE_H_

@@ -43,12 +43,11 @@ TEST(ParseAreaEntries, CutsPathAndDescriptionFromEveryLine) {
   };
   std::vector<AreaRecord> records(std::size(cases) + 1);
   AreaRecord& sentinel = records[0];
-  sentinel.line = "sentinel line";
   sentinel.path = "sentinel path";
   sentinel.description = "sentinel description";
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     records[i].next = &records[i + 1];
-    records[i + 1].line.Assign(cases[i].line);
+    records[i + 1].description.Assign(cases[i].line);
     records[i + 1].path = "stale";
   }
   records.back().next = nullptr;
@@ -57,14 +56,12 @@ TEST(ParseAreaEntries, CutsPathAndDescriptionFromEveryLine) {
 
   ParseAreaEntries(list);
 
-  EXPECT_EQ(sentinel.line.str(), "sentinel line");
   EXPECT_EQ(sentinel.path.str(), "sentinel path");
   EXPECT_EQ(sentinel.description.str(), "sentinel description");
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const AreaRecord& r = records[i + 1];
     EXPECT_EQ(r.path.str(), cases[i].path) << cases[i].line;
     EXPECT_EQ(r.description.str(), cases[i].description) << cases[i].line;
-    EXPECT_EQ(r.line.str(), cases[i].description) << cases[i].line;
   }
 }
 

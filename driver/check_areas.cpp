@@ -63,7 +63,7 @@ void ParseSection(Section* s) {
   AreaRecord sentinel{};
   AreaRecord* last = &sentinel;
   for (std::size_t i = 0; i < s->lines.size(); ++i) {
-    s->records[i].line = s->lines[i];
+    s->records[i].description = s->lines[i];
     AppendArea(&last, &s->records[i]);
   }
   ParseAreaEntries(AreaList{&sentinel, 0});

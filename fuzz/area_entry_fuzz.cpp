@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AreaList list = LoadAreaList(ScratchFolder(), "ROUTING.BBS");
   std::vector<std::string> lines;
   for (const AreaRecord* area = FirstArea(list); area; area = area->next)
-    lines.push_back(area->line.str());
-  const std::string sentinel = list.areaListHead->line.str();
+    lines.push_back(area->description.str());
+  const std::string sentinel = list.areaListHead->description.str();
 
   ParseAreaEntries(list);
 
-  FUZZ_CHECK(list.areaListHead->line == sentinel && list.areaListHead->path.empty());
+  FUZZ_CHECK(list.areaListHead->description == sentinel && list.areaListHead->path.empty());
   std::size_t i = 0;
   for (const AreaRecord* area = FirstArea(list); area; area = area->next, ++i) {
     FUZZ_CHECK(i < lines.size());
@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(area->path.Pos(' ') == 0);
     FUZZ_CHECK(area->description.size() <= static_cast<int>(lines[i].size()));
     FUZZ_CHECK(OnlyNameCharacters(area->description));
-    FUZZ_CHECK(area->line.view() == area->description.view());
   }
   FUZZ_CHECK(i == lines.size());
   MemoryRelease(mark);

@@ -50,14 +50,16 @@ RunStop RunAfterMail(const RunConfig& run, const ReportColours& colours,
   ConsoleWriteLn();
 
   const RunPlan plan = PlanRun(run, RunMode::kAfterMail, firstArea);
+  PlanCursor cursor;
+  const AreaPlan& planned = cursor.area;
   const AreaRecord* area = firstArea;
   for (std::size_t i = 0; i < plan.ready; ++i, area = area->next) {
-    const AreaPlan& planned = plan.areas[i];
+    NextPlannedArea(plan, &cursor);
     HaltOnSignal();
     ReportArea(&report, area->path, area->description, planned.control.high, planned.previousHigh);
   }
   if (plan.netmailReady) {
-    const AreaPlan& planned = plan.areas.back();
+    NextPlannedArea(plan, &cursor);
     HaltOnSignal();
     ReportArea(&report, plan.netmailFolder, plan.netmail.name, planned.control.high,
                planned.previousHigh);

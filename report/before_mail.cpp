@@ -45,14 +45,16 @@ RunStop RunBeforeMail(const RunConfig& run, const AreaRecord* firstArea) {
   ConsoleWindow(1, 3, 80, 24);
   ConsoleTextColour(14);
   const RunPlan plan = PlanRun(run, RunMode::kBeforeMail, firstArea);
+  PlanCursor cursor;
+  const AreaPlan& planned = cursor.area;
   const AreaRecord* area = firstArea;
   for (std::size_t i = 0; i < plan.ready; ++i, area = area->next) {
-    const AreaPlan& planned = plan.areas[i];
+    NextPlannedArea(plan, &cursor);
     HaltOnSignal();
     MarkArea(area->path, area->description, planned.control.high, planned.markers);
   }
   if (plan.netmailReady) {
-    const AreaPlan& planned = plan.areas.back();
+    NextPlannedArea(plan, &cursor);
     HaltOnSignal();
     MarkArea(plan.netmailFolder, plan.netmail.name, planned.control.high, planned.markers);
   }

@@ -78,6 +78,27 @@ TEST_F(MemoryTest, HoldsTenThousandAreaRecordsAndFillsExactly) {
   EXPECT_EQ(MemoryAvailable(), 0);
 }
 
+TEST_F(MemoryTest, AChargedRequestCountsItsChargeAndPlacesOnlyItsBytes) {
+  const int32_t before = MemoryAvailable();
+  char* first = static_cast<char*>(MemoryAllocateCharged(170, 256, "Test"));
+  MemoryMark mark = MemoryMarkNow();
+  char* second = static_cast<char*>(MemoryAllocateCharged(170, 256, "Test"));
+  char* plain = static_cast<char*>(MemoryAllocate(20, "Test"));
+  EXPECT_EQ(before - MemoryAvailable(), 256 + 256 + 32);
+  EXPECT_EQ(second - first, 176);  // the blocks lie side by side, each its bytes rounded
+  EXPECT_EQ(plain - second, 176);
+  MemoryRelease(mark);
+  EXPECT_EQ(before - MemoryAvailable(), 256);
+  EXPECT_EQ(MemoryAllocateCharged(170, 256, "Test"), second);
+}
+
+TEST_F(MemoryTest, ChargedRequestsFillTheArenaByTheirCharge) {
+  for (int i = 0; i < kArenaSize / 256 - 1; ++i) MemoryAllocateCharged(170, 256, "Test");
+  EXPECT_EQ(MemoryAvailable(), 256);
+  MemoryAllocateCharged(176, 256, "Test");
+  EXPECT_EQ(MemoryAvailable(), 0);
+}
+
 // Named for the test, not the process: a death test's child may be a process of its own.
 std::string DumpPath() {
   return testsupport::TempPath("memory_dump");
@@ -89,8 +110,10 @@ TEST_F(MemoryTest, RequestThatDoesNotFitStopsWithRuntimeError203) {
   ConsoleInit(false);
   EXPECT_EXIT(MemoryAllocate(kArenaSize + 1, "NewArea"), ::testing::ExitedWithCode(203), "");
   EXPECT_EXIT(MemoryAllocate(-1, "NewArea"), ::testing::ExitedWithCode(203), "");
+  EXPECT_EXIT(MemoryAllocateCharged(32, 16, "NewArea"), ::testing::ExitedWithCode(203), "");
   MemoryAllocate(kArenaSize - 16, "Test");
   EXPECT_EXIT(MemoryAllocate(17, "NewArea"), ::testing::ExitedWithCode(203), "");
+  EXPECT_EXIT(MemoryAllocateCharged(16, 17, "NewArea"), ::testing::ExitedWithCode(203), "");
   unsetenv("TABUL_SCREEN_DUMP");
   std::ifstream in(dump, std::ios::binary);
   std::string firstRow;
