@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kBlock = 256 << 10;
 // A record longer than this is no record: it is passed over rather than held.
 constexpr std::size_t kLongestRecord = 16 << 20;
 // What a record usually takes at most, kept beside a block.

@@ -215,6 +215,7 @@ TrafficSummary FinishTraffic(TrafficFold* f, int64_t lines) {
     f->traffic[k].dead = whole && !areas[static_cast<std::size_t>(order[k])].hadTraffic;
   }
   f->traffic.resize(order.size());
+  f->traffic.shrink_to_fit();
   s.areas = std::move(f->traffic);
   return std::move(s);
 }

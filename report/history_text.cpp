@@ -144,6 +144,8 @@ std::string CutToWidth(std::string_view text, int width, bool utf8) {
 
 std::string TrafficText(const TrafficSummary& s, bool utf8) {
   std::string out = PeriodLine(s) + "\n";
+  // A line an area at most, and the list of the quiet ones: grown once, not doubled.
+  out.reserve((s.areas.size() + 4) * 2 * kTableWidth);
   if (s.areas.empty()) return out + "No area has a record in " + PeriodWords(s.days) + ".\n";
   const std::size_t spark = static_cast<std::size_t>(BucketCount(s));
   const std::string sparkHead =
