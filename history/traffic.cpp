@@ -15,6 +15,7 @@ char Upper(char c) {
 // Whether `a` and `b` name one folder: the same but for ASCII letter case, as DOS folds.
 bool SameFolder(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
   return true;
