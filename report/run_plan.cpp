@@ -16,21 +16,37 @@ uint32_t FolderHash(std::string_view folder) {
 }
 
 // Plans one more area; false, with the stop noted, where the run would stop there.
-bool PlanNext(RunPlan* plan, std::string_view messagePath, const RunConfig& run, RunMode mode,
-              std::vector<uint32_t>* folderHashes) {
+bool PlanNext(RunPlan* plan, std::string_view messagePath, const RunConfig& run, RunMode mode) {
   const AreaPlan area = PlanArea(messagePath, run.controlFileName, mode);
   plan->stop = AreaStop(area, messagePath, run.controlFileName);
   if (plan->stop.kind != StopKind::kNone) return false;
-  if (area.markers.folderFound) folderHashes->push_back(FolderHash(area.markers.folder));
   KeepPlannedArea(plan, area);
   return true;
 }
 
-// An area whose folder an earlier area's act changes first looks again when it acts. Folders
-// are told apart by their hashes, four bytes each, which only a folder met twice has to be
-// found by: two folders of one hash only look again for nothing.
-void MarkSharedFolders(RunPlan* plan, std::vector<uint32_t>* folderHashes) {
-  std::vector<uint32_t>& twice = *folderHashes;
+// Calls `each` with every area of `plan` and its folder, in order.
+template <class Each>
+void ForEachFolder(RunPlan* plan, Each each) {
+  std::string folder;
+  std::size_t at = 0;
+  for (PlannedArea& area : plan->areas) {
+    folder.resize(area.folderKept);
+    folder.append(plan->folders, at, area.folderAdded);
+    at += area.folderAdded;
+    if (area.flags & kFolderFound) each(&area, folder);
+  }
+}
+
+// An area whose folder an earlier area's act changes first looks again when it acts. Where
+// the folders rise from area to area, as most routing files list them, none is met twice;
+// otherwise they are told apart by their hashes, four bytes each: two folders of one hash only
+// look again for nothing.
+void MarkSharedFolders(RunPlan* plan) {
+  if (plan->foldersRise) return;
+  std::vector<uint32_t> twice;
+  ForEachFolder(plan, [&](PlannedArea*, const std::string& folder) {
+    twice.push_back(FolderHash(folder));
+  });
   std::sort(twice.begin(), twice.end());
   std::size_t kept = 0;
   for (std::size_t k = 1; k < twice.size(); ++k)
@@ -39,29 +55,21 @@ void MarkSharedFolders(RunPlan* plan, std::vector<uint32_t>* folderHashes) {
   twice.resize(kept);
   if (twice.empty()) return;
   std::vector<bool> met(twice.size());
-  std::string folder;
-  std::size_t at = 0;
-  for (PlannedArea& area : plan->areas) {
-    folder.resize(area.folderKept);
-    folder.append(plan->folders, at, area.folderAdded);
-    at += area.folderAdded;
-    if (!(area.flags & kFolderFound)) continue;
+  ForEachFolder(plan, [&](PlannedArea* area, const std::string& folder) {
     const uint32_t hash = FolderHash(folder);
     const auto found = std::lower_bound(twice.begin(), twice.end(), hash);
-    if (found == twice.end() || *found != hash) continue;
+    if (found == twice.end() || *found != hash) return;
     const std::size_t k = static_cast<std::size_t>(found - twice.begin());
-    if (met[k]) area.flags |= kLookAgain;
+    if (met[k]) area->flags |= kLookAgain;
     met[k] = true;
-  }
+  });
 }
 
 // The plan of the areas from `firstArea` on, as far as the first stop.
-void PlanAreas(RunPlan* plan, const RunConfig& run, RunMode mode, const AreaRecord* firstArea,
-               std::vector<uint32_t>* folderHashes) {
+void PlanAreas(RunPlan* plan, const RunConfig& run, RunMode mode, const AreaRecord* firstArea) {
   std::size_t count = 1;  // the netmail area's
   for (const AreaRecord* area = firstArea; area; area = area->next) ++count;
   plan->areas.reserve(count);
-  if (mode == RunMode::kBeforeMail) folderHashes->reserve(count);
   for (const AreaRecord* area = firstArea; area; area = area->next) {
     // A signal acts within a moment, a long plan or not: the acts of the areas planned so far
     // stop on it at once.
@@ -69,7 +77,7 @@ void PlanAreas(RunPlan* plan, const RunConfig& run, RunMode mode, const AreaReco
       plan->stop = SignalStop();
       return;
     }
-    if (!PlanNext(plan, area->path, run, mode, folderHashes)) return;
+    if (!PlanNext(plan, area->path, run, mode)) return;
     ++plan->ready;
   }
   plan->stop = FindNetmailPath(run.gtPath, &plan->netmail);
@@ -78,7 +86,7 @@ void PlanAreas(RunPlan* plan, const RunConfig& run, RunMode mode, const AreaReco
   // The report leaves out a netmail area that gtmdir.bbs does not name; BEFOREMAIL stops on
   // its empty folder as on any missing one.
   if (mode == RunMode::kAfterMail && plan->netmailFolder.empty()) return;
-  plan->netmailReady = PlanNext(plan, plan->netmailFolder, run, mode, folderHashes);
+  plan->netmailReady = PlanNext(plan, plan->netmailFolder, run, mode);
 }
 
 void PutNumber(std::string* out, std::size_t n) {
@@ -170,6 +178,13 @@ void KeepPlannedArea(RunPlan* plan, const AreaPlan& area) {
   std::size_t shared = 0;
   const std::size_t most = std::min({folder.size(), last.size(), std::size_t{0xFFFF}});
   while (shared < most && folder[shared] == last[shared]) ++shared;
+  // A found folder that sorts after the one found before it cannot be one met already.
+  if (markers.folderFound && !plan->areas.empty()) {
+    const bool rises = shared < folder.size() &&
+                       (shared == last.size() || static_cast<unsigned char>(folder[shared]) >
+                                                     static_cast<unsigned char>(last[shared]));
+    if (!rises || !(plan->areas.back().flags & kFolderFound)) plan->foldersRise = false;
+  }
   kept.folderKept = static_cast<uint16_t>(shared);
   const std::size_t added = std::min(folder.size() - shared, std::size_t{0xFFFF});
   kept.folderAdded = static_cast<uint16_t>(added);
@@ -210,9 +225,8 @@ bool NextPlannedArea(const RunPlan& plan, PlanCursor* cursor) {
 
 RunPlan PlanRun(const RunConfig& run, RunMode mode, const AreaRecord* firstArea) {
   RunPlan plan;
-  std::vector<uint32_t> folderHashes;
-  PlanAreas(&plan, run, mode, firstArea, &folderHashes);
-  if (mode == RunMode::kBeforeMail) MarkSharedFolders(&plan, &folderHashes);
+  PlanAreas(&plan, run, mode, firstArea);
+  if (mode == RunMode::kBeforeMail) MarkSharedFolders(&plan);
   plan.lastFolder = std::string();
   return plan;
 }

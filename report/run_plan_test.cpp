@@ -108,4 +108,31 @@ TEST(RunPlanTest, EveryAreaComesBackWholeInOrder) {
   EXPECT_EQ(board.oldMarkers.size(), 3000u);
 }
 
+// Folders found that rise from area to area cannot meet one another, so the plan need not look
+// for areas that share one; any other order makes it look.
+TEST(RunPlanTest, FoldersThatRiseAreToldFromAnyOtherOrder) {
+  const std::string msg = "/srv/bbs/c/GT/MSG/";
+  struct Case {
+    std::vector<std::string> folders;  // "-" an area whose folder the search did not find
+    bool rise;
+  } const cases[] = {
+      {{msg + "A1", msg + "A2", msg + "B", msg + "B0", "/srv/bbs/c/GT/NETMAIL"}, true},
+      {{msg + "A1"}, true},
+      {{msg + "A2", msg + "A1"}, false},
+      {{msg + "A1", msg + "A1"}, false},
+      {{msg + "A10", msg + "A1"}, false},
+      {{msg + "A1", "-", msg + "A2"}, false},
+      {{"-", msg + "A1", msg + "A2"}, false},
+      {{msg + "A1", msg + "A2", "-"}, true},
+  };
+  for (const Case& c : cases) {
+    RunPlan plan;
+    for (const std::string& folder : c.folders) {
+      AreaPlan area = Marked(1, folder == "-" ? "" : folder, {});
+      KeepPlannedArea(&plan, area);
+    }
+    EXPECT_EQ(plan.foldersRise, c.rise) << c.folders.size() << " " << c.folders.back();
+  }
+}
+
 }  // namespace
