@@ -11,13 +11,13 @@
 #include "driver/startup.h"
 #include "history/history_file.h"
 #include "history/history_name.h"
-#include "history/history_text.h"
 #include "history/record.h"
 #include "history/traffic.h"
 #include "platform/core/clock.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
 #include "platform/host/file_lock.h"
+#include "report/history_text.h"
 
 namespace check {
 
@@ -95,7 +95,7 @@ void CheckHistory(Check* c) {
             FileErrorStop(name));
     return;
   }
-  TrafficSummary survey;
+  HistorySurvey survey;
   if (int err = SurveyHistory(name, DayNumber(today.year, today.month, today.day), &survey)) {
     Say(c, Level::kWarning,
         "history " + name + ": " + WhyHistoryUnread(name, err, c->user) +
@@ -123,8 +123,8 @@ void CheckHistory(Check* c) {
             "tabul --history skips them and ends with exit code 2 until their day has passed");
   for (const SkippedLine& line : survey.skipped)
     Say(c, Level::kNote,
-        "history line " + NumberText(line.line) + " cannot be read (" + line.why +
-            "); tabul --history skips it");
+        "history line " + NumberText(line.line) + " (" + NumberText(line.fromEnd) +
+            " from the end) cannot be read (" + line.why + "); tabul --history skips it");
   if (survey.skippedCount > static_cast<int64_t>(survey.skipped.size()))
     Say(c, Level::kNote,
         NumberText(survey.skippedCount) + " lines of the history cannot be read in all");
@@ -170,7 +170,7 @@ void CheckPeriodBulletins(Check* c, const std::vector<std::string>& words) {
   const std::string history = HistoryFileName();
   StartTime today;
   ClockGetDate(&today.year, &today.month, &today.day);
-  TrafficSummary survey;
+  HistorySurvey survey;
   if (history.empty()) {
     Say(c, Level::kProblem,
         std::string(kHistoryVariable) + " is not set: there is no history to read");

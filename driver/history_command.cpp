@@ -7,7 +7,6 @@
 #include "driver/startup.h"
 #include "history/history_file.h"
 #include "history/history_name.h"
-#include "history/history_text.h"
 #include "history/record.h"
 #include "history/traffic.h"
 #include "platform/core/clock.h"
@@ -23,6 +22,7 @@
 #include "platform/host/host_fs.h"
 #include "platform/host/standard_output.h"
 #include "report/history_page.h"
+#include "report/history_text.h"
 #include "report/weekly_bulletin.h"
 
 namespace {

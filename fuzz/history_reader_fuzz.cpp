@@ -10,9 +10,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "history/history_file.h"
-#include "history/history_text.h"
 #include "history/record.h"
 #include "history/traffic.h"
+#include "report/history_text.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/core/dos_error.h"
 #include "platform/core/environment.h"
 #include "platform/core/text.h"
+#include "platform/dosfs/block_source.h"
 #include "platform/dosfs/dir_cache.h"
 #include "platform/dosfs/dos_names.h"
 #include "platform/dosfs/host_path.h"
@@ -73,22 +74,18 @@ bool ParseJournal(std::string_view j, int64_t* length, std::string_view* append)
 void ReadJournal(const std::string& path, std::string* bytes, bool* present) {
   *present = false;
   bytes->clear();
-  HostFile fd = kNoHostFile;
-  HostEntry entry;
-  if (HostOpen(path, HostOpenMode::kRead, &fd, &entry, true) != kDosOk) return;
+  BlockSource source;
+  if (OpenHostBlockSource(path, kNoLockWait, true, &source) != kDosOk) return;
   *present = true;
-  if (entry.size > kLongestJournal) {
-    (void)HostClose(fd);  // only read
+  if (source.size > kLongestJournal) {
+    CloseBlockSource(&source);
     return;
   }
-  bytes->resize(static_cast<std::size_t>(entry.size));
-  std::size_t have = 0;
-  for (int got = 1; have < bytes->size() && got > 0;) {
-    if (HostRead(fd, bytes->data() + have, static_cast<int>(bytes->size() - have), &got)) break;
-    have += static_cast<std::size_t>(got);
-  }
-  bytes->resize(have);
-  (void)HostClose(fd);  // only read
+  bytes->resize(static_cast<std::size_t>(source.size));
+  int got = 0;
+  if (ReadBlock(source, 0, bytes->data(), static_cast<int>(bytes->size()), &got) != kDosOk) got = 0;
+  bytes->resize(static_cast<std::size_t>(got));
+  CloseBlockSource(&source);
 }
 
 void EraseJournal(const std::string& path) {
@@ -269,43 +266,33 @@ int AppendNight(std::string_view name, std::string_view lines, NightAppend* how)
   return err ? err : closed;
 }
 
-int OpenHistoryToRead(std::string_view name, HostFile* file, int64_t* size) {
+int OpenHistoryToRead(std::string_view name, BlockSource* source) {
   HostLookup found;
   if (int err = ResolveName(name, &found)) return err;
   if (!found.exists) return kDosFileNotFound;
-  HostFile fd = kNoHostFile;
-  if (int err = HostOpen(found.path, HostOpenMode::kRead, &fd)) return err;
-  bool unsupported = false;
-  int err = HostLockFile(fd, false, LockWait(), &unsupported);
-  if (!err) err = HostFileSize(fd, size);
-  if (err) {
-    (void)HostClose(fd);  // only read; the failure above is the one told
-    return err;
-  }
+  if (int err = OpenHostBlockSource(found.path, LockWait(), false, source)) return err;
   std::string bytes;
   bool present = false;
   ReadJournal(found.path + kJournalSuffix, &bytes, &present);
   int64_t length = 0;
   std::string_view append;
-  if (present && ParseJournal(bytes, &length, &append) && length < *size) *size = length;
-  *file = fd;
+  if (present && ParseJournal(bytes, &length, &append)) BlockSourceLimit(source, length);
   return kDosOk;
 }
 
 HistoryStart LookAtHistoryStart(std::string_view name, std::string* firstLine) {
   firstLine->clear();
-  HostLookup found;
-  if (ResolveName(name, &found) != kDosOk || !found.exists) return HistoryStart::kUnreadable;
-  HostFile fd = kNoHostFile;
-  HostEntry entry;
-  if (HostOpen(found.path, HostOpenMode::kRead, &fd, &entry) != kDosOk)
-    return HistoryStart::kUnreadable;
-  std::string head;
-  const int err = ReadHead(fd, entry.size, &head);
-  (void)HostClose(fd);  // only read
+  BlockSource source;
+  if (OpenBlockSource(name, kNoLockWait, &source) != kDosOk) return HistoryStart::kUnreadable;
+  std::string head(static_cast<std::size_t>(source.size < 64 ? source.size : 64), '\0');
+  int got = 0;
+  const int err = ReadBlock(source, 0, head.data(), static_cast<int>(head.size()), &got);
+  const int64_t size = source.size;
+  CloseBlockSource(&source);
   if (err) return HistoryStart::kUnreadable;
-  if (entry.size == 0) return HistoryStart::kEmpty;
-  if (StartsAsHistory(head, entry.size)) return HistoryStart::kHistory;
+  head.resize(static_cast<std::size_t>(got));
+  if (size == 0) return HistoryStart::kEmpty;
+  if (StartsAsHistory(head, size)) return HistoryStart::kHistory;
   *firstLine = head.substr(0, head.find_first_of("\r\n"));
   if (firstLine->size() > 60) firstLine->resize(60);
   return HistoryStart::kOther;

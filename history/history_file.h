@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/host_fs.h"
+#include "platform/dosfs/block_source.h"
 
 /// What follows a history's host path in its journal's name.
 constexpr char kJournalSuffix[] = ".TaBuL-night";
@@ -35,11 +35,11 @@ struct NightAppend {
 /// when another process holds the lock for the whole wait, otherwise as AppendWhole.
 int AppendNight(std::string_view name, std::string_view lines, NightAppend* how = nullptr);
 
-/// Opens the history `name` (a DOS or host path, found case-blind) for reading in blocks with
-/// HostRead, under a shared lock taken within TABUL_LOCK_WAIT seconds; *size is how far a reader
-/// should go: the file's size now, or the length before a night whose journal is whole.
-/// Fails as OpenForBlocks does (platform/dosfs/whole_lines.h), or with 33 as AppendNight.
-int OpenHistoryToRead(std::string_view name, HostFile* file, int64_t* size);
+/// Opens the history `name` (a DOS or host path, found case-blind) for reading in blocks, under
+/// a shared lock taken within TABUL_LOCK_WAIT seconds; source->size is how far a reader should
+/// go: the file's size now, or the length before a night whose journal is whole. Fails as
+/// OpenBlockSource does (platform/dosfs/block_source.h), or with 33 as AppendNight.
+int OpenHistoryToRead(std::string_view name, BlockSource* source);
 
 /// What the start of the existing file `name` holds, for --check.
 enum class HistoryStart { kHistory, kEmpty, kOther, kUnreadable };

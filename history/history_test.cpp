@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "history/history_file.h"
-#include "history/history_text.h"
 #include "history/reader.h"
 #include "history/record.h"
 #include "history/traffic.h"
@@ -23,28 +24,42 @@ using testsupport::TempFolder;
 using testsupport::WriteFile;
 
 // Every record of `bytes` as "time|path|area|from|to|messages", and every unreadable line as
-// "line N: why".
+// "line N: why", in the file's order, though read from its end.
 std::vector<std::string> ReadBack(const TempFolder& tmp, const std::string& bytes) {
   WriteFile(tmp / "h.csv", bytes);
   HistoryReader reader;
   EXPECT_EQ(HistoryOpen(tmp / "h.csv", &reader), kDosOk);
-  std::vector<std::string> out;
-  HistoryFields f;
-  for (HistoryRead read; (read = HistoryNext(&reader, &f)) != HistoryRead::kEnd;) {
+  std::vector<std::pair<int64_t, std::string>> back;
+  ReadRecord f;
+  for (HistoryRead read; (read = HistoryPrevious(&reader, &f)) != HistoryRead::kEnd;) {
     if (read == HistoryRead::kFailed) {
       ADD_FAILURE() << "read failed: " << reader.error;
       break;
     }
     if (read == HistoryRead::kUnreadable) {
-      out.push_back("line " + std::to_string(f.line) + ": " + reader.why);
+      back.emplace_back(f.fromEnd, reader.why);
       continue;
     }
-    out.push_back(std::string(f.time) + "|" + std::string(f.path) + "|" + std::string(f.area) +
-                  "|" + std::to_string(f.from) + "|" + std::to_string(f.to) + "|" +
-                  std::to_string(f.messages));
+    const HistoryRecord& r = f.record;
+    back.emplace_back(0, std::string(r.time) + "|" + std::string(r.path) + "|" +
+                             std::string(r.area) + "|" + std::to_string(r.from) + "|" +
+                             std::to_string(r.to) + "|" + std::to_string(r.messages));
   }
+  const int64_t lines = HistoryLines(reader);
   HistoryClose(&reader);
+  std::vector<std::string> out;
+  for (auto at = back.rbegin(); at != back.rend(); ++at)
+    out.push_back(at->first == 0
+                      ? at->second
+                      : "line " + std::to_string(lines - at->first + 1) + ": " + at->second);
   return out;
+}
+
+// One record's line as the night writes it, its names from code page 437.
+void AppendLine(std::string_view time, std::string_view path, std::string_view area, int64_t from,
+                int64_t to, int64_t messages, std::string* lines) {
+  const std::string folder = GlyphsAsUtf8(path), description = GlyphsAsUtf8(area);
+  AppendHistoryRecord({time, folder, description, from, to, messages}, lines);
 }
 
 TEST(HistoryRecord, LinesComeBackAsWrittenWhateverTheirNamesHold) {
@@ -62,8 +77,7 @@ TEST(HistoryRecord, LinesComeBackAsWrittenWhateverTheirNamesHold) {
       {"C:\\GT\\MSG\\Q", "\"", "C:\\GT\\MSG\\Q|\""},
   };
   std::string lines = std::string(kHistoryHeader) + "\n";
-  for (const Case& c : cases)
-    AppendHistoryLine("2026-12-25T03:15", c.path, c.area, -5, 7, 12, &lines);
+  for (const Case& c : cases) AppendLine("2026-12-25T03:15", c.path, c.area, -5, 7, 12, &lines);
   EXPECT_NE(lines.find("\"Comma, and \"\"quotes\"\"\""), std::string::npos) << lines;
   std::vector<std::string> want;
   for (const Case& c : cases) want.push_back("2026-12-25T03:15|" + c.shown + "|-5|7|12");
@@ -144,28 +158,11 @@ TEST(HistoryTraffic, RecordsDatedAfterTodayAreSkipped) {
   EXPECT_EQ(s.skipped[0].why, "it is dated 2026-12-22, after today");
   ASSERT_EQ(s.areas.size(), 1u);
   EXPECT_EQ(DayText(s.areas[0].lastTrafficDay), "2026-12-21");
-  ASSERT_EQ(SurveyHistory(tmp / "h.csv", DayNumber(2026, 12, 22), &s), kDosOk);
-  EXPECT_EQ(s.records, 3);
-  EXPECT_EQ(s.futureCount, 1);
-  EXPECT_EQ(DayText(s.lastRecordDay), "2026-12-22");
-}
-
-// With every count bounded, the largest sums stay exact and the sparkline within its ramp.
-TEST(HistoryText, LargestCountsSumExactlyAndDrawWithinTheRamp) {
-  TempFolder tmp("history");
-  std::string lines = std::string(kHistoryHeader) + "\n";
-  for (int i = 0; i < 10; ++i)
-    lines += "2026-12-2" + std::to_string(i % 2) + "T03:1" + std::to_string(i) + ",A,Area," +
-             std::to_string(i) + ",4294967295,4294967295\n";
-  lines += "2026-12-21T04:00,B,Low,0,0,-4294967295\n";
-  WriteFile(tmp / "h.csv", lines);
-  TrafficSummary s;
-  ASSERT_EQ(SummariseHistory(tmp / "h.csv", 2, DayNumber(2026, 12, 21), &s), kDosOk);
-  EXPECT_EQ(s.total, 9 * int64_t{4294967295});
-  const std::string text = TrafficText(s, false);
-  EXPECT_EQ(text.find_first_of("\x1B\x07"), std::string::npos);
-  EXPECT_NE(text.find("  ##    Area\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("  __    Low\n"), std::string::npos) << text;
+  HistorySurvey survey;
+  ASSERT_EQ(SurveyHistory(tmp / "h.csv", DayNumber(2026, 12, 22), &survey), kDosOk);
+  EXPECT_EQ(survey.records, 3);
+  EXPECT_EQ(survey.futureCount, 1);
+  EXPECT_EQ(DayText(survey.lastRecordDay), "2026-12-22");
 }
 
 // Records across the reader's 1 MiB blocks, and one longer than any record.
@@ -174,8 +171,8 @@ TEST(HistoryRecord, BlocksNeverCutARecord) {
   std::string lines;
   int written = 0;
   while (lines.size() < (3u << 20)) {
-    AppendHistoryLine("2026-12-25T03:15", "C:\\GT\\MSG\\AREA" + std::to_string(written),
-                      std::string(written % 97, 'x'), written, written + 1, 1, &lines);
+    AppendLine("2026-12-25T03:15", "C:\\GT\\MSG\\AREA" + std::to_string(written),
+               std::string(written % 97, 'x'), written, written + 1, 1, &lines);
     ++written;
   }
   const std::string longLine = std::string(17 << 20, 'y') + "\n";
@@ -207,26 +204,6 @@ TEST(HistoryRecord, CalendarDaysRoundTrip) {
   StartTime start;
   start.year = 2026, start.month = 1, start.day = 2, start.hour = 3, start.minute = 4;
   EXPECT_EQ(HistoryTime(start), "2026-01-02T03:04");
-}
-
-TEST(HistoryText, ShownTextSendsNoControlCharacterRaw) {
-  struct Case {
-    std::string text, utf8, ascii;
-  };
-  for (const Case& c : std::vector<Case>{
-           {"Plain & simple", "Plain & simple", "Plain & simple"},
-           {"\x1B]52;c;x\x07", "\xE2\x86\x90]52;c;x\xE2\x80\xA2", "<]52;c;x."},
-           {"\xC2\x9B"
-            "2J",
-            "?2J", "?2J"},            // C1
-           {"\xFF\xFE", "??", "??"},  // no UTF-8
-           {"\xC3\xA4\xE2\x96\x92", "\xC3\xA4\xE2\x96\x92", "a#"},
-           {"\xE4\xB8\xAD", "\xE4\xB8\xAD", "?"},  // no code page 437 glyph
-       }) {
-    EXPECT_EQ(ShownText(c.text, true), c.utf8) << c.text;
-    EXPECT_EQ(ShownText(c.text, false), c.ascii) << c.text;
-  }
-  EXPECT_EQ(Cp437Bytes("\xC3\xA4\xE2\x98\xBA\xE2\x96\x92 \xE4\xB8\xAD\xFF"), "\x84\x01\xB1 ??");
 }
 
 // The traffic rules on a small history: a rerun after one BEFOREMAIL counts what came since,
@@ -401,6 +378,175 @@ TEST(HistoryFile, AppendNightOnlyEverAppendsToAHistory) {
   EXPECT_TRUE(how.recovered);
   EXPECT_EQ(ReadFile(tmp / "h.csv"), header + "first\nsecond\n");
   EXPECT_NE(access((tmp / "h.csv" + kJournalSuffix).c_str(), F_OK), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A history as a board makes it, night by night, and the traffic a plain forward reading of
+// all of it adds up to: what the reading from the end must match wherever its rules allow.
+struct Night {
+  int64_t day;
+  std::string time, path, area;
+  int64_t from, to, messages;
+};
+
+// `nights` nights to `lastDay`: busy areas with reruns, a quiet one, one that dies `dieAfter`
+// nights in, one whose marker is never renewed, one that leaves the routing file, one that
+// comes late under names that change, and one with traffic in its first year only.
+std::vector<Night> Nights(int nights, int64_t lastDay, int dieAfter, unsigned seed) {
+  std::vector<Night> out;
+  unsigned state = seed;
+  auto next = [&state](unsigned n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  std::vector<int64_t> high(12, 100), marker(12, 100);
+  for (int n = 0; n < nights; ++n) {
+    const int64_t day = lastDay - nights + 1 + n;
+    for (int run = 0; run < (n > 0 && next(10) == 0 ? 2 : 1); ++run) {
+      const std::string time = DayText(day) + (run == 0 ? "T03:15" : "T09:40");
+      for (int a = 0; a < 12; ++a) {
+        if (a == 9 && n >= nights - 3) continue;
+        if (a == 10 && n < nights - 5) continue;
+        const bool dead = (a == 7 && n >= dieAfter) || (a == 11 && n >= 365) || a == 6;
+        if (run == 0 && a != 8) marker[a] = high[a];
+        if (!dead) high[a] += static_cast<int64_t>(next(a < 6 ? 40 : 3));
+        std::string path = "C:\\GT\\MSG\\A" + std::to_string(a);
+        std::string area = "Area " + std::to_string(a);
+        if (a == 10 && n % 2 == 1) path = "c:\\gt\\msg\\a10";
+        if (a == 10) area += " named " + std::to_string(n);
+        out.push_back({day, time, path, area, marker[a], high[a], high[a] - marker[a]});
+      }
+    }
+  }
+  return out;
+}
+
+std::string CsvOf(const std::vector<Night>& nights) {
+  std::string lines = std::string(kHistoryHeader) + "\n";
+  for (const Night& r : nights)
+    AppendHistoryRecord({r.time, r.path, r.area, r.from, r.to, r.messages}, &lines);
+  return lines;
+}
+
+std::string Folded(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+// The traffic of `nights` read forward, as the history's rules say it.
+TrafficSummary ForwardSum(const std::vector<Night>& nights, int days, int64_t today) {
+  TrafficSummary s;
+  s.days = days;
+  s.today = today;
+  s.firstDay = today - days + 1;
+  s.bucketDays = (days + kSparkCells - 1) / kSparkCells;
+  s.dailyTotals.assign(static_cast<std::size_t>(days), 0);
+  struct Area {
+    AreaTraffic traffic;
+    bool counted = false, inPeriod = false, hadTraffic = false;
+    int64_t from = 0, messages = 0, lastSeen = 0, run = -1, place = 0;
+  };
+  std::map<std::string, Area> areas;
+  int64_t run = -1, place = 0, index = 0;
+  std::string runTime;
+  for (const Night& r : nights) {
+    if (r.time != runTime) runTime = r.time, ++run, place = 0;
+    Area& a = areas[Folded(r.path)];
+    const int64_t traffic = r.messages - (a.counted && a.from == r.from ? a.messages : 0);
+    a.counted = true, a.from = r.from, a.messages = r.messages, a.lastSeen = index++;
+    if (a.run != run) a.run = run, a.place = place++;
+    a.traffic.path = r.path, a.traffic.description = r.area;
+    if (traffic != 0) a.traffic.lastTrafficDay = std::max(a.traffic.lastTrafficDay, r.day);
+    s.firstRecordDay = s.firstRecordDay == kNoDay ? r.day : std::min(s.firstRecordDay, r.day);
+    if (r.day < s.firstDay || r.day > today) continue;
+    if (!a.inPeriod) a.traffic.buckets.assign(static_cast<std::size_t>(BucketCount(s)), 0);
+    a.inPeriod = true;
+    a.traffic.messages += traffic;
+    a.traffic.buckets[static_cast<std::size_t>(BucketOf(s, r.day))] += traffic;
+    s.dailyTotals[static_cast<std::size_t>(r.day - s.firstDay)] += traffic;
+    s.total += traffic;
+    a.hadTraffic = a.hadTraffic || traffic != 0;
+  }
+  std::vector<Area*> latest, others;
+  for (auto& [key, a] : areas) {
+    if (!a.inPeriod) continue;
+    a.traffic.dead = !HistoryIsYoung(s) && !a.hadTraffic;
+    (a.run == run ? latest : others).push_back(&a);
+  }
+  std::sort(latest.begin(), latest.end(), [](Area* x, Area* y) { return x->place < y->place; });
+  std::sort(others.begin(), others.end(),
+            [](Area* x, Area* y) { return x->lastSeen > y->lastSeen; });
+  for (auto* list : {&latest, &others})
+    for (Area* a : *list) s.areas.push_back(a->traffic);
+  return s;
+}
+
+std::string Shown(const AreaTraffic& a) {
+  std::string buckets;
+  for (int64_t v : a.buckets) buckets += " " + std::to_string(v);
+  return a.path + "|" + a.description + "|" + std::to_string(a.messages) + "|" +
+         (a.lastTrafficDay == kNoDay ? "none" : DayText(a.lastTrafficDay)) + "|" +
+         (a.lastTrafficBefore == kNoDay ? "" : "before " + DayText(a.lastTrafficBefore)) + "|" +
+         (a.dead ? "dead" : "") + "|" + buckets;
+}
+
+// Whatever the history's length and whether its nights are in order, the reading from the end
+// sums what the whole file sums; only an area quiet for longer than the reading goes back says
+// "before" the day it reached.
+TEST(HistoryTraffic, ReadingFromTheEndSumsAsTheWholeFileDoes) {
+  TempFolder tmp("history");
+  const int64_t today = DayNumber(2026, 12, 25);
+  struct Case {
+    const char* label;
+    std::vector<Night> nights;
+    bool outOfOrder = false;
+  };
+  std::vector<Case> cases = {
+      {"one night", Nights(1, today, 1, 1)},
+      {"one week", Nights(7, today, 3, 2)},
+      {"a year", Nights(365, today, 160, 3)},
+      {"ten years", Nights(3650, today, 3400, 4)},
+      {"ended yesterday", Nights(400, today - 1, 390, 5)},
+  };
+  // A night moved by hand to just before the last: the days read back are out of order.
+  std::vector<Night> moved = Nights(60, today, 50, 6);
+  std::stable_partition(
+      moved.begin(),
+      std::find_if(moved.begin(), moved.end(), [&](const Night& r) { return r.day == today; }),
+      [&](const Night& r) { return r.day != today - 3; });
+  cases.push_back({"a night out of order", moved, true});
+  for (const Case& c : cases) {
+    WriteFile(tmp / "h.csv", CsvOf(c.nights));
+    for (int days : {1, 7, 30, 365, 3660}) {
+      TrafficSummary got;
+      ASSERT_EQ(SummariseHistory(tmp / "h.csv", days, today, &got), kDosOk);
+      const TrafficSummary want = ForwardSum(c.nights, days, today);
+      const std::string where = std::string(c.label) + ", " + std::to_string(days) + " days";
+      if (c.outOfOrder) {
+        EXPECT_TRUE(got.readWhole) << where;
+      }
+      EXPECT_EQ(got.total, want.total) << where;
+      EXPECT_EQ(got.dailyTotals, want.dailyTotals) << where;
+      EXPECT_EQ(HistoryIsYoung(got), HistoryIsYoung(want)) << where;
+      EXPECT_EQ(CoveredFrom(got), CoveredFrom(want)) << where;
+      ASSERT_EQ(got.areas.size(), want.areas.size()) << where;
+      const int64_t bound = today - days + 1 - kLookBackDays;
+      for (std::size_t i = 0; i < got.areas.size(); ++i) {
+        AreaTraffic expected = want.areas[i];
+        // Quiet since before the bound, in a history that goes further back.
+        if (!got.readWhole &&
+            (expected.lastTrafficDay == kNoDay || expected.lastTrafficDay < bound)) {
+          expected.lastTrafficDay = kNoDay;
+          expected.lastTrafficBefore = bound;
+        }
+        EXPECT_EQ(Shown(got.areas[i]), Shown(expected)) << where << ", area " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

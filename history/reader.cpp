@@ -1,10 +1,10 @@
-// Reading the history: blocks of the file, records cut out of them, each field checked.
+// Reading the history backwards: blocks of the file before what is read, lines cut from their
+// end, each field checked by its column.
 #include "history/reader.h"
 
 #include <cstring>
 
 #include "history/history_file.h"
-#include "history/record.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/signals.h"
 
@@ -13,45 +13,79 @@ namespace {
 constexpr std::size_t kBlock = 1 << 20;
 // A record longer than this is no record: it is passed over rather than held.
 constexpr std::size_t kLongestRecord = 16 << 20;
+// What a record usually takes at most, kept beside a block.
+constexpr std::size_t kLineRoom = 64 << 10;
 
-// Moves what is left to the front and reads on; false when nothing more came.
-bool Refill(HistoryReader* r) {
-  if (r->ended) return false;
+// Reads the bytes before the buffer in front of what is left of it: a block, or as much as
+// the part kept already, so a long line costs reads in proportion to its length. False after a
+// read that failed or a signal noted.
+bool ReadBefore(HistoryReader* r) {
   // A signal ends the reading as a failed read: the caller's stop then ends on it.
   if (SignalsPending()) {
     r->error = kDosReadPastEnd;
-    r->ended = true;
     return false;
   }
-  if (r->start > 0) {
-    std::memmove(r->buffer.data(), r->buffer.data() + r->start, r->fill - r->start);
-    r->fill -= r->start;
-    r->start = 0;
-  }
-  if (r->fill == r->buffer.size()) r->buffer.resize(r->buffer.size() * 2);
-  const std::size_t room = r->buffer.size() - r->fill;
-  const int want =
-      static_cast<int>(static_cast<int64_t>(room) < r->left ? static_cast<int64_t>(room) : r->left);
+  std::size_t want = r->tail > kBlock ? r->tail : kBlock;
+  if (static_cast<int64_t>(want) > r->bufferAt) want = static_cast<std::size_t>(r->bufferAt);
+  if (r->buffer.size() < r->tail + want) r->buffer.resize(r->tail + want);
+  std::memmove(r->buffer.data() + want, r->buffer.data(), r->tail);
   int got = 0;
-  if (want > 0) {
-    if (HostRead(r->file, r->buffer.data() + r->fill, want, &got) != kDosOk) {
-      r->error = kDosReadPastEnd;
-      r->ended = true;
-      return false;
-    }
+  if (ReadBlock(r->source, r->bufferAt - static_cast<int64_t>(want), r->buffer.data(),
+                static_cast<int>(want), &got) != kDosOk ||
+      got != static_cast<int>(want)) {
+    r->error = kDosReadPastEnd;
+    return false;
   }
-  r->fill += static_cast<std::size_t>(got);
-  r->left -= got;
-  if (got == 0 || r->left <= 0) r->ended = true;
-  return got > 0;
+  r->bufferAt -= static_cast<int64_t>(want);
+  r->tail += want;
+  return true;
 }
 
-// Where the line that starts at `p` ends: its LF, or `n` when it runs on past the buffer. The
-// history's own lines never hold a line end inside quotes (control bytes go out as glyphs), so
-// a stray quote costs one line, never the rest of the file.
-std::size_t LineEnd(const char* p, std::size_t n) {
-  const void* lf = std::memchr(p, '\n', n);
-  return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : n;
+// One pass back over a line from its end: where it starts (after the LF before it, npos when
+// none is held), where its last commas are, how many it has, whether it holds a quote.
+struct LineScan {
+  std::size_t start = std::string::npos;
+  std::size_t commas[kHistoryColumnCount - 1] = {};  // the last one first
+  int count = 0;
+  bool quote = false;
+};
+
+LineScan ScanLine(const char* p, std::size_t end) {
+  LineScan s;
+  for (std::size_t i = end; i > 0; --i) {
+    const char c = p[i - 1];
+    if (c == '\n') {
+      s.start = i;
+      return s;
+    }
+    if (c == ',') {
+      if (s.count < kHistoryColumnCount - 1) s.commas[s.count] = i - 1;
+      ++s.count;
+    } else if (c == '"') {
+      s.quote = true;
+    }
+  }
+  return s;
+}
+
+std::size_t LineStart(const char* p, std::size_t end) {
+  const std::size_t lf = std::string_view(p, end).rfind('\n');
+  return lf == std::string_view::npos ? lf : lf + 1;
+}
+
+// Passes over the rest of a line too long to hold, back to the LF before it or the file's
+// start; what is left of the buffer holds no LF. False after a read that failed.
+bool PassOverLongLine(HistoryReader* r) {
+  for (;;) {
+    r->tail = 0;
+    if (r->bufferAt == 0) return true;
+    if (!ReadBefore(r)) return false;
+    const std::size_t start = LineStart(r->buffer.data(), r->tail);
+    if (start != std::string::npos) {
+      r->tail = start;
+      return true;
+    }
+  }
 }
 
 bool Digits(const char* p, int count, int* value) {
@@ -97,29 +131,12 @@ bool ParseNumber(std::string_view s, int64_t* value, bool* outOfRange) {
   return true;
 }
 
-// Splits an unquoted line at its commas; false unless it has exactly six fields.
-bool SplitPlain(std::string_view line, std::string_view fields[6], int* count) {
-  *count = 0;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = line.find(',', from);
-    if (*count == 6) {
-      ++*count;
-      return false;
-    }
-    fields[(*count)++] =
-        line.substr(from, comma == std::string_view::npos ? line.npos : comma - from);
-    if (comma == std::string_view::npos) return *count == 6;
-    from = comma + 1;
-  }
-}
-
 // The RFC 4180 reading of a line with quotes: fields unquoted into `room`.
-bool SplitQuoted(std::string_view line, std::string room[7], int* count, std::string* why) {
+bool SplitQuoted(std::string_view line, std::string room[], int* count, std::string* why) {
   *count = 0;
   std::size_t i = 0;
   for (;;) {
-    if (*count == 7) return false;
+    if (*count == kHistoryColumnCount + 1) return false;
     std::string& field = room[(*count)++];
     field.clear();
     if (i < line.size() && line[i] == '"') {
@@ -153,118 +170,144 @@ bool SplitQuoted(std::string_view line, std::string room[7], int* count, std::st
       }
       i = comma == std::string_view::npos ? line.size() : comma;
     }
-    if (i >= line.size()) return *count == 6;
+    if (i >= line.size()) return *count == kHistoryColumnCount;
     ++i;  // the comma
   }
 }
 
-HistoryRead Check(HistoryReader* r, std::string_view f[6], HistoryFields* out) {
-  if (f[0] != r->lastTime) {
-    int64_t day = 0;
-    if (!ParseTime(f[0], &day)) {
-      r->why = "its time is not of the form 2026-12-25T03:15";
-      return HistoryRead::kUnreadable;
+// The fields checked column by column into the record.
+HistoryRead Check(HistoryReader* r, const std::string_view f[], ReadRecord* out) {
+  for (int k = 0; k < kHistoryColumnCount; ++k) {
+    const HistoryColumn& column = kHistoryColumns[k];
+    switch (column.kind) {
+      case HistoryField::kTime:
+        if (f[k] != r->lastTime) {
+          int64_t day = 0;
+          if (!ParseTime(f[k], &day)) {
+            r->why = "its time is not of the form 2026-12-25T03:15";
+            return HistoryRead::kUnreadable;
+          }
+          r->lastTime.assign(f[k]);
+          r->lastDay = day;
+        }
+        out->day = r->lastDay;
+        if (out->day > r->latestDay) {
+          r->why = "it is dated " + std::string(f[k].substr(0, 10)) + ", after today";
+          r->future = true;
+          return HistoryRead::kUnreadable;
+        }
+        break;
+      case HistoryField::kFolder:
+        if (f[k].empty()) {
+          r->why = "it names no area folder";
+          return HistoryRead::kUnreadable;
+        }
+        break;
+      case HistoryField::kText:
+        break;
+      case HistoryField::kCount: {
+        bool outOfRange = false;
+        if (!ParseNumber(f[k], &(out->record.*column.count), &outOfRange)) {
+          r->why = "its " + std::string(column.name) +
+                   (outOfRange ? " field is out of range (beyond 4294967295 either way)"
+                               : " field is not a whole number");
+          return HistoryRead::kUnreadable;
+        }
+        break;
+      }
     }
-    r->lastTime.assign(f[0]);
-    r->lastDay = day;
+    if (column.text) out->record.*column.text = f[k];
   }
-  out->day = r->lastDay;
-  if (out->day > r->latestDay) {
-    r->why = "it is dated " + std::string(f[0].substr(0, 10)) + ", after today";
-    r->future = true;
-    return HistoryRead::kUnreadable;
-  }
-  if (f[1].empty()) {
-    r->why = "it names no area folder";
-    return HistoryRead::kUnreadable;
-  }
-  static const char* const kNames[] = {"from", "to", "messages"};
-  int64_t* numbers[] = {&out->from, &out->to, &out->messages};
-  for (int k = 0; k < 3; ++k) {
-    bool outOfRange = false;
-    if (!ParseNumber(f[3 + k], numbers[k], &outOfRange)) {
-      r->why = std::string("its ") + kNames[k] +
-               (outOfRange ? " field is out of range (beyond 4294967295 either way)"
-                           : " field is not a whole number");
-      return HistoryRead::kUnreadable;
-    }
-  }
-  out->time = f[0];
-  out->path = f[1];
-  out->area = f[2];
   return HistoryRead::kRecord;
+}
+
+std::string FieldCountWhy(int count) {
+  return "it has " + std::string(count > kHistoryColumnCount ? "more" : "fewer") + " than " +
+         std::to_string(kHistoryColumnCount) + " fields";
 }
 
 }  // namespace
 
 int HistoryOpen(std::string_view name, HistoryReader* reader) {
   *reader = HistoryReader{};
-  if (int err = OpenHistoryToRead(name, &reader->file, &reader->left)) return err;
-  reader->buffer.resize(kBlock);
+  if (int err = OpenHistoryToRead(name, &reader->source)) return err;
+  reader->bufferAt = reader->source.size;
+  // Room for a block and the line cut at its start, so the buffer never doubles for one.
+  reader->buffer.reserve(kBlock + kLineRoom);
   return kDosOk;
 }
 
-HistoryRead HistoryNext(HistoryReader* r, HistoryFields* fields) {
+HistoryRead HistoryPrevious(HistoryReader* r, ReadRecord* read) {
   r->future = false;
   for (;;) {
-    const char* p = r->buffer.data() + r->start;
-    const std::size_t n = r->fill - r->start;
-    const std::size_t end = n == 0 ? 0 : LineEnd(p, n);
-    if (end == n && !r->ended) {
-      if (n >= kLongestRecord) {
-        // Held no longer: the rest of it up to its line end is passed over.
-        fields->line = r->nextLine;
+    if (r->tail == 0 && r->bufferAt == 0) return HistoryRead::kEnd;
+    if (r->tail == 0 && !ReadBefore(r)) return HistoryRead::kFailed;
+    // Every line but perhaps the file's last ends in the LF at the end of what is left.
+    std::size_t end = r->tail;
+    if (r->buffer[end - 1] == '\n') --end;
+    LineScan scan = ScanLine(r->buffer.data(), end);
+    while (scan.start == std::string::npos && r->bufferAt > 0) {
+      if (end >= kLongestRecord) {
+        read->fromEnd = r->nextFromEnd++;
+        r->tail = end;
+        if (!PassOverLongLine(r)) return HistoryRead::kFailed;
         r->why = "it is longer than any record";
-        while (!r->ended || r->start < r->fill) {
-          const char* q = r->buffer.data() + r->start;
-          const void* lf = std::memchr(q, '\n', r->fill - r->start);
-          if (lf) {
-            r->start += static_cast<std::size_t>(static_cast<const char*>(lf) - q) + 1;
-            break;
-          }
-          r->start = r->fill;
-          if (!Refill(r)) break;
-        }
-        ++r->nextLine;
         return HistoryRead::kUnreadable;
       }
-      Refill(r);
-      if (r->error) return HistoryRead::kFailed;
-      continue;
+      const std::size_t before = r->tail;
+      if (!ReadBefore(r)) return HistoryRead::kFailed;
+      end += r->tail - before;
+      scan = ScanLine(r->buffer.data(), end);
     }
-    if (n == 0) return r->error ? HistoryRead::kFailed : HistoryRead::kEnd;
-    std::string_view line(p, end);
-    r->start += end < n ? end + 1 : end;
-    fields->line = r->nextLine;
-    ++r->nextLine;
-    if (fields->line == 1 && line.substr(0, 3) == kByteOrderMark) line.remove_prefix(3);
+    const std::size_t start = scan.start == std::string::npos ? 0 : scan.start;
+    const char* const p = r->buffer.data();
+    std::string_view line(p + start, end - start);
+    const bool first = r->bufferAt == 0 && start == 0;
+    r->tail = start;
+    read->fromEnd = r->nextFromEnd++;
+    if (line.size() > kLongestRecord) {
+      r->why = "it is longer than any record";
+      return HistoryRead::kUnreadable;
+    }
+    if (first && line.substr(0, 3) == kByteOrderMark) line.remove_prefix(3);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line == kHistoryHeader) continue;
-    std::string_view f[6];
-    int count = 0;
-    if (line.find('"') == std::string_view::npos) {
-      if (!SplitPlain(line, f, &count)) {
-        r->why = "it has " + std::string(count > 6 ? "more" : "fewer") + " than 6 fields";
+    std::string_view f[kHistoryColumnCount];
+    if (!scan.quote) {
+      // The commas found on the way back cut the fields; none of them lies in a CR or BOM.
+      if (scan.count != kHistoryColumnCount - 1) {
+        r->why = FieldCountWhy(scan.count + 1);
         return HistoryRead::kUnreadable;
+      }
+      const char* from = line.data();
+      for (int k = 0; k < kHistoryColumnCount; ++k) {
+        const char* to = k == kHistoryColumnCount - 1
+                             ? line.data() + line.size()
+                             : p + scan.commas[kHistoryColumnCount - 2 - k];
+        f[k] = std::string_view(from, static_cast<std::size_t>(to - from));
+        from = to + 1;
       }
     } else {
-      std::string room[7];
+      std::string room[kHistoryColumnCount + 1];
+      int count = 0;
       r->why.clear();
       if (!SplitQuoted(line, room, &count, &r->why)) {
-        if (r->why.empty())
-          r->why = "it has " + std::string(count > 6 ? "more" : "fewer") + " than 6 fields";
+        if (r->why.empty()) r->why = FieldCountWhy(count);
         return HistoryRead::kUnreadable;
       }
-      for (int k = 0; k < 3; ++k) r->quoted[k] = std::move(room[k]);
-      for (int k = 0; k < 3; ++k) f[k] = r->quoted[k];
-      for (int k = 3; k < 6; ++k) r->numbers[k - 3] = std::move(room[k]);
-      for (int k = 3; k < 6; ++k) f[k] = r->numbers[k - 3];
+      for (int k = 0; k < kHistoryColumnCount; ++k) {
+        r->unquoted[k] = std::move(room[k]);
+        f[k] = r->unquoted[k];
+      }
     }
-    return Check(r, f, fields);
+    return Check(r, f, read);
   }
 }
 
+int64_t HistoryLines(const HistoryReader& reader) {
+  return reader.nextFromEnd - 1;
+}
+
 void HistoryClose(HistoryReader* reader) {
-  if (reader->file != kNoHostFile) (void)HostClose(reader->file);  // only read
-  reader->file = kNoHostFile;
+  CloseBlockSource(&reader->source);
 }

@@ -41,14 +41,16 @@ void AppendCsvField(std::string_view field, std::string* line) {
   *line += '"';
 }
 
-void AppendHistoryLine(std::string_view time, std::string_view path, std::string_view area,
-                       int64_t from, int64_t to, int64_t messages, std::string* lines) {
-  AppendCsvField(time, lines);
-  *lines += ',';
-  AppendCsvField(GlyphsAsUtf8(path), lines);
-  *lines += ',';
-  AppendCsvField(GlyphsAsUtf8(area), lines);
-  *lines += ',' + NumberText(from) + ',' + NumberText(to) + ',' + NumberText(messages) + '\n';
+void AppendHistoryRecord(const HistoryRecord& record, std::string* lines) {
+  for (int k = 0; k < kHistoryColumnCount; ++k) {
+    const HistoryColumn& column = kHistoryColumns[k];
+    if (k > 0) *lines += ',';
+    if (column.kind == HistoryField::kCount)
+      *lines += NumberText(record.*column.count);
+    else
+      AppendCsvField(record.*column.text, lines);
+  }
+  *lines += '\n';
 }
 
 // The days-from-civil conversion, on the proleptic Gregorian calendar.

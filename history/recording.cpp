@@ -19,7 +19,8 @@ HistoryNight StartHistoryNight(const StartTime& start) {
 void NoteHistoryArea(HistoryNight* night, std::string_view path, std::string_view area,
                      int64_t from, int64_t to, int64_t messages) {
   if (night->fileName.empty()) return;
-  AppendHistoryLine(night->time, path, area, from, to, messages, &night->lines);
+  const std::string folder = GlyphsAsUtf8(path), description = GlyphsAsUtf8(area);
+  AppendHistoryRecord({night->time, folder, description, from, to, messages}, &night->lines);
 }
 
 int RecordHistoryNight(const HistoryNight& night) {

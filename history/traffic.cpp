@@ -1,10 +1,9 @@
-// Adding up the history: each record's traffic, the areas of the period and their order.
+// Adding up the history from its end: each record's traffic once its previous one is read,
+// the areas of the period and their order, and where the reading may stop.
 #include "history/traffic.h"
 
 #include <algorithm>
-#include <unordered_map>
 
-#include "history/reader.h"
 #include "platform/core/dos_error.h"
 
 namespace {
@@ -13,111 +12,212 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// `path` against an area's key, its folder in upper case (ASCII letters only, as DOS folds).
-bool SameFolder(const std::string& key, std::string_view path) {
-  if (key.size() != path.size()) return false;
-  for (std::size_t i = 0; i < path.size(); ++i)
-    if (Upper(path[i]) != key[i]) return false;
+// Whether `a` and `b` name one folder: the same but for ASCII letter case, as DOS folds.
+bool SameFolder(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
   return true;
 }
 
-struct AreaState {
-  std::string key;
-  AreaTraffic traffic;
-  bool inPeriod = false;
-  bool hadTraffic = false;  // in the period
-  bool counted = false;     // a previous record is known
-  int64_t previousFrom = 0, previousMessages = 0;
-  int64_t lastSeen = -1;             // the index of its latest record
-  int64_t run = -1, placeInRun = 0;  // the latest run it is in, and its place there
-  int next = -1;                     // the area whose record followed its latest one
-};
-
-struct Summing {
-  TrafficSummary* summary;
-  std::vector<AreaState> areas;
-  std::unordered_map<std::string, int> byKey;
-  std::string key;  // room for the folded folder of a record
-  std::string runTime;
-  int64_t run = -1, placeInRun = 0, index = 0;
-  int previous = -1;
-};
-
-// The area of `path`: nights list their areas in the same order, so the area that followed
-// the previous record's area last time is tried before the table.
-int AreaOf(Summing* s, std::string_view path) {
-  if (s->previous >= 0) {
-    const int guess = s->areas[s->previous].next;
-    if (guess >= 0 && SameFolder(s->areas[guess].key, path)) return guess;
+// FNV-1a of the folder in upper case.
+uint32_t FolderHash(std::string_view path) {
+  uint32_t h = 2166136261u;
+  for (char c : path) {
+    h ^= static_cast<unsigned char>(Upper(c));
+    h *= 16777619u;
   }
-  s->key.resize(path.size());
-  std::transform(path.begin(), path.end(), s->key.begin(), Upper);
-  const auto [at, added] = s->byKey.try_emplace(s->key, static_cast<int>(s->areas.size()));
-  if (added) {
-    s->areas.emplace_back();
-    s->areas.back().key = s->key;
-  }
-  return at->second;
+  return h;
 }
 
-void Add(Summing* s, const HistoryFields& f) {
-  TrafficSummary* sum = s->summary;
-  if (f.time != s->runTime) {
-    s->runTime.assign(f.time);
-    ++s->run;
-    s->placeInRun = 0;
+// The slot of the table that holds `path`'s area, or the free one where it would go.
+std::size_t Slot(const TrafficFold& f, std::string_view path) {
+  const std::size_t mask = f.table.size() - 1;
+  for (std::size_t at = FolderHash(path) & mask;; at = (at + 1) & mask) {
+    const int index = f.table[at];
+    if (index < 0 || SameFolder(f.traffic[static_cast<std::size_t>(index)].path, path)) return at;
   }
-  const int index = AreaOf(s, f.path);
-  if (s->previous >= 0) s->areas[s->previous].next = index;
-  s->previous = index;
-  AreaState& a = s->areas[index];
+}
+
+// The table twice as large, once it is half full, so a look-up stays short.
+void Grow(TrafficFold* f) {
+  std::vector<int> old(f->table.empty() ? 1024 : f->table.size() * 2, -1);
+  old.swap(f->table);
+  for (int index : old)
+    if (index >= 0) f->table[Slot(*f, f->traffic[static_cast<std::size_t>(index)].path)] = index;
+}
+
+// The area of `path`, added when `add`; -1 for one not known and not added. Nights list their
+// areas in the same order, so the area that came before the last record's area last time is
+// tried before the table.
+int AreaOf(TrafficFold* f, std::string_view path, bool add) {
+  if (f->last >= 0) {
+    const int guess = f->areas[static_cast<std::size_t>(f->last)].before;
+    if (guess >= 0 && SameFolder(f->traffic[static_cast<std::size_t>(guess)].path, path))
+      return guess;
+  }
+  if (f->table.empty()) Grow(f);
+  std::size_t at = Slot(*f, path);
+  if (f->table[at] >= 0 || !add) return f->table[at];
+  if (2 * (f->areas.size() + 1) > f->table.size()) {
+    Grow(f);
+    at = Slot(*f, path);
+  }
+  f->table[at] = static_cast<int>(f->areas.size());
+  f->areas.emplace_back();
+  f->traffic.emplace_back();
+  f->traffic.back().path.assign(path);
+  return f->table[at];
+}
+
+// The pending record's traffic of area `index`, now that its previous record is known (or
+// known to be none).
+void Settle(TrafficFold* f, std::size_t index, bool previous, int64_t previousFrom,
+            int64_t previousMessages) {
+  TrafficSummary& s = f->summary;
+  AreaSum& a = f->areas[index];
+  AreaTraffic& t = f->traffic[index];
   const int64_t traffic =
-      f.messages - (a.counted && a.previousFrom == f.from ? a.previousMessages : 0);
-  a.counted = true;
-  a.previousFrom = f.from;
-  a.previousMessages = f.messages;
-  a.lastSeen = s->index++;
-  if (a.run != s->run) {
-    a.run = s->run;
-    a.placeInRun = s->placeInRun++;
-  }
-  if (a.traffic.path != f.path) a.traffic.path.assign(f.path);
-  if (a.traffic.description != f.area) a.traffic.description.assign(f.area);
-  if (traffic != 0) a.traffic.lastTrafficDay = std::max(a.traffic.lastTrafficDay, f.day);
-  ++sum->records;
-  sum->firstRecordDay =
-      sum->firstRecordDay == kNoDay ? f.day : std::min(sum->firstRecordDay, f.day);
-  sum->lastRecordDay = std::max(sum->lastRecordDay, f.day);
-  if (f.day < sum->firstDay || f.day > sum->today) return;
-  if (!a.inPeriod) {
-    a.inPeriod = true;
-    a.traffic.buckets.assign(static_cast<std::size_t>(BucketCount(*sum)), 0);
-  }
-  a.traffic.messages += traffic;
-  a.traffic.buckets[static_cast<std::size_t>(BucketOf(*sum, f.day))] += traffic;
-  sum->dailyTotals[static_cast<std::size_t>(f.day - sum->firstDay)] += traffic;
-  sum->total += traffic;
+      a.pendingMessages - (previous && previousFrom == a.pendingFrom ? previousMessages : 0);
+  a.pending = false;
+  if (traffic != 0) t.lastTrafficDay = std::max(t.lastTrafficDay, a.pendingDay);
+  if (!a.pendingInPeriod) return;
+  t.messages += traffic;
+  t.buckets[static_cast<std::size_t>(BucketOf(s, a.pendingDay))] += traffic;
+  s.dailyTotals[static_cast<std::size_t>(a.pendingDay - s.firstDay)] += traffic;
+  s.total += traffic;
   if (traffic != 0) a.hadTraffic = true;
 }
 
-void Order(Summing* s) {
-  std::vector<AreaState*> latest, others;
-  // A history younger than the period cannot tell a quiet area from one not yet seen long.
-  const bool whole = !HistoryIsYoung(*s->summary);
-  for (AreaState& a : s->areas) {
-    if (!a.inPeriod) continue;
-    a.traffic.dead = whole && !a.hadTraffic;
-    (a.run == s->run ? latest : others).push_back(&a);
-  }
-  std::sort(latest.begin(), latest.end(),
-            [](const AreaState* x, const AreaState* y) { return x->placeInRun < y->placeInRun; });
-  std::sort(others.begin(), others.end(),
-            [](const AreaState* x, const AreaState* y) { return x->lastSeen > y->lastSeen; });
-  for (auto* list : {&latest, &others})
-    for (AreaState* a : *list) s->summary->areas.push_back(std::move(a->traffic));
+// Whether a listed area still needs older records: its record in the period waits for its
+// previous one, or no day with traffic is known yet.
+bool NeedsMore(const TrafficFold& f, std::size_t index) {
+  const AreaSum& a = f.areas[index];
+  return (a.pending && a.pendingInPeriod) || f.traffic[index].lastTrafficDay == kNoDay;
 }
 
 }  // namespace
+
+TrafficFold StartTraffic(int days, int64_t today, bool bounded) {
+  TrafficFold f;
+  TrafficSummary& s = f.summary;
+  s.days = days;
+  s.today = today;
+  s.firstDay = today - days + 1;
+  s.bucketDays = (days + kSparkCells - 1) / kSparkCells;
+  s.dailyTotals.assign(static_cast<std::size_t>(days), 0);
+  f.bounded = bounded;
+  f.boundDay = s.firstDay - kLookBackDays;
+  return f;
+}
+
+FoldNeed AddRecord(TrafficFold* f, const ReadRecord& read) {
+  TrafficSummary& s = f->summary;
+  const HistoryRecord& r = read.record;
+  if (f->bounded && read.day > f->lastDay) return FoldNeed::kWholeFile;
+  f->lastDay = read.day;
+  if (f->inLatestRun) {
+    if (s.records == 0)
+      f->latestRunTime.assign(r.time);
+    else if (r.time != f->latestRunTime)
+      f->inLatestRun = false;
+  }
+  ++s.records;
+  s.firstRecordDay = s.firstRecordDay == kNoDay ? read.day : std::min(s.firstRecordDay, read.day);
+  s.lastRecordDay = std::max(s.lastRecordDay, read.day);
+  const bool inPeriod = read.day >= s.firstDay && read.day <= s.today;
+  if (f->bounded && !inPeriod && !f->passed) {
+    // Every area of the period is known now: the rest only completes theirs.
+    f->passed = true;
+    f->open = 0;
+    for (std::size_t i = 0; i < f->areas.size(); ++i) f->open += NeedsMore(*f, i);
+  }
+  // Beyond the bound a record only tells that the history is older than the period.
+  if (f->bounded && read.day < f->boundDay) return FoldNeed::kDone;
+  const int found = AreaOf(f, r.path, !(f->bounded && f->passed));
+  if (f->last >= 0) f->areas[static_cast<std::size_t>(f->last)].before = found;
+  f->last = found;
+  if (found < 0) return f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
+  const std::size_t index = static_cast<std::size_t>(found);
+  const bool needed = NeedsMore(*f, index);
+  if (f->bounded && f->passed && !needed) return f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
+  AreaSum& a = f->areas[index];
+  AreaTraffic& t = f->traffic[index];
+  if (a.pending) {
+    Settle(f, index, true, r.from, r.messages);
+  } else {
+    // Its newest record: the description it is shown under (its folder's spelling is in).
+    t.description.assign(r.area);
+  }
+  a.pending = true;
+  a.pendingFrom = r.from;
+  a.pendingMessages = r.messages;
+  a.pendingDay = read.day;
+  a.pendingInPeriod = inPeriod;
+  if (inPeriod && !a.inPeriod) {
+    a.inPeriod = true;
+    t.buckets.assign(static_cast<std::size_t>(BucketCount(s)), 0);
+  }
+  if (f->inLatestRun) {
+    a.inLatestRun = true;
+    a.placeInRun = f->runPlace++;
+  }
+  if (f->bounded && f->passed && needed && !NeedsMore(*f, index)) --f->open;
+  return f->bounded && f->passed && f->open == 0 ? FoldNeed::kDone : FoldNeed::kMore;
+}
+
+void AddSkipped(TrafficFold* f, int64_t fromEnd, std::string_view why, bool future) {
+  TrafficSummary& s = f->summary;
+  ++s.skippedCount;
+  if (future) ++s.futureCount;
+  // Read from the end: the ones kept are the first of the file's order among those read.
+  if (s.skipped.size() == static_cast<std::size_t>(kSkippedLinesShown))
+    s.skipped.erase(s.skipped.begin());
+  s.skipped.push_back(SkippedLine{0, fromEnd, std::string(why)});
+}
+
+TrafficSummary FinishTraffic(TrafficFold* f, int64_t lines) {
+  TrafficSummary& s = f->summary;
+  s.readWhole = lines >= 0;
+  std::vector<int>().swap(f->table);
+  for (std::size_t i = 0; i < f->areas.size(); ++i) {
+    // At the file's start a record has no previous one; beyond the bound, one in the period
+    // counts as having none, and one before it tells nothing.
+    const AreaSum& a = f->areas[i];
+    if (a.pending && (s.readWhole || a.pendingInPeriod)) Settle(f, i, false, 0, 0);
+    if (!s.readWhole && f->traffic[i].lastTrafficDay == kNoDay)
+      f->traffic[i].lastTrafficBefore = f->boundDay;
+  }
+  std::reverse(s.skipped.begin(), s.skipped.end());
+  if (s.readWhole)
+    for (SkippedLine& line : s.skipped) line.line = lines - line.fromEnd + 1;
+  // The latest run's areas in its order, then the others as first read: the most recent first.
+  std::vector<int> order;
+  for (std::size_t i = 0; i < f->areas.size(); ++i)
+    if (f->areas[i].inPeriod) order.push_back(static_cast<int>(i));
+  const std::vector<AreaSum>& areas = f->areas;
+  std::stable_sort(order.begin(), order.end(), [&areas](int x, int y) {
+    const AreaSum &a = areas[static_cast<std::size_t>(x)], &b = areas[static_cast<std::size_t>(y)];
+    if (a.inLatestRun != b.inLatestRun) return a.inLatestRun;
+    return a.inLatestRun && a.placeInRun > b.placeInRun;
+  });
+  // A history younger than the period cannot tell a quiet area from one not yet seen long.
+  const bool whole = !HistoryIsYoung(s);
+  // Moved into place, the areas' texts and sums become the summary's without a second copy.
+  std::vector<int> at(f->areas.size()), slotOf(f->areas.size());
+  for (std::size_t i = 0; i < at.size(); ++i) at[i] = slotOf[i] = static_cast<int>(i);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t from = static_cast<std::size_t>(slotOf[static_cast<std::size_t>(order[k])]);
+    std::swap(f->traffic[k], f->traffic[from]);
+    std::swap(at[k], at[from]);
+    slotOf[static_cast<std::size_t>(at[k])] = static_cast<int>(k);
+    slotOf[static_cast<std::size_t>(at[from])] = static_cast<int>(from);
+    f->traffic[k].dead = whole && !areas[static_cast<std::size_t>(order[k])].hadTraffic;
+  }
+  f->traffic.resize(order.size());
+  s.areas = std::move(f->traffic);
+  return std::move(s);
+}
 
 int64_t CoveredFrom(const TrafficSummary& summary) {
   if (summary.firstRecordDay == kNoDay || summary.firstRecordDay > summary.today) return kNoDay;
@@ -143,46 +243,71 @@ int BucketOf(const TrafficSummary& summary, int64_t day) {
   return BucketCount(summary) - 1 - static_cast<int>((summary.today - day) / per);
 }
 
-namespace {
+int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSummary* summary) {
+  // Bounded first; days out of order send it back to read the whole file.
+  for (bool bounded : {true, false}) {
+    TrafficFold fold = StartTraffic(days, today, bounded);
+    HistoryReader reader;
+    if (int err = HistoryOpen(name, &reader)) return err;
+    reader.latestDay = today;
+    ReadRecord read;
+    int64_t lines = -1;
+    bool again = false;
+    for (bool reading = true; reading;) {
+      switch (HistoryPrevious(&reader, &read)) {
+        case HistoryRead::kEnd:
+          lines = HistoryLines(reader);
+          reading = false;
+          break;
+        case HistoryRead::kFailed:
+          HistoryClose(&reader);
+          return reader.error;
+        case HistoryRead::kUnreadable:
+          AddSkipped(&fold, read.fromEnd, reader.why, reader.future);
+          break;
+        case HistoryRead::kRecord: {
+          const FoldNeed need = AddRecord(&fold, read);
+          again = need == FoldNeed::kWholeFile;
+          reading = need == FoldNeed::kMore;
+          break;
+        }
+      }
+    }
+    HistoryClose(&reader);
+    if (again) continue;
+    *summary = FinishTraffic(&fold, lines);
+    return kDosOk;
+  }
+  return kDosOk;  // never reached: the whole file's fold always finishes
+}
 
-int Summarise(std::string_view name, int days, int64_t today, int64_t latestDay,
-              TrafficSummary* summary) {
-  *summary = TrafficSummary{};
-  summary->days = days;
-  summary->today = today;
-  summary->firstDay = today - days + 1;
-  summary->bucketDays = (days + kSparkCells - 1) / kSparkCells;
-  summary->dailyTotals.assign(static_cast<std::size_t>(days), 0);
+int SurveyHistory(std::string_view name, int64_t today, HistorySurvey* survey) {
+  *survey = HistorySurvey{};
   HistoryReader reader;
   if (int err = HistoryOpen(name, &reader)) return err;
-  reader.latestDay = latestDay;
-  Summing s{summary, {}, {}, {}, {}};
-  HistoryFields fields;
-  for (HistoryRead read; (read = HistoryNext(&reader, &fields)) != HistoryRead::kEnd;) {
-    if (read == HistoryRead::kFailed) {
+  reader.latestDay = today;
+  ReadRecord read;
+  for (HistoryRead got; (got = HistoryPrevious(&reader, &read)) != HistoryRead::kEnd;) {
+    if (got == HistoryRead::kFailed) {
       HistoryClose(&reader);
       return reader.error;
     }
-    if (read == HistoryRead::kRecord) {
-      Add(&s, fields);
+    if (got == HistoryRead::kRecord) {
+      ++survey->records;
+      survey->firstRecordDay =
+          survey->firstRecordDay == kNoDay ? read.day : std::min(survey->firstRecordDay, read.day);
+      survey->lastRecordDay = std::max(survey->lastRecordDay, read.day);
       continue;
     }
-    if (reader.future) ++summary->futureCount;
-    if (summary->skippedCount++ < kSkippedLinesShown)
-      summary->skipped.push_back(SkippedLine{fields.line, reader.why});
+    ++survey->skippedCount;
+    if (reader.future) ++survey->futureCount;
+    if (survey->skipped.size() == static_cast<std::size_t>(kSkippedLinesShown))
+      survey->skipped.erase(survey->skipped.begin());
+    survey->skipped.push_back(SkippedLine{0, read.fromEnd, reader.why});
   }
+  const int64_t lines = HistoryLines(reader);
   HistoryClose(&reader);
-  Order(&s);
+  std::reverse(survey->skipped.begin(), survey->skipped.end());
+  for (SkippedLine& line : survey->skipped) line.line = lines - line.fromEnd + 1;
   return kDosOk;
-}
-
-}  // namespace
-
-int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSummary* summary) {
-  return Summarise(name, days, today, today, summary);
-}
-
-int SurveyHistory(std::string_view name, int64_t today, TrafficSummary* summary) {
-  // A period long before any record: it holds none, and no area is kept.
-  return Summarise(name, 1, -(int64_t{1} << 40), today, summary);
 }

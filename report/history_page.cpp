@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "history/history_text.h"
 #include "history/record.h"
 #include "platform/core/text.h"
+#include "report/history_text.h"
 #include "report/markup.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "history/history_text.h"
+#include "report/history_text.h"
 #include "report/report_writer.h"
 
 namespace {

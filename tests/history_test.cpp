@@ -290,6 +290,31 @@ const std::string kSkipped =
     "tabul: --history: line 11 of history.csv cannot be read and is skipped: it has fewer "
     "than 6 fields\n";
 
+// Years of nights, read back no further than a year before the period: an area quiet since
+// long ago, one whose previous record lies beyond that year, and two lines that are no record,
+// one of them too old to be read.
+const std::string kYearsBack = std::string(kHeader) +
+                               "this line is broken too, but lies beyond what is read\n"
+                               "2024-06-01T03:15,C:\\GT\\MSG\\OLD,Old Area,1,5,4\n"
+                               "2025-01-01T03:15,C:\\GT\\MSG\\BACK,Back Again,10,20,10\n"
+                               "2025-06-01T03:15,C:\\GT\\MSG\\OLD,Old Area,5,5,0\n"
+                               "2026-01-10T03:15,C:\\GT\\MSG\\OLD,Old Area,5,5,0\n"
+                               "2026-12-24T03:15,C:\\GT\\MSG\\GENERAL,General Chat,100,110,10\n"
+                               "2026-12-24T03:15,C:\\GT\\MSG\\OLD,Old Area,5,5,0\n"
+                               "2026-12-25T03:15,C:\\GT\\MSG\\GENERAL,General Chat,110,117,7\n"
+                               "this line is broken\n"
+                               "2026-12-25T03:15,C:\\GT\\MSG\\OLD,Old Area,5,5,0\n"
+                               "2026-12-25T03:15,C:\\GT\\MSG\\BACK,Back Again,10,25,15\n";
+
+// The same with a night of January moved among December's by hand: read whole, as it stands.
+std::string YearsOutOfOrder() {
+  std::string lines = kYearsBack;
+  const std::string moved = "2026-01-10T03:15,C:\\GT\\MSG\\OLD,Old Area,5,5,0\n";
+  lines.erase(lines.find(moved), moved.size());
+  lines.insert(lines.find("2026-12-24T03:15,C:\\GT\\MSG\\OLD"), moved);
+  return lines;
+}
+
 RunPlan History(std::vector<std::string> words, std::set<std::string> created = {}) {
   words.insert(words.begin(), "--history");
   RunPlan plan = Plan(std::move(words), std::move(created));
@@ -392,6 +417,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "       1      0.1    3.0%  2026-12-10              █▁▁▁  Old Area\n"
                 "      33      2.1  in all, 5 areas\n",
                 kSkipped},
+        Reading{"ReadBackAYearBeforeThePeriod",
+                {},
+                kYearsBack,
+                {},
+                2,
+                "Message traffic of the last 7 days, 2026-12-19 to 2026-12-25\n"
+                "Messages  Per day   Share  Last traffic       Days     Area\n"
+                "      17      2.4   53.1%  2026-12-25         _____#+  General Chat\n"
+                "       0      0.0    0.0%  before 2025-12-19  dead     Old Area\n"
+                "      15      2.1   46.9%  2026-12-25         ______#  Back Again\n"
+                "      32      4.6  in all, 3 areas\n"
+                "No traffic in the last 7 days: Old Area\n",
+                "tabul: --history: line 3 from the end of history.csv cannot be read and is "
+                "skipped: it has fewer than 6 fields\n"},
+        Reading{"NightsOutOfOrderAreReadWhole",
+                {},
+                YearsOutOfOrder(),
+                {},
+                2,
+                "Message traffic of the last 7 days, 2026-12-19 to 2026-12-25\n"
+                "Messages  Per day   Share  Last traffic  Days     Area\n"
+                "      17      2.4   77.3%  2026-12-25    _____#+  General Chat\n"
+                "       0      0.0    0.0%  2024-06-01    dead     Old Area\n"
+                "       5      0.7   22.7%  2026-12-25    ______#  Back Again\n"
+                "      22      3.1  in all, 3 areas\n"
+                "No traffic in the last 7 days: Old Area\n",
+                "tabul: --history: line 2 of history.csv cannot be read and is skipped: it has "
+                "fewer than 6 fields\n"
+                "tabul: --history: line 10 of history.csv cannot be read and is skipped: it has "
+                "fewer than 6 fields\n"},
         Reading{"OneNight",
                 {},
                 std::string(kHeader) +
@@ -589,8 +644,11 @@ TEST_P(TableWidthTest, NoLineIsWiderThanEightyColumns) {
       cut += line.size() >= ellipsis.size() &&
              line.compare(line.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
     }
-    if (line.find("  Quiet area number ") != std::string::npos)
-      dead += line.find("  none          dead ") != std::string::npos;
+    // Over a year before the shorter periods began, the history is not read: "before" then,
+    // in a wider column that leaves less room for the names.
+    if (line.find("  Quiet area numb") != std::string::npos && line.find(':') == line.npos)
+      dead += line.find(std::stoi(c.days) < 35 ? "  before 2025-" : "  none          dead ") !=
+              std::string::npos;
   }
   EXPECT_EQ(rows, 6) << r.out;
   EXPECT_EQ(cut, 6) << r.out;
@@ -700,8 +758,8 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 {"ok       history: history.csv in the current folder (ROOT), there; user U may "
                  "add to it; 12 records from 2026-12-10 to 2026-12-25",
-                 "note     history line 11 cannot be read (it has fewer than 6 fields); tabul "
-                 "--history skips it"}},
+                 "note     history line 11 (4 from the end) cannot be read (it has fewer than 6 "
+                 "fields); tabul --history skips it"}},
         Checked{"NamedAsTheColourBulletin",
                 "c/GT/news.cbs",
                 [](const Board& b) { WriteFile(b.gt + "/NEWS.CBS", kWeek); },
@@ -865,8 +923,8 @@ TEST_F(HistoryTest, CheckWarnsOfRecordsDatedAfterToday) {
   EXPECT_NE(r.out.find("1 record from 2026-12-20 to 2026-12-20"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("warning  1 record of the history is dated after today"), std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("note     history line 3 cannot be read (it is dated 9999-12-31, after "
-                       "today)"),
+  EXPECT_NE(r.out.find("note     history line 3 (1 from the end) cannot be read (it is dated "
+                       "9999-12-31, after today)"),
             std::string::npos)
       << r.out;
 }

@@ -1,7 +1,7 @@
 // The history's texts for the sysop: what `tabul --history` prints, and the history's own
 // texts turned for standard output and for bulletins in code page 437.
-#ifndef TABUL_HISTORY_HISTORY_TEXT_H_
-#define TABUL_HISTORY_HISTORY_TEXT_H_
+#ifndef TABUL_REPORT_HISTORY_TEXT_H_
+#define TABUL_REPORT_HISTORY_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -43,14 +43,16 @@ std::string PeriodLine(const TrafficSummary& summary);
 
 /// The standard output of `tabul --history`, no line wider than kTableWidth: the period's
 /// line, then one line per area (its messages in the period, per day of the period that the
-/// history covers, its share of the total, its last day with traffic, a sparkline of at most
+/// history covers, its share of the total, its last day with traffic ("before DAY" where the
+/// history was read back to DAY without finding one), a sparkline of at most
 /// kSparkCells cells, or "dead" in its place without traffic in a period the history covers
 /// whole, its description cut to the room left), the totals and the dead areas; a period without
 /// records in one line after the first. UTF-8 with `utf8`, ASCII otherwise. Never fails.
 std::string TrafficText(const TrafficSummary& summary, bool utf8);
 
 /// The lines that tell which lines of `historyName` were skipped (the first few by number,
-/// then how many in all), each ending in LF; empty when none were. Never fails.
+/// counted from the end where the file was not read whole, then how many in all), each ending
+/// in LF; empty when none were. Never fails.
 std::string SkippedText(const TrafficSummary& summary, std::string_view historyName, bool utf8);
 
-#endif  // TABUL_HISTORY_HISTORY_TEXT_H_
+#endif  // TABUL_REPORT_HISTORY_TEXT_H_

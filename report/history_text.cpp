@@ -1,5 +1,5 @@
 // The sysop's view of the history: the traffic table, the sparklines, safe characters.
-#include "history/history_text.h"
+#include "report/history_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +49,13 @@ std::string Sparkline(const std::vector<int64_t>& buckets, bool utf8, int covere
   return line;
 }
 
-std::string LastDay(int64_t day) {
-  return day == kNoDay ? "none" : DayText(day);
+// The room of the last traffic's column, and what it says of an area.
+constexpr std::size_t kLastDayWidth = 12;
+constexpr char kBefore[] = "before ";
+
+std::string LastDay(const AreaTraffic& a) {
+  if (a.lastTrafficDay != kNoDay) return DayText(a.lastTrafficDay);
+  return a.lastTrafficBefore == kNoDay ? "none" : kBefore + DayText(a.lastTrafficBefore);
 }
 
 // The columns a terminal gives a character: two for the wide East Asian ranges, none for a
@@ -144,7 +149,11 @@ std::string TrafficText(const TrafficSummary& s, bool utf8) {
   const std::string sparkHead =
       s.bucketDays == 1 ? "Days" : NumberText(s.bucketDays) + " days each";
   const std::size_t sparkWidth = std::max(spark, sparkHead.size());
-  out += "Messages  Per day   Share  Last traffic  " + sparkHead +
+  // Wider only for a last traffic older than what was read.
+  std::size_t lastWidth = kLastDayWidth;
+  for (const AreaTraffic& a : s.areas) lastWidth = std::max(lastWidth, LastDay(a).size());
+  out += "Messages  Per day   Share  Last traffic" +
+         std::string(lastWidth - kLastDayWidth + 2, ' ') + sparkHead +
          std::string(sparkWidth - sparkHead.size(), ' ') + "  Area\n";
   const double days = std::max(CoveredDays(s), 1);
   const int covered = CoveredFrom(s) == kNoDay ? 0 : BucketOf(s, CoveredFrom(s));
@@ -153,8 +162,8 @@ std::string TrafficText(const TrafficSummary& s, bool utf8) {
         s.total > 0
             ? Decimal(100.0 * static_cast<double>(a.messages) / static_cast<double>(s.total)) + "%"
             : "";
-    std::string last = LastDay(a.lastTrafficDay);
-    last.resize(12, ' ');
+    std::string last = LastDay(a);
+    last.resize(lastWidth, ' ');
     // A dead area's line would be flat: the word says it in the line's room.
     std::string spark = a.dead ? "dead" : Sparkline(a.buckets, utf8, covered);
     spark += std::string(sparkWidth - static_cast<std::size_t>(ShownWidth(spark)), ' ');
@@ -192,11 +201,14 @@ std::string SkippedText(const TrafficSummary& s, std::string_view historyName, b
   if (s.skippedCount == 0) return "";
   std::string out;
   const std::string name = ShownText(historyName, utf8);
+  // Lines are counted from the first where the whole file was read, else from the last.
   for (const SkippedLine& line : s.skipped)
-    out += "tabul: --history: line " + NumberText(line.line) + " of " + name +
-           " cannot be read and is skipped: " + line.why + "\n";
+    out += "tabul: --history: line " +
+           (line.line > 0 ? NumberText(line.line) + " of "
+                          : NumberText(line.fromEnd) + " from the end of ") +
+           name + " cannot be read and is skipped: " + line.why + "\n";
   if (s.skippedCount > static_cast<int64_t>(s.skipped.size()))
     out += "tabul: --history: " + NumberText(s.skippedCount) + " lines of " + name +
-           " are skipped in all\n";
+           (s.readWhole ? " are skipped in all\n" : " read are skipped in all\n");
   return out;
 }
