@@ -2,14 +2,15 @@
 """A traffic history as AFTERMAIL keeps it in TABUL_HISTORY: one night a day for AREAS areas.
 
     python3 bench/gen_history.py OUT [--areas 10000] [--nights 365] [--end YYYY-MM-DD]
-                                     [--dead 0] [--seed 1] [--tail DAYS TAIL_OUT ...]
+                                     [--dead 0] [--dead-after 365] [--seed 1]
+                                     [--tail DAYS TAIL_OUT ...]
 
 Writes OUT (CSV, the header line, then per night one line per area in the same order, the
 netmail area not set apart): the night's start at 03:15, the area's folder and description,
 the marker's number, the high message number and the count. Most nights follow a BEFOREMAIL
 (the marker is the last night's high number); about one in twenty is a rerun of the night
 before (the same marker, a higher count). With --dead, that share of the areas has no traffic
-after the first year (dead for years in a longer history). A year of 10,000 areas is 3.65
+after the first year (dead for years in a longer history), or after --dead-after nights. A year of 10,000 areas is 3.65
 million lines. The nights end on --end, by default today, so `tabul --history 30` finds the
 last 30 in its period. --tail (again for more) writes the last DAYS nights of the same history
 to TAIL_OUT too.
@@ -19,7 +20,8 @@ import datetime
 import random
 
 
-def write_history(out, areas=10000, nights=365, end=None, seed=1, dead=0.0, tails=()):
+def write_history(out, areas=10000, nights=365, end=None, seed=1, dead=0.0, tails=(),
+                  dead_after=365):
     """Writes the history, and for each (days, path) of tails its last days; returns its
     lines."""
     rng = random.Random(seed)
@@ -47,7 +49,7 @@ def write_history(out, areas=10000, nights=365, end=None, seed=1, dead=0.0, tail
             for i in range(areas):
                 if not rerun:
                     marker[i] = high[i]
-                if not (dies[i] and n >= 365):
+                if not (dies[i] and n >= dead_after):
                     high[i] += rng.randrange(0, rate[i] + 2) if rate[i] >= 0 else 0
                 path, name = names[i]
                 chunk.append(f"{time},{path},{name},{marker[i]},{high[i]},{high[i] - marker[i]}\n")
@@ -69,11 +71,12 @@ def main():
     p.add_argument("--nights", type=int, default=365)
     p.add_argument("--end", type=datetime.date.fromisoformat, default=None)
     p.add_argument("--dead", type=float, default=0.0)
+    p.add_argument("--dead-after", type=int, default=365)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--tail", nargs=2, action="append", metavar=("DAYS", "TAIL_OUT"), default=[])
     a = p.parse_args()
     tails = [(int(days), path) for days, path in a.tail]
-    print(write_history(a.out, a.areas, a.nights, a.end, a.seed, a.dead, tails))
+    print(write_history(a.out, a.areas, a.nights, a.end, a.seed, a.dead, tails, a.dead_after))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 beside the same areas' last 13 months.
 
   python3 bench/history_speed.py [--tabul build-rel/tabul] [--areas 2000,10000] [--nights 365]
-                                 [--years 10] [--years-areas 1000] [--dead 0.1] [--pairs 5]
+                                 [--years 10] [--years-areas 1000] [--dead 0.1] [--quiet 0.01]
+                                 [--pairs 5]
                                  [--max-ratio 0.25] [--max-years-ratio 1.5]
                                  [--max-rss-growth 1.2] [--max-rss 8] [--only year|years]
                                  [--work DIR]
@@ -14,7 +15,9 @@ and the one-line sum
     LC_ALL=C mawk -F, '{n[$2]+=$6} END {for (k in n) print k, n[k]}'
 
 timed in turns on the same file, each started by runner.c in a session of its own, output to
-a file; the median of the pair-by-pair ratios tabul / mawk, and tabul's peak RSS.
+a file; the median of the pair-by-pair ratios tabul / mawk, and tabul's peak RSS. Then the
+largest year again with a share --quiet of its areas never with traffic, which the reading
+follows back to the file's start (told, not held to the limits).
 
 The years: --years of nights of --years-areas areas, a share --dead of them without traffic
 after the first year, beside the same history's last 13 months alone: `tabul --history 7` and
@@ -65,19 +68,21 @@ def pairs(runner, first, second, out, count):
     return statistics.median(a_times), statistics.median(b_times), statistics.median(ratios), rss
 
 
-def year(a, tabul, runner, work, out, areas):
-    """The year of `areas` areas beside mawk; True when within the limits."""
+def year(a, tabul, runner, work, out, areas, quiet=0.0):
+    """The year of `areas` areas beside mawk, a share `quiet` of them without any traffic (read
+    back whole for them, and not held to the limits); True when within the limits."""
     path = os.path.join(work, f"year-{areas}.csv")
     print(f"generating {a.nights} nights of {areas} areas ...", file=sys.stderr, flush=True)
-    lines = gen_history.write_history(path, areas, a.nights)
+    lines = gen_history.write_history(path, areas, a.nights, dead=quiet, dead_after=0)
     env = dict(os.environ, TABUL_HISTORY=path)
     t, m, ratio, rss = pairs(runner, ([tabul, "--history", "30"], env),
                              (["/bin/sh", "-c", MAWK, path], env), out, a.pairs)
-    print(f"year of {areas} areas ({lines} lines, {os.path.getsize(path) / 1e6:.0f} MB): "
+    what = f", {quiet:.0%} of them never with traffic" if quiet else ""
+    print(f"year of {areas} areas{what} ({lines} lines, {os.path.getsize(path) / 1e6:.0f} MB): "
           f"tabul --history 30 {t * 1000:.1f} ms, mawk {m * 1000:.1f} ms, "
           f"ratio {ratio:.3f}; peak rss {rss / 1024:.1f} MiB")
     os.remove(path)
-    return (a.max_ratio is None or ratio <= a.max_ratio) and (
+    return quiet > 0 or (a.max_ratio is None or ratio <= a.max_ratio) and (
         a.max_rss is None or rss / 1024 <= a.max_rss)
 
 
@@ -121,6 +126,7 @@ def main():
     p.add_argument("--years", type=int, default=10)
     p.add_argument("--years-areas", type=int, default=1000)
     p.add_argument("--dead", type=float, default=0.1)
+    p.add_argument("--quiet", type=float, default=0.01)
     p.add_argument("--pairs", type=int, default=5)
     p.add_argument("--max-ratio", type=float, default=None)
     p.add_argument("--max-years-ratio", type=float, default=None)
@@ -143,8 +149,11 @@ def main():
         out = os.path.join(work, "out")
         ok = True
         if a.only != "years":
-            for areas in (int(n) for n in a.areas.split(",")):
+            counts = [int(n) for n in a.areas.split(",")]
+            for areas in counts:
                 ok = year(a, tabul, runner, work, out, areas) and ok
+            if a.quiet > 0:
+                year(a, tabul, runner, work, out, max(counts), a.quiet)
         if a.only != "year":
             ok = years(a, tabul, runner, work, out) and ok
         return 0 if ok else 1

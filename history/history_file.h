@@ -1,10 +1,7 @@
 // The history file itself: a night appended whole or not at all under the file's own lock,
-// through a journal beside it that the next run completes after a kill; read under a shared
-// lock, never past a night being appended.
-//
-// The journal NAME.TaBuL-night holds the history's length before the append, the bytes of the
-// append, and last a trailer with their length and checksum: without its trailer it was cut
-// before the append began and means nothing.
+// through a journal beside it that the next run completes after a kill (the file layer's
+// journaled append, platform/dosfs/journaled_append.h); read under a shared lock, never past a
+// night being appended.
 #ifndef TABUL_HISTORY_HISTORY_FILE_H_
 #define TABUL_HISTORY_HISTORY_FILE_H_
 
@@ -13,26 +10,21 @@
 #include <string_view>
 
 #include "platform/dosfs/block_source.h"
-
-/// What follows a history's host path in its journal's name.
-constexpr char kJournalSuffix[] = ".TaBuL-night";
+#include "platform/dosfs/journaled_append.h"
 
 /// The journal of an append of `append` to a history of `length` bytes. Never fails.
 std::string NightJournalBytes(int64_t length, std::string_view append);
 
 /// How an append went beside its result.
-struct NightAppend {
-  bool withoutJournal = false;  ///< the folder refused the journal: a kill could cut the night
-  bool recovered = false;       ///< a journal left by a killed run was completed first
-};
+using NightAppend = WholeAppend;
 
 /// Appends `lines` (whole records, each ending in LF) to the history `name` (a DOS or host
 /// path, found case-blind) in one write, under an exclusive lock on the file taken within
 /// TABUL_LOCK_WAIT seconds, after the header when the file is new or empty and after a "\n"
 /// when its last byte is none. A journal left by a killed run is completed first. A failed write
-/// is undone as AppendWhole undoes it (platform/dosfs/whole_lines.h). Fails with 5 for a file
+/// is cut back as JournaledAppend cuts it back. Fails with 5 for a file
 /// whose first line is not the header (an editor's byte-order mark before it allowed), with 33
-/// when another process holds the lock for the whole wait, otherwise as AppendWhole.
+/// when another process holds the lock for the whole wait, otherwise as JournaledAppend.
 int AppendNight(std::string_view name, std::string_view lines, NightAppend* how = nullptr);
 
 /// Opens the history `name` (a DOS or host path, found case-blind) for reading in blocks, under
@@ -55,10 +47,5 @@ bool JournalFolderWritable(std::string_view name);
 /// write on its folder's file system, and what its last block holds unused. Fails with 3 when
 /// that folder is not there, otherwise as HostFreeSpace does.
 int HistoryFreeSpace(std::string_view name, int64_t* bytes);
-
-/// Whether the names `a` and `b` (DOS or host paths, found case-blind) are one file: the same
-/// file by device and inode when both are there (links and other spellings count), the same
-/// host path when neither is. Never fails: false where either cannot be resolved.
-bool NamesOneFile(std::string_view a, std::string_view b);
 
 #endif  // TABUL_HISTORY_HISTORY_FILE_H_

@@ -4,13 +4,17 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "history/history_file.h"
 #include "platform/core/dos_error.h"
 #include "platform/core/signals.h"
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kBlock = 256 << 10;
 // A record longer than this is no record: it is passed over rather than held.
 constexpr std::size_t kLongestRecord = 16 << 20;
 // What a record usually takes at most, kept beside a block.
@@ -45,26 +49,46 @@ bool ReadBefore(HistoryReader* r) {
 // none is held), where its last commas are, how many it has, whether it holds a quote.
 struct LineScan {
   std::size_t start = std::string::npos;
-  std::size_t commas[kHistoryColumnCount - 1] = {};  // the last one first
+  std::size_t commas[kHistoryColumnCount - 1];  // the last one first; as many as count says
   int count = 0;
   bool quote = false;
 };
 
+// Notes the byte at `at`; true when it is the LF before the line.
+bool Note(LineScan* s, const char* p, std::size_t at) {
+  const char c = p[at];
+  if (c == '\n') {
+    s->start = at + 1;
+    return true;
+  }
+  if (c == ',') {
+    if (s->count < kHistoryColumnCount - 1) s->commas[s->count] = at;
+    ++s->count;
+  } else if (c == '"') {
+    s->quote = true;
+  }
+  return false;
+}
+
 LineScan ScanLine(const char* p, std::size_t end) {
   LineScan s;
-  for (std::size_t i = end; i > 0; --i) {
-    const char c = p[i - 1];
-    if (c == '\n') {
-      s.start = i;
-      return s;
-    }
-    if (c == ',') {
-      if (s.count < kHistoryColumnCount - 1) s.commas[s.count] = i - 1;
-      ++s.count;
-    } else if (c == '"') {
-      s.quote = true;
+  std::size_t i = end;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: only the LFs, commas and quotes among them are looked at.
+  const __m128i lf = _mm_set1_epi8('\n'), comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"');
+  for (; i >= 16; i -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16));
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, comma)), _mm_cmpeq_epi8(v, quote))));
+    while (hits != 0) {
+      const int last = 31 - __builtin_clz(hits);
+      if (Note(&s, p, i - 16 + static_cast<std::size_t>(last))) return s;
+      hits &= ~(1u << last);
     }
   }
+#endif
+  for (; i > 0; --i)
+    if (Note(&s, p, i - 1)) return s;
   return s;
 }
 
@@ -181,7 +205,9 @@ HistoryRead Check(HistoryReader* r, const std::string_view f[], ReadRecord* out)
     const HistoryColumn& column = kHistoryColumns[k];
     switch (column.kind) {
       case HistoryField::kTime:
-        if (f[k] != r->lastTime) {
+        // Most records share their night's time: sixteen bytes compared as a whole.
+        if (f[k].size() != 16 || r->lastTime.size() != 16 ||
+            std::memcmp(f[k].data(), r->lastTime.data(), 16) != 0) {
           int64_t day = 0;
           if (!ParseTime(f[k], &day)) {
             r->why = "its time is not of the form 2026-12-25T03:15";
@@ -272,7 +298,8 @@ HistoryRead HistoryPrevious(HistoryReader* r, ReadRecord* read) {
     if (first && line.substr(0, 3) == kByteOrderMark) line.remove_prefix(3);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line == kHistoryHeader) continue;
-    std::string_view f[kHistoryColumnCount];
+    // The reader's own room: fields set afresh for each line, never cleared first.
+    std::string_view* const f = r->fields;
     if (!scan.quote) {
       // The commas found on the way back cut the fields; none of them lies in a CR or BOM.
       if (scan.count != kHistoryColumnCount - 1) {

@@ -33,8 +33,9 @@ struct HistoryReader {
   int error = 0;                  ///< after a failed read 100, as for a read that failed
   std::string why;                ///< after kUnreadable: what is wrong with the line
   bool future = false;            ///< after kUnreadable: the line is a record dated too late
-  std::string unquoted[kHistoryColumnCount];  ///< room for the fields that needed unquoting
-  std::string lastTime;                       ///< the time field last parsed, and its day
+  std::string_view fields[kHistoryColumnCount];  ///< the fields of the line last cut
+  std::string unquoted[kHistoryColumnCount];     ///< room for the fields that needed unquoting
+  std::string lastTime;                          ///< the time field last parsed, and its day
   int64_t lastDay = 0;
 };
 

@@ -15,6 +15,7 @@ char Upper(char c) {
 // Whether `a` and `b` name one folder: the same but for ASCII letter case, as DOS folds.
 bool SameFolder(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
   return true;
@@ -215,6 +216,7 @@ TrafficSummary FinishTraffic(TrafficFold* f, int64_t lines) {
     f->traffic[k].dead = whole && !areas[static_cast<std::size_t>(order[k])].hadTraffic;
   }
   f->traffic.resize(order.size());
+  f->traffic.shrink_to_fit();
   s.areas = std::move(f->traffic);
   return std::move(s);
 }

@@ -152,6 +152,12 @@ std::string TrafficText(const TrafficSummary& s, bool utf8) {
   // Wider only for a last traffic older than what was read.
   std::size_t lastWidth = kLastDayWidth;
   for (const AreaTraffic& a : s.areas) lastWidth = std::max(lastWidth, LastDay(a).size());
+  // Room for every line, a sparkline cell taking up to three bytes and a name perhaps twice
+  // (its row and the quiet ones' list), so the text of a large board is grown once.
+  std::size_t room = 4 * kTableWidth;
+  for (const AreaTraffic& a : s.areas)
+    room += 48 + lastWidth + 3 * sparkWidth + 2 * a.description.size();
+  out.reserve(room);
   out += "Messages  Per day   Share  Last traffic" +
          std::string(lastWidth - kLastDayWidth + 2, ' ') + sparkHead +
          std::string(sparkWidth - sparkHead.size(), ' ') + "  Area\n";
@@ -194,7 +200,8 @@ std::string TrafficText(const TrafficSummary& s, bool utf8) {
     line += CutToWidth(name, kTableWidth - 1 - ShownWidth(line), utf8);
     first = false;
   }
-  return first ? out : out + line + "\n";
+  if (!first) out += line + "\n";
+  return out;
 }
 
 std::string SkippedText(const TrafficSummary& s, std::string_view historyName, bool utf8) {
