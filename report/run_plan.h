@@ -41,10 +41,12 @@ struct RunPlan {
   /// The areas' host folders one after another, each as the bytes it adds to the kept part of
   /// the one before: area folders lie side by side and differ in their last few characters.
   std::string folders;
-  /// The old markers of every area in turn, each as its name's length (2 bytes, low first),
-  /// its erase's error, its look (OldMarkerBit) and its name.
+  /// The old markers of every area in turn, each as its look (OldMarkerBit), its erase's
+  /// error where it has one, then the number of a marker named as the run names them, or the
+  /// length of its name and the name (numbers in 2 bytes, low first).
   std::string oldMarkers;
   std::string lastFolder;  ///< while planning: the last area's folder, the next one's base
+  bool foldersRise = true;  ///< every folder found sorts after the one found before it
   std::size_t ready = 0;  ///< the areas the act takes, in list order, before the stop
   NetmailArea netmail;
   DosText netmailFolder;      ///< the netmail area's folder as the mode takes it
@@ -61,6 +63,9 @@ enum OldMarkerBit : uint8_t {
   kMarkerPlainFile = 4,
   kMarkerEmpty = 8,
   kMarkerLastOfArea = 16,  ///< the area's old markers end here
+  kMarkerNamedUpper = 32,  ///< named its number and ".HMN"
+  kMarkerNamedLower = 64,  ///< named its number and ".hmn"
+  kMarkerError = 128,      ///< its erase's error follows
 };
 
 /// Plans every area of a `mode` run of `run` from `firstArea` on, then gtmdir.bbs and the

@@ -43,11 +43,13 @@ void Place(Listing* l, uint32_t index) {
   l->table[at] = index + 1;
 }
 
-// Sizes the table for one more entry and places every entry afresh when it grows.
+// Sizes the table for one more entry and places every entry afresh when it grows. Filled up to
+// three quarters, a probe still meets few others, and the table of ten thousand names takes
+// 64 KiB, not 128.
 void Rehash(Listing* l, std::size_t entries) {
-  if (entries * 2 <= l->table.size()) return;
+  if (entries * 4 <= l->table.size() * 3) return;
   std::size_t size = 64;
-  while (size < entries * 2) size *= 2;
+  while (size * 3 < entries * 4) size *= 2;
   l->table.assign(size, 0);
   for (uint32_t i = 0; i < l->entries.size(); ++i) Place(l, i);
 }
