@@ -1,6 +1,7 @@
 // The history reader and the summing on arbitrary bytes: every line is a record or skipped,
-// the sums agree with each other, no count leaves the 32-bit range that keeps them exact, and
-// the sysop's table sends no control byte.
+// the sums agree with each other, no count leaves the 32-bit range that keeps them exact, the
+// sysop's table sends no control byte, and a reading that went back to the file's start says
+// what the whole file's fold says.
 //
 // Input: a byte for the period (1-90 days, so weeks are summed too), a byte that puts a journal
 // beside the history when odd (its length from the next two bytes), then the history's bytes.
@@ -10,6 +11,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "history/history_file.h"
+#include "history/reader.h"
 #include "history/record.h"
 #include "history/traffic.h"
 #include "report/history_text.h"
@@ -59,10 +61,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every record's traffic is a difference of two counts in range, so no sum comes near 2^63.
   FUZZ_CHECK(s.total <= 2 * kLargestCount * (s.records + 1));
   FUZZ_CHECK(s.total >= -2 * kLargestCount * (s.records + 1));
+  // Read back to its start, the reading that stops when it may says what the whole file's
+  // fold says, byte for byte.
+  TrafficFold fold = StartTraffic(days, today, false);
+  HistoryReader reader;
+  FUZZ_CHECK(HistoryOpen(path, &reader) == 0);
+  reader.latestDay = today;
+  ReadRecord record;
+  for (HistoryRead got; (got = HistoryPrevious(&reader, &record)) != HistoryRead::kEnd;) {
+    FUZZ_CHECK(got != HistoryRead::kFailed);
+    if (got == HistoryRead::kRecord)
+      AddRecord(&fold, record);
+    else
+      AddSkipped(&fold, record.fromEnd, reader.why, reader.future);
+  }
+  const TrafficSummary whole = FinishTraffic(&fold, HistoryLines(reader));
+  HistoryClose(&reader);
   for (bool utf8 : {false, true}) {
     const std::string text = TrafficText(s, utf8) + SkippedText(s, path, utf8);
     for (char c : text) FUZZ_CHECK(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
     for (char c : text) FUZZ_CHECK(c != 0x7F);
+    if (s.readWhole) FUZZ_CHECK(text == TrafficText(whole, utf8) + SkippedText(whole, path, utf8));
   }
   return 0;
 }
