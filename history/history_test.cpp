@@ -519,6 +519,26 @@ TEST(HistoryTraffic, ReadingFromTheEndSumsAsTheWholeFileDoes) {
       std::find_if(moved.begin(), moved.end(), [&](const Night& r) { return r.day == today; }),
       [&](const Night& r) { return r.day != today - 3; });
   cases.push_back({"a night out of order", moved, true});
+  // A night of the period moved back behind older ones, where the sums need not go.
+  std::vector<Night> behind = Nights(60, today, 50, 7);
+  {
+    auto night = [&](int64_t day) {
+      return std::find_if(behind.begin(), behind.end(),
+                          [&](const Night& r) { return r.day == day; });
+    };
+    std::rotate(night(today - 10), night(today - 3), night(today - 2));
+  }
+  cases.push_back({"a night of the period moved back", behind, true});
+  // The first night of a long history moved to just before the last: past the bound at once.
+  std::vector<Night> ahead = Nights(800, today, 790, 8);
+  {
+    auto last =
+        std::find_if(ahead.begin(), ahead.end(), [&](const Night& r) { return r.day == today; });
+    auto second = std::find_if(ahead.begin(), ahead.end(),
+                               [&](const Night& r) { return r.day != ahead.front().day; });
+    std::rotate(ahead.begin(), second, last);
+  }
+  cases.push_back({"an old night moved to the end", ahead, true});
   for (const Case& c : cases) {
     WriteFile(tmp / "h.csv", CsvOf(c.nights));
     for (int days : {1, 7, 30, 365, 3660}) {

@@ -92,6 +92,24 @@ LineScan ScanLine(const char* p, std::size_t end) {
   return s;
 }
 
+// Where the line that ends at `end` starts: after the LF before it, npos when none is held.
+// Sixteen bytes at a time where the host has SSE2: the check of the nights' order reads a year
+// of lines this way and nothing else of them.
+std::size_t FastLineStart(const char* p, std::size_t end) {
+  std::size_t i = end;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i >= 16; i -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    if (hits != 0) return i - 16 + static_cast<std::size_t>(31 - __builtin_clz(hits)) + 1;
+  }
+#endif
+  for (; i > 0; --i)
+    if (p[i - 1] == '\n') return i;
+  return std::string::npos;
+}
+
 std::size_t LineStart(const char* p, std::size_t end) {
   const std::size_t lf = std::string_view(p, end).rfind('\n');
   return lf == std::string_view::npos ? lf : lf + 1;
@@ -328,6 +346,45 @@ HistoryRead HistoryPrevious(HistoryReader* r, ReadRecord* read) {
       }
     }
     return Check(r, f, read);
+  }
+}
+
+HistoryRead HistoryPreviousDay(HistoryReader* r, int64_t* day) {
+  for (;;) {
+    if (r->tail == 0 && r->bufferAt == 0) return HistoryRead::kEnd;
+    if (r->tail == 0 && !ReadBefore(r)) return HistoryRead::kFailed;
+    std::size_t end = r->tail;
+    if (r->buffer[end - 1] == '\n') --end;
+    std::size_t start = FastLineStart(r->buffer.data(), end);
+    while (start == std::string::npos && r->bufferAt > 0) {
+      if (end >= kLongestRecord) {
+        ++r->nextFromEnd;
+        r->tail = end;
+        return PassOverLongLine(r) ? HistoryRead::kUnreadable : HistoryRead::kFailed;
+      }
+      const std::size_t before = r->tail;
+      if (!ReadBefore(r)) return HistoryRead::kFailed;
+      end += r->tail - before;
+      start = FastLineStart(r->buffer.data(), end);
+    }
+    if (start == std::string::npos) start = 0;
+    std::string_view line(r->buffer.data() + start, end - start);
+    if (r->bufferAt == 0 && start == 0 && line.substr(0, 3) == kByteOrderMark)
+      line.remove_prefix(3);
+    r->tail = start;
+    ++r->nextFromEnd;
+    if (line.empty() || line == kHistoryHeader) continue;
+    if (line.size() < 17 || line[16] != ',') return HistoryRead::kUnreadable;
+    const std::string_view time = line.substr(0, 16);
+    if (r->lastTime.size() != 16 || std::memcmp(time.data(), r->lastTime.data(), 16) != 0) {
+      int64_t parsed = 0;
+      if (!ParseTime(time, &parsed)) return HistoryRead::kUnreadable;
+      r->lastTime.assign(time);
+      r->lastDay = parsed;
+    }
+    if (r->lastDay > r->latestDay) return HistoryRead::kUnreadable;
+    *day = r->lastDay;
+    return HistoryRead::kRecord;
   }
 }
 

@@ -51,6 +51,11 @@ int HistoryOpen(std::string_view name, HistoryReader* reader);
 /// HistoryLines tells how many lines it has. kFailed: a read failed (reader->error), or a
 /// signal was noted (signals.h) and the reading stepped aside.
 HistoryRead HistoryPrevious(HistoryReader* reader, ReadRecord* read);
+/// Reads only the day of the record before the last one read into *day, for a check of the
+/// nights' order that costs a fraction of a whole read: a line whose time field does not parse
+/// or is dated after latestDay is kUnreadable, and nothing tells why. kEnd and kFailed as
+/// HistoryPrevious.
+HistoryRead HistoryPreviousDay(HistoryReader* reader, int64_t* day);
 /// After kEnd: the lines of the file read (the last one without a line end counted). Never
 /// fails.
 int64_t HistoryLines(const HistoryReader& reader);

@@ -275,6 +275,28 @@ int SummariseHistory(std::string_view name, int days, int64_t today, TrafficSumm
         }
       }
     }
+    if (bounded && !again && lines < 0) {
+      // The rules are met, but a night moved by hand may lie further back: the days alone are
+      // checked back to the bound and on to the night before the first past it, which costs a
+      // fraction of a read.
+      int64_t newer = fold.lastDay, day = 0;
+      for (bool past = newer < fold.boundDay;;) {
+        const HistoryRead got = HistoryPreviousDay(&reader, &day);
+        if (got == HistoryRead::kFailed) {
+          HistoryClose(&reader);
+          return reader.error;
+        }
+        if (got == HistoryRead::kEnd) break;
+        if (got == HistoryRead::kUnreadable) continue;
+        if (day > newer) {
+          again = true;
+          break;
+        }
+        if (past && day < newer) break;
+        newer = day;
+        past = day < fold.boundDay;
+      }
+    }
     HistoryClose(&reader);
     if (again) continue;
     *summary = FinishTraffic(&fold, lines);

@@ -9,8 +9,9 @@
 // The history is read from its end, and only as far back as the period and its rules need:
 // to each listed area's record before the period and its last day with traffic, at most a
 // year before the period (kLookBackDays); an area's previous record beyond that counts as
-// none, and its last traffic is then "before" that day. Where the days read are not in order
-// (a hand edit) the whole file is read.
+// none, and its last traffic is then "before" that day. The days alone are checked on back to
+// that bound and the night before the first past it; where they are not in order (a hand
+// edit) the whole file is read.
 #ifndef TABUL_HISTORY_TRAFFIC_H_
 #define TABUL_HISTORY_TRAFFIC_H_
 
