@@ -13,7 +13,7 @@
 #include "history/record.h"
 #include "history/traffic.h"
 #include "platform/core/dos_error.h"
-#include "platform/dosfs/whole_lines.h"
+#include "platform/dosfs/journaled_append.h"
 #include "testsupport/host_files.h"
 #include "testsupport/temp_folder.h"
 
@@ -292,13 +292,13 @@ TEST(HistoryTraffic, SparklineCellsEndTodayAndNeverExceedTheirRoom) {
 
 TEST(HistoryAppend, AppendEndsACutLineAndRefusesWhatIsNoFile) {
   TempFolder tmp("history");
-  EXPECT_EQ(AppendWhole(tmp / "missing/h.csv", "head\n", "line\n"), kDosPathNotFound);
-  EXPECT_EQ(AppendWhole(tmp / "h.csv", "head\n", "one\n"), kDosOk);
+  EXPECT_EQ(JournaledAppend(tmp / "missing/h.csv", "head", "line\n", 0), kDosPathNotFound);
+  EXPECT_EQ(JournaledAppend(tmp / "h.csv", "head", "one\n", 0), kDosOk);
   EXPECT_EQ(ReadFile(tmp / "h.csv"), "head\none\n");
   WriteFile(tmp / "h.csv", "head\ncut");
-  EXPECT_EQ(AppendWhole(tmp / "h.csv", "head\n", "two\n"), kDosOk);
+  EXPECT_EQ(JournaledAppend(tmp / "h.csv", "head", "two\n", 0), kDosOk);
   EXPECT_EQ(ReadFile(tmp / "h.csv"), "head\ncut\ntwo\n");
-  EXPECT_EQ(AppendWhole(tmp.path, "head\n", "two\n"), kDosAccessDenied);  // a folder
+  EXPECT_EQ(JournaledAppend(tmp.path, "head", "two\n", 0), kDosAccessDenied);  // a folder
 }
 
 // Which names are one file: links and other spellings count; two missing names only when they

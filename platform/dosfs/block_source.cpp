@@ -8,7 +8,7 @@
 int OpenBlockSource(std::string_view name, int lockWait, BlockSource* source) {
   *source = BlockSource{};
   HostLookup found;
-  if (int err = ResolveName(name, &found)) return err;
+  if (int err = ResolveName(FileName::Whole(name), &found)) return err;
   if (!found.exists) return kDosFileNotFound;
   return OpenHostBlockSource(found.path, lockWait, false, source);
 }

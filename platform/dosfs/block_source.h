@@ -1,5 +1,5 @@
 // A file read in blocks at any offset, so a reader may start from its end and go back: the
-// history's lines, newest first.
+// history's lines, newest first. Its name is a host setting, taken whole at any length.
 #ifndef TABUL_PLATFORM_DOSFS_BLOCK_SOURCE_H_
 #define TABUL_PLATFORM_DOSFS_BLOCK_SOURCE_H_
 

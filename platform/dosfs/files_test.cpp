@@ -28,9 +28,9 @@
 #include "platform/dosfs/entry_facts.h"
 #include "platform/dosfs/file_moves.h"
 #include "platform/dosfs/host_path.h"
+#include "platform/dosfs/journaled_append.h"
 #include "platform/dosfs/lookup_state.h"
 #include "platform/dosfs/staged.h"
-#include "platform/dosfs/whole_lines.h"
 #include "platform/host/child_process.h"
 #include "testsupport/drive_x.h"
 #include "testsupport/host_files.h"
@@ -601,11 +601,11 @@ TEST_F(FilesTest, KeptFilesTakeLongNamesWhole) {
   ASSERT_EQ(HostMakeFolders(Host(folder)), kDosOk);
   const std::string name = Host(folder + "/" + std::string(100, 'h') + ".csv");
   ASSERT_GT(name.size(), 255u);
-  ASSERT_EQ(AppendWhole(name, "head\n", "line\n"), kDosOk);
-  HostFile file = kNoHostFile;
-  int64_t size = 0;
-  ASSERT_EQ(OpenForBlocks(name, &file, &size), kDosOk);
-  (void)HostClose(file);  // only read
+  ASSERT_EQ(JournaledAppend(name, "head", "line\n", 0), kDosOk);
+  BlockSource source;
+  ASSERT_EQ(OpenJournaledToRead(name, 0, &source), kDosOk);
+  const int64_t size = source.size;
+  CloseBlockSource(&source);
   EXPECT_EQ(size, 10);
 }
 

@@ -181,7 +181,7 @@ int WriteJournal(const std::string& path, const HostEntry* like, int64_t size,
 
 // Opens the file for the append, making it when it is not there; *created when it made it.
 int OpenToAppend(std::string_view name, HostLookup* found, HostFile* fd, bool* created) {
-  if (int err = ResolveName(name, found)) return err;
+  if (int err = ResolveName(FileName::Whole(name), found)) return err;
   if (int err = StatFound(found)) return err;
   if (!found->exists) {
     if (found->name.empty() || HasWildcard(found->name)) return kDosPathNotFound;
@@ -263,7 +263,7 @@ int JournaledAppend(std::string_view name, std::string_view header, std::string_
 
 int OpenJournaledToRead(std::string_view name, int lockWait, BlockSource* source) {
   HostLookup found;
-  if (int err = ResolveName(name, &found)) return err;
+  if (int err = ResolveName(FileName::Whole(name), &found)) return err;
   if (!found.exists) return kDosFileNotFound;
   if (int err = OpenHostBlockSource(found.path, lockWait, false, source)) return err;
   std::string bytes;
@@ -295,7 +295,7 @@ FileStart LookAtFileStart(std::string_view name, std::string_view header, std::s
 
 bool FolderTakesNewFiles(std::string_view name) {
   HostLookup found;
-  if (ResolveName(name, &found) != kDosOk) return false;
+  if (ResolveName(FileName::Whole(name), &found) != kDosOk) return false;
   return HostMayAccess(found.folder.empty() ? "." : found.folder, kHostMayWrite | kHostMaySearch);
 }
 
@@ -310,7 +310,7 @@ bool NamesOneFile(std::string_view a, std::string_view b) {
 int RoomToAppend(std::string_view name, int64_t* bytes) {
   *bytes = 0;
   HostLookup found;
-  if (int err = ResolveName(name, &found)) return err;
+  if (int err = ResolveName(FileName::Whole(name), &found)) return err;
   int64_t block = 1;
   if (int err = HostFreeSpace(found.folder, bytes, &block)) return err;
   if (found.exists && StatFound(&found) == kDosOk && found.exists)

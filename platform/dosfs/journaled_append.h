@@ -4,7 +4,8 @@
 //
 // The journal NAME.TaBuL-night holds the file's length before the append, the bytes of the
 // append, and last a trailer with their length and checksum: without its trailer it was cut
-// before the append began and means nothing.
+// before the append began and means nothing. Its names are host settings, taken whole at any
+// length (FileName::Whole).
 #ifndef TABUL_PLATFORM_DOSFS_JOURNALED_APPEND_H_
 #define TABUL_PLATFORM_DOSFS_JOURNALED_APPEND_H_
 
