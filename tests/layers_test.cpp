@@ -84,6 +84,11 @@ std::string Refusal(const std::string& module, const fs::path& file, const std::
   if (target == "platform" && module == "platform") return PlatformRefusal(file, header);
   if (target == "platform" && PlatformLayerOf(header) < 0)
     return "names no sub-layer of the platform";
+  // Between the platform and the driver only base may reach the host's calls (the board's
+  // view of the drives); the records, the history and the report go through the file layer.
+  if (target == "platform" && header.starts_with("platform/host/") && module != "base" &&
+      module != "driver" && module != "testsupport" && !IsTestFile(file))
+    return "makes host calls above the file layer";
   if (target == module) return "";
   const auto found = kLayer.find(target);
   if (found == kLayer.end()) return "includes a folder that is no module";
@@ -227,6 +232,9 @@ TEST(Layers, TheRulesRefuseWhatClimbs) {
       {"platform/core/text.h", "base/stops.h", true},
       {"base/stops.cpp", "platform/run/process.h", false},
       {"base/stops.cpp", "platform/process.h", true},
+      {"history/reader.cpp", "platform/host/host_fs.h", true},  // host calls above dosfs
+      {"history/history_test.cpp", "platform/host/host_fs.h", false},
+      {"base/board_view.cpp", "platform/host/host_fs.h", false},
       {"base/stops.cpp", "areas/area_list.h", true},
       {"areas/area_list.cpp", "msgbase/marker.h", true},  // beside it
       {"report/output.cpp", "testsupport/temp_folder.h", true},
