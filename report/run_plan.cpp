@@ -44,9 +44,8 @@ void ForEachFolder(RunPlan* plan, Each each) {
 void MarkSharedFolders(RunPlan* plan) {
   if (plan->foldersRise) return;
   std::vector<uint32_t> twice;
-  ForEachFolder(plan, [&](PlannedArea*, const std::string& folder) {
-    twice.push_back(FolderHash(folder));
-  });
+  ForEachFolder(
+      plan, [&](PlannedArea*, const std::string& folder) { twice.push_back(FolderHash(folder)); });
   std::sort(twice.begin(), twice.end());
   std::size_t kept = 0;
   for (std::size_t k = 1; k < twice.size(); ++k)

@@ -45,9 +45,9 @@ struct RunPlan {
   /// error where it has one, then the number of a marker named as the run names them, or the
   /// length of its name and the name (numbers in 2 bytes, low first).
   std::string oldMarkers;
-  std::string lastFolder;  ///< while planning: the last area's folder, the next one's base
+  std::string lastFolder;   ///< while planning: the last area's folder, the next one's base
   bool foldersRise = true;  ///< every folder found sorts after the one found before it
-  std::size_t ready = 0;  ///< the areas the act takes, in list order, before the stop
+  std::size_t ready = 0;    ///< the areas the act takes, in list order, before the stop
   NetmailArea netmail;
   DosText netmailFolder;      ///< the netmail area's folder as the mode takes it
   bool netmailReady = false;  ///< the act takes the netmail area: the last of `areas`

@@ -80,8 +80,8 @@ TEST(RunPlanTest, EveryAreaComesBackWholeInOrder) {
               Old("12.Hmn"), Old("x.HMN"), Old(".HMN"), Old(std::string(300, 'n') + ".HMN")}),
       Marked(3, "", {}),  // the search found no folder
       Marked(4, msg + "AREA1", {stays}),
-      Marked(4, msg + "AREA1", {}),      // the same folder as the one before
-      Marked(4, "/srv/bbs/c/GT", {}),    // shorter than the one before
+      Marked(4, msg + "AREA1", {}),    // the same folder as the one before
+      Marked(4, "/srv/bbs/c/GT", {}),  // shorter than the one before
       Marked(5, std::string(5000, 'd'), {Old("5.HMN")}),
   };
   RunPlan plan;
@@ -101,9 +101,8 @@ TEST(RunPlanTest, EveryAreaComesBackWholeInOrder) {
   EXPECT_EQ(sizeof(PlannedArea), 10u);
   RunPlan board;
   for (int i = 0; i < 1000; ++i)
-    KeepPlannedArea(&board,
-                    Marked(static_cast<int16_t>(i), msg + "AREA" + std::to_string(1000 + i),
-                           {Old(std::to_string(i) + ".HMN")}));
+    KeepPlannedArea(&board, Marked(static_cast<int16_t>(i), msg + "AREA" + std::to_string(1000 + i),
+                                   {Old(std::to_string(i) + ".HMN")}));
   EXPECT_LT(board.folders.size(), 3000u);
   EXPECT_EQ(board.oldMarkers.size(), 3000u);
 }
