@@ -323,6 +323,14 @@ TEST(HistoryFile, NamesOneFileByTheFileNotTheName) {
       {tmp / "h.csv", "", false},
   };
   if (links) cases.push_back({tmp / "link.csv", tmp / "h.csv", true});
+#ifndef _WIN32  // the C library that makes the fixture stops at 260 characters there
+  // A history named past 255 characters is still the file it names.
+  const std::string deep = tmp.path + "/" + std::string(200, 'd');
+  ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  WriteFile(deep + "/" + std::string(60, 'h') + ".csv", "x");
+  cases.push_back({deep + "/" + std::string(60, 'h') + ".csv",
+                   deep + "/./" + std::string(60, 'h') + ".csv", true});
+#endif
   for (const Case& c : cases) EXPECT_EQ(NamesOneFile(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 

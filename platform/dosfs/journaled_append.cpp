@@ -301,7 +301,8 @@ bool FolderTakesNewFiles(std::string_view name) {
 
 bool NamesOneFile(std::string_view a, std::string_view b) {
   HostLookup x, y;
-  if (a.empty() || b.empty() || ResolveName(a, &x) != kDosOk || ResolveName(b, &y) != kDosOk)
+  if (a.empty() || b.empty() || ResolveName(FileName::Whole(a), &x) != kDosOk ||
+      ResolveName(FileName::Whole(b), &y) != kDosOk)
     return false;
   if (x.exists && y.exists) return HostSameFile(x.path, y.path);
   return !x.exists && !y.exists && x.path == y.path;
