@@ -95,7 +95,7 @@ LineScan ScanLine(const char* p, std::size_t end) {
 // Where the line that ends at `end` starts: after the LF before it, npos when none is held.
 // Sixteen bytes at a time where the host has SSE2: the check of the nights' order reads a year
 // of lines this way and nothing else of them.
-std::size_t FastLineStart(const char* p, std::size_t end) {
+std::size_t LineStart(const char* p, std::size_t end) {
   std::size_t i = end;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
@@ -108,11 +108,6 @@ std::size_t FastLineStart(const char* p, std::size_t end) {
   for (; i > 0; --i)
     if (p[i - 1] == '\n') return i;
   return std::string::npos;
-}
-
-std::size_t LineStart(const char* p, std::size_t end) {
-  const std::size_t lf = std::string_view(p, end).rfind('\n');
-  return lf == std::string_view::npos ? lf : lf + 1;
 }
 
 // Passes over the rest of a line too long to hold, back to the LF before it or the file's
@@ -355,7 +350,7 @@ HistoryRead HistoryPreviousDay(HistoryReader* r, int64_t* day) {
     if (r->tail == 0 && !ReadBefore(r)) return HistoryRead::kFailed;
     std::size_t end = r->tail;
     if (r->buffer[end - 1] == '\n') --end;
-    std::size_t start = FastLineStart(r->buffer.data(), end);
+    std::size_t start = LineStart(r->buffer.data(), end);
     while (start == std::string::npos && r->bufferAt > 0) {
       if (end >= kLongestRecord) {
         ++r->nextFromEnd;
@@ -365,7 +360,7 @@ HistoryRead HistoryPreviousDay(HistoryReader* r, int64_t* day) {
       const std::size_t before = r->tail;
       if (!ReadBefore(r)) return HistoryRead::kFailed;
       end += r->tail - before;
-      start = FastLineStart(r->buffer.data(), end);
+      start = LineStart(r->buffer.data(), end);
     }
     if (start == std::string::npos) start = 0;
     std::string_view line(r->buffer.data() + start, end - start);
